@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+enum class RuntimePlatform { LinuxPlayer, LinuxEditor, WindowsEditor, OSXEditor, Android, IPhonePlayer };
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+
+/// Application facts. Plain members so tests and the player can set them.
+class Application {
+public:
+    inline static RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    inline static bool isEditor = false;
+    /// The content folder (scenes, resources) the player was started on.
+    inline static std::string dataPath;
+    /// Where the game may write files that must persist.
+    inline static std::string persistentDataPath;
+    inline static std::string streamingAssetsPath;
+    inline static std::string temporaryCachePath;
+    inline static std::string version = "1.0.0";
+    inline static std::string productName = "Game";
+    inline static std::string identifier = "com.example.game";
+    inline static int targetFrameRate = -1;
+    inline static bool runInBackground = false;
+    inline static NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+
+    static bool isMobilePlatform() {
+        return platform == RuntimePlatform::Android || platform == RuntimePlatform::IPhonePlayer;
+    }
+    /// Asks the player to stop after the current frame.
+    static void Quit(int exitCode = 0);
+    static bool QuitRequested();
+    static int ExitCode();
+    /// Clears the quit request (tests, a fresh boot).
+    static void ResetQuit();
+};
+
+/// Screen facts that tests and the player can set.
+class Screen {
+public:
+    inline static int width = 1920;
+    inline static int height = 1080;
+    inline static float dpi = 320.0f;
+    inline static ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
+    inline static bool autorotateToPortrait = true;
+    inline static bool autorotateToPortraitUpsideDown = true;
+    inline static bool autorotateToLandscapeLeft = true;
+    inline static bool autorotateToLandscapeRight = true;
+    inline static int sleepTimeout = -2;
+};
+
+/// Device facts that tests can set.
+class SystemInfo {
+public:
+    inline static std::string deviceModel = "Headless";
+    inline static std::string deviceName = "headless";
+    inline static std::string deviceUniqueIdentifier = "00000000000000000000000000000000";
+    inline static std::string operatingSystem = "Linux";
+    inline static int graphicsDeviceVendorID = 0;
+    inline static std::string graphicsDeviceName = "Headless";
+    inline static int graphicsMemorySize = 2048;
+    inline static int systemMemorySize = 4096;
+    inline static int processorCount = 8;
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class SerializedObject;
+class CloneMap;
+
+/// Something attached to a game object. Plain components (Transform, renderers)
+/// have no lifecycle; behaviours do.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    GameObject* gameObject() const { return owner_; }
+    Transform* transform() const;
+    /// The owning object's name.
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& tag) const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    /// The registered type name (set by the registry; else empty).
+    const std::string& TypeName() const { return typeName_; }
+
+    /// Reads serialized fields of a scene or template file. Runs before Awake.
+    virtual void Deserialize(const SerializedObject& fields);
+    /// After a clone: remap references into the cloned hierarchy.
+    virtual void OnCloned(const CloneMap& map);
+
+private:
+    friend class GameObject;
+    friend class ComponentRegistry;
+    GameObject* owner_ = nullptr;
+    std::string typeName_;
+};
+
+/// A component with a lifecycle and an enabled flag. The frame loop calls the
+/// hooks in one fixed order; each runs inside a safe call.
+class Behaviour : public Component {
+public:
+    Behaviour() = default;
+    Behaviour(const Behaviour& other);
+    ~Behaviour() override;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    /// Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+private:
+    friend class World;
+    friend class GameObject;
+    friend class Player;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // between OnEnable and OnDisable
+    bool destroyCalled_ = false;
+    int behaviourSlot_ = -1;  // index in the world's behaviour list
+};
+
+}  // namespace engine

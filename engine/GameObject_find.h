@@ -1,0 +1,3 @@
+#pragma once
+// The scene-wide queries need the world's object list.
+#include "engine/World.h"

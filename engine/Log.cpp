@@ -1,0 +1,113 @@
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<LogCapture*> captures;
+    bool console = true;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+}  // namespace
+
+const char* LogTypeName(LogType type) {
+    switch (type) {
+        case LogType::Log: return "info";
+        case LogType::Warning: return "warning";
+        case LogType::Error: return "error";
+        case LogType::Exception: return "exception";
+    }
+    return "info";
+}
+
+void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
+void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
+void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
+void Debug::LogException(std::string_view message) { Write(LogType::Exception, message); }
+void Debug::LogException(const std::exception& e) { Write(LogType::Exception, e.what()); }
+
+void Debug::Write(LogType type, std::string_view message) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    for (LogCapture* capture : state.captures) capture->Add(type, message);
+    if (!state.console) return;
+    if (type == LogType::Log) {
+        std::fprintf(stdout, "%.*s\n", static_cast<int>(message.size()), message.data());
+        std::fflush(stdout);
+    } else {
+        std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()),
+                     message.data());
+    }
+}
+
+void Debug::SetConsoleEnabled(bool enabled) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.console = enabled;
+}
+
+bool Debug::ConsoleEnabled() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.console;
+}
+
+LogCapture::LogCapture(bool echo) : echo_(echo) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    previousConsole_ = state.console;
+    if (!echo_) state.console = false;
+    state.captures.push_back(this);
+}
+
+LogCapture::~LogCapture() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::erase(state.captures, this);
+    state.console = previousConsole_;
+}
+
+void LogCapture::Add(LogType type, std::string_view message) {
+    std::lock_guard lock(mutex_);
+    entries_.push_back({type, std::string(message)});
+}
+
+std::vector<LogEntry> LogCapture::Entries() const {
+    std::lock_guard lock(mutex_);
+    return entries_;
+}
+
+bool LogCapture::Contains(std::string_view text) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const LogEntry& e) { return e.message.find(text) != std::string::npos; });
+}
+
+bool LogCapture::Contains(LogType type, std::string_view text) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
+        return e.type == type && e.message.find(text) != std::string::npos;
+    });
+}
+
+std::size_t LogCapture::Count(LogType type) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.type == type; }));
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogType { Log, Warning, Error, Exception };
+
+struct LogEntry {
+    LogType type = LogType::Log;
+    std::string message;
+};
+
+/// The engine log. Lines go to stdout (info) or stderr (warnings and worse)
+/// and to every live LogCapture. Safe to call from any thread.
+class Debug {
+public:
+    static void Log(std::string_view message);
+    static void LogWarning(std::string_view message);
+    static void LogError(std::string_view message);
+    static void LogException(std::string_view message);
+    static void LogException(const std::exception& e);
+    static void Write(LogType type, std::string_view message);
+
+    /// Turns console output on or off (captures still receive every line).
+    static void SetConsoleEnabled(bool enabled);
+    static bool ConsoleEnabled();
+};
+
+/// Records every log line written while it lives. By default it also silences
+/// the console so expected errors do not clutter test output.
+class LogCapture {
+public:
+    explicit LogCapture(bool echo = false);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    /// A copy of the lines recorded so far.
+    std::vector<LogEntry> Entries() const;
+    /// True when some recorded line contains `text`.
+    bool Contains(std::string_view text) const;
+    /// True when some line of the given type contains `text`.
+    bool Contains(LogType type, std::string_view text) const;
+    std::size_t Count(LogType type) const;
+    void Clear();
+
+private:
+    friend class Debug;
+    void Add(LogType type, std::string_view message);
+
+    mutable std::mutex mutex_;
+    std::vector<LogEntry> entries_;
+    bool echo_;
+    bool previousConsole_;
+};
+
+const char* LogTypeName(LogType type);
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+/// The frame loop. One Tick is one frame: time, starts, fixed steps, updates,
+/// routines, engine modules, late updates, end-of-frame routines, destruction.
+class Player {
+public:
+    enum class Phase {
+        /// Before any behaviour runs (input, completed web requests).
+        EarlyUpdate,
+        /// After updates and routines (tweens and other engine modules).
+        PostUpdate,
+        /// After destruction, as the frame closes.
+        EndOfFrame,
+    };
+    using Hook = std::function<void()>;
+
+    /// Runs one frame of `dt` simulated seconds.
+    static void Tick(float dt);
+    /// Runs `frames` frames of `dt` each.
+    static void Run(int frames, float dt);
+
+    /// Registers an engine module's per-frame work; returns an id for RemoveHook.
+    static int AddHook(Phase phase, Hook hook);
+    static void RemoveHook(int id);
+
+    static void SetApplicationFocus(bool hasFocus);
+    static void SetApplicationPause(bool paused);
+
+    /// Empties the world, time and hooks (tests, a fresh boot).
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+class GameObject;
+class TextAsset;
+
+/// Assets of the content folder's "Resources" tree, loaded by path without
+/// extension ("AppConfig/AppConfig"). Text assets are .txt, .json, .bytes,
+/// .lua, .xml, .csv files; object templates are .prefab files holding one
+/// JSON object definition. Loaded assets are cached and owned here until
+/// unloaded. A missing resource is a logged error and a null result.
+class Resources {
+public:
+    /// Builds an asset of some type from a file; null when the file cannot be used.
+    using Loader = std::function<std::unique_ptr<Object>(const std::string& file, const std::string& path)>;
+
+    /// The Resources folder (default: <Application::dataPath>/Resources).
+    static void SetRoot(const std::string& folder);
+    static std::string Root();
+
+    template <class T>
+    static T* Load(const std::string& path) {
+        return static_cast<T*>(LoadAs(path, std::type_index(typeid(T))));
+    }
+    /// Loads without logging when absent (for callers that probe).
+    template <class T>
+    static T* TryLoad(const std::string& path) {
+        return static_cast<T*>(LoadAs(path, std::type_index(typeid(T)), false));
+    }
+    static Object* LoadAs(const std::string& path, std::type_index type, bool logMissing = true);
+
+    /// Registers how files with `extension` (".wav") become assets of `type`.
+    static void RegisterLoader(std::type_index type, const std::string& extension, Loader loader);
+
+    /// Forgets one cached asset (a template object is destroyed).
+    static void UnloadAsset(const Object* asset);
+    /// Forgets every cached asset.
+    static void UnloadAll();
+    static std::size_t CachedCount();
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+
+namespace engine {
+
+/// Simulated frame time. The frame loop advances it; tests step it by hand.
+class Time {
+public:
+    /// Scaled seconds of the current frame.
+    static float deltaTime();
+    static float unscaledDeltaTime();
+    /// Scaled seconds since start-up, as of the start of this frame.
+    static float time();
+    static float unscaledTime();
+    static float timeScale();
+    static void SetTimeScale(float scale);
+    static float fixedDeltaTime();
+    static void SetFixedDeltaTime(float step);
+    /// Frames completed since start-up.
+    static int frameCount();
+    /// Simulated seconds since start-up, unaffected by the time scale.
+    static float realtimeSinceStartup();
+
+    /// Frame loop only: starts a frame of `dt` unscaled seconds.
+    static void BeginFrame(float dt);
+    /// Frame loop only: ends the frame.
+    static void EndFrame();
+    /// Back to start-up values (tests and the player's boot).
+    static void Reset();
+};
+
+}  // namespace engine

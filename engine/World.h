@@ -1,0 +1,129 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+class Coroutines;
+
+struct SceneData {
+    int handle = 0;
+    std::string name;
+    std::string path;
+    int buildIndex = -1;
+    bool loaded = false;
+    std::vector<GameObject*> roots;
+};
+
+/// Owner of every game object and scene, and of the lifecycle bookkeeping the
+/// frame loop walks. One per process; Reset() empties it (tests, player boot).
+class World {
+public:
+    static World& Get();
+
+    /// Destroys every object and scene and clears pending work.
+    void Reset();
+
+    // Scenes
+    Scene CreateScene(const std::string& name, const std::string& path = {}, int buildIndex = -1);
+    SceneData* FindScene(int handle);
+    const std::vector<SceneData>& Scenes() const { return scenes_; }
+    Scene ActiveScene() const { return Scene{activeScene_}; }
+    bool SetActiveScene(Scene scene);
+    Scene DontDestroyScene();
+    /// Destroys the scene's objects now and forgets the scene.
+    void UnloadScene(int handle);
+
+    // Objects
+    GameObject* NewObject(std::string name, bool isTemplate);
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    void MoveRootToScene(GameObject* root, int sceneHandle);
+    /// Keeps scene root lists in step when an object gains or loses its parent.
+    void SetRoot(GameObject* object, bool isRoot, int sceneHandle);
+    /// Turns a template hierarchy into live objects under `parent` (or at the
+    /// root of `sceneHandle`) and wakes it when active.
+    void Adopt(GameObject* templateRoot, Transform* parent, int sceneHandle);
+    /// Copies a hierarchy into a new template hierarchy.
+    GameObject* CloneHierarchy(const GameObject* original);
+
+    // Lifecycle
+    void RegisterBehaviour(Behaviour* b);
+    /// Awake (once) and OnEnable for every behaviour that just became active.
+    void Activate(GameObject* object);
+    /// OnDisable for behaviours of a subtree that just became inactive.
+    void Deactivate(GameObject* object);
+    void WakeBehaviour(Behaviour* b);
+    void EnableBehaviour(Behaviour* b);
+    void DisableBehaviour(Behaviour* b);
+
+    void QueueDestroy(Object* object, float delay);
+    void DestroyNow(Object* object);
+    /// Destroys what was queued and is due. Returns how many objects went.
+    int FlushDestroyQueue(float now);
+
+    /// Runs Start for behaviours waiting for it, then calls `hook` on every
+    /// started, active and enabled behaviour. The list may grow meanwhile:
+    /// the count is taken first and entries are re-read after each call.
+    void RunStarts();
+    void ForEachActive(const char* what, const std::function<void(Behaviour&)>& hook);
+    void CompactBehaviours();
+
+    /// Runs `fn` for `b`, logging and swallowing any failure.
+    static void SafeCall(Behaviour& b, const char* what, const std::function<void()>& fn);
+
+    Coroutines& Routines() { return *routines_; }
+
+    World();
+    ~World();
+
+private:
+    void DestroyGameObject(GameObject* object);
+    void DestroyComponent(Component* component);
+    void ReleaseObject(GameObject* object);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Behaviour*> behaviours_;
+    std::vector<Ref<Behaviour>> pendingStart_;
+    struct PendingDestroy {
+        ObjectId id;
+        float dueTime;
+    };
+    std::vector<PendingDestroy> destroyQueue_;
+    std::vector<SceneData> scenes_;
+    int activeScene_ = 0;
+    int dontDestroyScene_ = 0;
+    int nextSceneHandle_ = 1;
+    std::unique_ptr<Coroutines> routines_;
+};
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (const auto& object : World::Get().Objects()) {
+        if (!object || object->IsTemplate() || object->IsDestroying()) continue;
+        if (!includeInactive && !object->activeInHierarchy()) continue;
+        for (const auto& c : object->Components())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T* FindObjectOfType(bool includeInactive) {
+    for (const auto& object : World::Get().Objects()) {
+        if (!object || object->IsTemplate() || object->IsDestroying()) continue;
+        if (!includeInactive && !object->activeInHierarchy()) continue;
+        for (const auto& c : object->Components())
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

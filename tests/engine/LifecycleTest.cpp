@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "tests/support/EngineFixture.h"
+
+using engine::GameObject;
+using engine::Ref;
+using test::Probe;
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+class LifecycleTest : public test::EngineTest {
+protected:
+    Journal journal;
+    Probe* AddProbe(GameObject* go, const std::string& label) { return go->AddComponent<Probe>(&journal, label); }
+};
+
+TEST_F(LifecycleTest, AwakeAndEnableOnAddStartBeforeFirstUpdate) {
+    GameObject* go = GameObject::Create("a");
+    AddProbe(go, "a");
+    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable"}));
+    Frames(2);
+    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.Update",
+                                "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
+    GameObject* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(parent->transform());
+    AddProbe(child, "c");
+    Frames(1);
+    EXPECT_TRUE(journal.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"c.Awake", "c.OnEnable"}));
+    parent->SetActive(false);
+    parent->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable", "c.Start", "c.Update",
+                                "c.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourStartsWhenEnabled) {
+    GameObject* go = GameObject::Create("a");
+    Probe* p = AddProbe(go, "a");
+    p->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "a.OnDisable"}));
+    journal.clear();
+    p->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndHandleReadsEmpty) {
+    GameObject* go = GameObject::Create("a");
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(go->transform());
+    Probe* p = AddProbe(go, "a");
+    AddProbe(child, "c");
+    Ref<GameObject> ref(go);
+    Ref<GameObject> childRef(child);
+    Ref<Probe> probeRef(p);
+    Frames(1);
+    journal.clear();
+    engine::Destroy(go);
+    EXPECT_TRUE(ref);  // still alive until the frame ends
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(probeRef);
+    EXPECT_EQ(journal, (Journal{"a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate", "a.OnDisable", "c.OnDisable",
+                                "a.OnDestroy", "c.OnDestroy"}));
+    EXPECT_EQ(GameObject::Find("a"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyWithDelayAndImmediate) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    Ref<GameObject> ra(a), rb(b);
+    engine::Destroy(a, 0.5f);
+    engine::DestroyImmediate(b);
+    EXPECT_FALSE(rb);
+    Frames(20, 0.02f);  // 0.4 s
+    EXPECT_TRUE(ra);
+    Frames(6, 0.02f);
+    EXPECT_FALSE(ra);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
+    GameObject* go = GameObject::Create("a");
+    Probe* p = AddProbe(go, "a");
+    engine::Destroy(p);
+    Frames(1);
+    EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(journal.back(), "a.OnDestroy");
+}
+
+TEST_F(LifecycleTest, FailingCallbackIsLoggedAndTheFrameGoesOn) {
+    engine::LogCapture log;
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    AddProbe(a, "a")->throwInUpdate = true;
+    AddProbe(b, "b");
+    Frames(1);
+    EXPECT_TRUE(log.Contains(engine::LogType::Exception, "probe failure"));
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "b.Update"), journal.end());
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "a.LateUpdate"), journal.end());
+}
+
+// Adds a sibling during its own Update: the new one starts next frame.
+class Spawner : public engine::MonoBehaviour {
+public:
+    Journal* journal = nullptr;
+    bool spawned = false;
+
+protected:
+    void Update() override {
+        if (spawned) return;
+        spawned = true;
+        gameObject()->AddComponent<Probe>(journal, "late");
+    }
+};
+
+TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Spawner>()->journal = &journal;
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"late.Awake", "late.OnEnable"}));
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"late.Awake", "late.OnEnable", "late.Start", "late.Update", "late.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, FocusAndPauseReachActiveBehaviours) {
+    GameObject* go = GameObject::Create("a");
+    AddProbe(go, "a");
+    Frames(1);
+    journal.clear();
+    engine::Player::SetApplicationFocus(false);
+    engine::Player::SetApplicationPause(true);
+    EXPECT_EQ(journal, (Journal{"a.Unfocus", "a.Pause"}));
+}
+
+TEST_F(LifecycleTest, InstantiateClonesHierarchyAndComponents) {
+    GameObject* original = GameObject::Create("orig");
+    original->layer = 5;
+    original->transform()->SetLocalPosition({1, 2, 3});
+    GameObject* child = GameObject::Create("kid");
+    child->transform()->SetParent(original->transform());
+    AddProbe(child, "k");
+    journal.clear();
+    GameObject* clone = engine::Instantiate(original);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->name, "orig(Clone)");
+    EXPECT_EQ(clone->layer, 5);
+    EXPECT_EQ(clone->transform()->localPosition(), glm::vec3(1, 2, 3));
+    ASSERT_EQ(clone->transform()->childCount(), 1);
+    EXPECT_NE(clone->transform()->GetChild(0)->gameObject()->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(journal, (Journal{"k.Awake", "k.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DontDestroyOnLoadSurvivesSingleSceneLoad) {
+    GameObject* keep = GameObject::Create("keep");
+    GameObject* lose = GameObject::Create("lose");
+    engine::DontDestroyOnLoad(keep);
+    Ref<GameObject> rk(keep), rl(lose);
+    engine::LogCapture log;  // the scene file is absent: only the unload matters here
+    engine::World::Get().UnloadScene(engine::World::Get().ActiveScene().handle);
+    EXPECT_TRUE(rk);
+    EXPECT_FALSE(rl);
+}
+
+}  // namespace
