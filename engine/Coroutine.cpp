@@ -145,9 +145,18 @@ void Coroutines::Step(std::size_t index) {
         e->dead = true;
     }
     if (h.done()) e->dead = true;
-    if (e->dead) {
-        e->handle = {};
-        h.destroy();
+    if (!e->dead) return;
+    e->handle = {};
+    h.destroy();
+    // A routine waiting on this one goes on in the same frame.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& waiter = entries_[i];
+        if (waiter.dead || waiter.running || !waiter.handle) continue;
+        auto* w = std::get_if<Routine::WaitRoutine>(&waiter.handle.promise().wait);
+        if (w && w->id == id) {
+            Step(i);
+            break;
+        }
     }
 }
 

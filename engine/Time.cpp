@@ -40,9 +40,10 @@ void Time::BeginFrame(float dt) {
     s.deltaTime = dt * s.timeScale;
     s.unscaledTime += dt;
     s.time += static_cast<double>(s.deltaTime);
+    ++s.frameCount;
 }
 
-void Time::EndFrame() { ++State().frameCount; }
+void Time::EndFrame() {}
 
 void Time::Reset() { State() = TimeState{}; }
 

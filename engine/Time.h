@@ -8,14 +8,14 @@ public:
     /// Scaled seconds of the current frame.
     static float deltaTime();
     static float unscaledDeltaTime();
-    /// Scaled seconds since start-up, as of the start of this frame.
+    /// Scaled seconds since start-up, including this frame.
     static float time();
     static float unscaledTime();
     static float timeScale();
     static void SetTimeScale(float scale);
     static float fixedDeltaTime();
     static void SetFixedDeltaTime(float step);
-    /// Frames completed since start-up.
+    /// The number of the current frame: 0 before the first frame, 1 during it.
     static int frameCount();
     /// Simulated seconds since start-up, unaffected by the time scale.
     static float realtimeSinceStartup();

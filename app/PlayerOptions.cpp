@@ -1,0 +1,49 @@
+#include "app/PlayerOptions.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <CLI/CLI.hpp>
+
+namespace game {
+namespace {
+
+std::string DefaultContent() {
+    if (std::filesystem::is_directory("content")) return "content";
+    return GAME_SOURCE_CONTENT;
+}
+
+std::string DefaultData() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return (std::filesystem::path(xdg) / "match-dress").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (std::filesystem::path(home) / ".local" / "share" / "match-dress").string();
+    return (std::filesystem::temp_directory_path() / "match-dress").string();
+}
+
+}  // namespace
+
+std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exitCode) {
+    PlayerOptions options;
+    options.content = DefaultContent();
+    options.data = DefaultData();
+    float seconds = 0.0f;
+    CLI::App cli{"Headless game player: boots a content folder and runs its frame loop."};
+    cli.add_option("--content", options.content, "content folder to boot")->capture_default_str();
+    cli.add_option("--data", options.data, "persistent data folder (player record, downloads)")
+        ->capture_default_str();
+    cli.add_option("--frames", options.frames, "frames to run")->capture_default_str()->check(CLI::NonNegativeNumber);
+    cli.add_option("--dt", options.dt, "seconds per frame")->capture_default_str()->check(CLI::PositiveNumber);
+    auto* secondsOption =
+        cli.add_option("--seconds", seconds, "run until this much simulated time")->check(CLI::NonNegativeNumber);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exitCode = cli.exit(e);
+        return std::nullopt;
+    }
+    if (*secondsOption) options.seconds = seconds;
+    return options;
+}
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace game {
+
+/// The headless player's command line.
+struct PlayerOptions {
+    std::string content;       // content folder
+    std::string data;          // persistent data folder
+    int frames = 60;
+    float dt = 1.0f / 60.0f;
+    std::optional<float> seconds;  // run until this much simulated time instead of a frame count
+};
+
+/// Parses argv; on --help or an error prints and returns the exit code in `exitCode`.
+std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exitCode);
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/BootLog.h"
+#include "app/PlayerOptions.h"
+#include "engine/Application.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Log.h"
+#include "engine/Player.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+
+namespace {
+
+// Reads <content>/content.json and returns the boot scene's name, or empty after logging why not.
+std::string ReadBootScene(const std::filesystem::path& content) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(content, ec)) {
+        engine::Debug::LogError("content folder '" + content.string() + "' does not exist");
+        return {};
+    }
+    const auto file = content / "content.json";
+    std::ifstream in(file);
+    if (!in) {
+        engine::Debug::LogError("content folder '" + content.string() + "' has no content.json");
+        return {};
+    }
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        engine::Debug::LogError(file.string() + " is not a JSON object");
+        return {};
+    }
+    auto it = doc.find("bootScene");
+    if (it == doc.end() || !it->is_string() || it->get<std::string>().empty()) {
+        engine::Debug::LogError(file.string() + " does not name a \"bootScene\"");
+        return {};
+    }
+    if (auto v = doc.find("version"); v != doc.end() && v->is_string()) engine::Application::version = *v;
+    if (auto p = doc.find("productName"); p != doc.end() && p->is_string()) engine::Application::productName = *p;
+    return it->get<std::string>();
+}
+
+void RegisterComponents() { engine::ComponentRegistry::Register<game::BootLog>("BootLog"); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    auto options = game::ParsePlayerOptions(argc, argv, exitCode);
+    if (!options) return exitCode;
+
+    const std::filesystem::path content = std::filesystem::absolute(options->content);
+    const std::string bootScene = ReadBootScene(content);
+    if (bootScene.empty()) return 2;
+
+    engine::Application::dataPath = content.string();
+    engine::Application::persistentDataPath = options->data;
+    engine::Application::streamingAssetsPath = (content / "StreamingAssets").string();
+    std::error_code ec;
+    std::filesystem::create_directories(options->data, ec);
+    engine::PlayerPrefs::Open(std::filesystem::path(options->data) / "prefs.db");
+
+    RegisterComponents();
+    engine::Debug::Log("player: booting '" + bootScene + "' from " + content.string());
+    if (!engine::SceneManager::LoadScene(bootScene).IsValid()) {
+        engine::Debug::LogError("player: the boot scene '" + bootScene + "' could not be loaded");
+        return 3;
+    }
+
+    int frames = options->frames;
+    if (options->seconds) frames = static_cast<int>(std::ceil(*options->seconds / options->dt - 1e-4f));
+    for (int i = 0; i < frames && !engine::Application::QuitRequested(); ++i) engine::Player::Tick(options->dt);
+
+    engine::Debug::Log("player: stopped after " + std::to_string(engine::Time::frameCount()) + " frames, " +
+                       std::to_string(engine::Time::time()) + " s");
+    engine::PlayerPrefs::Close();
+    engine::Player::Reset();
+    return engine::Application::QuitRequested() ? engine::Application::ExitCode() : 0;
+}
