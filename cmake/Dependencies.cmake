@@ -6,8 +6,10 @@ find_package(SQLite3 REQUIRED)
 find_package(glm REQUIRED)
 
 pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+find_package(CURL REQUIRED)
 
 if(GAME_BUILD_TESTS)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()

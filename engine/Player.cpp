@@ -18,6 +18,7 @@ struct HookEntry {
 
 struct PlayerState {
     std::vector<HookEntry> hooks;
+    std::vector<Player::Hook> resetHooks;
     int nextHookId = 1;
     float fixedAccumulator = 0.0f;
 };
@@ -93,9 +94,11 @@ void Player::SetApplicationPause(bool paused) {
     World::Get().ForEachActive("OnApplicationPause", [paused](Behaviour& b) { b.OnApplicationPause(paused); });
 }
 
+void Player::AddResetHook(Hook hook) { State().resetHooks.push_back(std::move(hook)); }
+
 void Player::Reset() {
+    for (const Hook& hook : State().resetHooks) hook();
     World::Get().Reset();
-    State().hooks.clear();
     State().fixedAccumulator = 0.0f;
     Time::Reset();
 }

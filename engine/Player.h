@@ -31,7 +31,11 @@ public:
     static void SetApplicationFocus(bool hasFocus);
     static void SetApplicationPause(bool paused);
 
-    /// Empties the world, time and hooks (tests, a fresh boot).
+    /// Registers work to run on Reset (engine modules clearing their state).
+    static void AddResetHook(Hook hook);
+
+    /// Empties the world and the clock, and lets every module clear its state
+    /// (tests, a fresh boot). Frame hooks stay registered.
     static void Reset();
 };
 

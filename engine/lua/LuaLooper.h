@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/lua/LuaRef.h"
+
+namespace engine::lua {
+
+class LuaState;
+
+/// Drives the scripts each frame by calling their global handlers, when they
+/// define them: `Update(deltaTime, unscaledDeltaTime)`, `LateUpdate()` and
+/// `FixedUpdate(fixedDeltaTime)`, times from engine::Time. Each call is a
+/// protected call: a failing handler is logged and the frame goes on. Safe to
+/// keep after the VM closed (it then does nothing).
+class LuaLooper {
+public:
+    explicit LuaLooper(LuaState& state);
+
+    void Update();
+    void LateUpdate();
+    void FixedUpdate();
+
+private:
+    std::weak_ptr<VmToken> vm_;
+};
+
+}  // namespace engine::lua
