@@ -12,6 +12,7 @@ struct PlayerOptions {
     int frames = 60;
     float dt = 1.0f / 60.0f;
     std::optional<float> seconds;  // run until this much simulated time instead of a frame count
+    bool events = false;           // print every event the event centre dispatches
 };
 
 /// Parses argv; on --help or an error prints and returns the exit code in `exitCode`.

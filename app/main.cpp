@@ -4,15 +4,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include <iostream>
+
 #include "app/BootLog.h"
 #include "app/PlayerOptions.h"
+#include "core/GameConfig.h"
+#include "core/MessageCenter.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/EngineComponents.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "tools/FPSShow.h"
+#include "ui/EventTriggerListener.h"
 
 namespace {
 
@@ -44,7 +51,20 @@ std::string ReadBootScene(const std::filesystem::path& content) {
     return it->get<std::string>();
 }
 
-void RegisterComponents() { engine::ComponentRegistry::Register<game::BootLog>("BootLog"); }
+void RegisterComponents() {
+    engine::RegisterEngineComponents();
+    engine::ComponentRegistry::Register<game::BootLog>("BootLog");
+    game::GameConfig::Register();
+    game::RegisterToolComponents();
+    game::EventTriggerListener::Install();
+}
+
+// `event <key> <payload as JSON array>`, one line per dispatch, in dispatch order.
+void PrintEvents() {
+    game::MessageCenter::SetDispatchObserver([](const std::string& key, const engine::lua::ValueArray& payload) {
+        std::cout << "event " << key << " " << game::MessageCenter::PayloadToJson(payload) << "\n" << std::flush;
+    });
+}
 
 }  // namespace
 
@@ -65,6 +85,7 @@ int main(int argc, char** argv) {
     engine::PlayerPrefs::Open(std::filesystem::path(options->data) / "prefs.db");
 
     RegisterComponents();
+    if (options->events) PrintEvents();
     engine::Debug::Log("player: booting '" + bootScene + "' from " + content.string());
     if (!engine::SceneManager::LoadScene(bootScene).IsValid()) {
         engine::Debug::LogError("player: the boot scene '" + bootScene + "' could not be loaded");

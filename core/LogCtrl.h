@@ -1,0 +1,49 @@
+#pragma once
+
+#include <exception>
+#include <string_view>
+#include <vector>
+
+#include "engine/lua/Value.h"
+
+namespace game {
+
+/// The one log front of the game and its scripts: a global switch over the
+/// Lua binding layer's logger, which fills "{0}"-style placeholders, stamps
+/// the line and writes it to the engine log. Safe to call from any thread.
+class LogCtrl {
+public:
+    using Value = engine::lua::Value;
+
+    /// The global log switch (on at start).
+    static bool IsLog();
+    /// Sets the switch, and the Lua binding layer's own log switch with it.
+    static void SetIsLog(bool value);
+
+    /// Info line: a text or any value; nothing while the switch is off.
+    static void Log(const Value& message);
+    static void Log(std::string_view format, const Value& arg0);
+    static void Log(std::string_view format, const Value& arg0, const Value& arg1);
+    static void Log(std::string_view format, const Value& arg0, const Value& arg1, const Value& arg2);
+    static void Log(std::string_view format, const std::vector<Value>& args);
+
+    /// Warning line; the same forms as Log.
+    static void LogWarning(const Value& message);
+    static void LogWarning(std::string_view format, const Value& arg0);
+    static void LogWarning(std::string_view format, const Value& arg0, const Value& arg1);
+    static void LogWarning(std::string_view format, const Value& arg0, const Value& arg1, const Value& arg2);
+    static void LogWarning(std::string_view format, const std::vector<Value>& args);
+
+    /// Error line; the same forms as Log.
+    static void LogError(const Value& message);
+    static void LogError(std::string_view format, const Value& arg0);
+    static void LogError(std::string_view format, const Value& arg0, const Value& arg1);
+    static void LogError(std::string_view format, const Value& arg0, const Value& arg1, const Value& arg2);
+    static void LogError(std::string_view format, const std::vector<Value>& args);
+
+    /// Exception entry, written whatever the switch says.
+    static void LogException(std::string_view message, const std::exception& e);
+    static void LogException(const std::exception& e);
+};
+
+}  // namespace game

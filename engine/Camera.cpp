@@ -1,0 +1,123 @@
+#include "engine/Camera.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/SerializedObject.h"
+
+namespace engine {
+
+Camera::~Camera() = default;
+
+Camera* Camera::main() {
+    for (Camera* c : FindObjectsOfType<Camera>())
+        if (c->enabled() && c->CompareTag("MainCamera")) return c;
+    return nullptr;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    for (Camera* c : FindObjectsOfType<Camera>())
+        if (c->enabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+int Camera::pixelWidth() const {
+    const int w = targetWidth > 0 ? targetWidth : Screen::width;
+    return std::max(1, static_cast<int>(static_cast<float>(w) * rect.width));
+}
+
+int Camera::pixelHeight() const {
+    const int h = targetHeight > 0 ? targetHeight : Screen::height;
+    return std::max(1, static_cast<int>(static_cast<float>(h) * rect.height));
+}
+
+float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+
+glm::mat4 Camera::projectionMatrix() const {
+    if (orthographic) {
+        const float h = orthographicSize;
+        const float w = h * aspect();
+        return glm::ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+    }
+    return glm::perspective(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+}
+
+glm::mat4 Camera::worldToCameraMatrix() const {
+    // Cameras look along +z; the projection expects -z, so flip it.
+    glm::mat4 flip = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
+    glm::mat4 pose = glm::translate(glm::mat4(1.0f), transform()->position()) * glm::mat4_cast(transform()->rotation());
+    return flip * glm::inverse(pose);
+}
+
+glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
+    const glm::vec4 view = worldToCameraMatrix() * glm::vec4(world, 1.0f);
+    const glm::vec4 clip = projectionMatrix() * view;
+    const float w = clip.w != 0.0f ? clip.w : 1.0f;
+    return {(clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, -view.z};
+}
+
+glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
+    const float distance = viewport.z;
+    const glm::mat4 inv = glm::inverse(projectionMatrix() * worldToCameraMatrix());
+    const float ndcX = viewport.x * 2.0f - 1.0f;
+    const float ndcY = viewport.y * 2.0f - 1.0f;
+    if (orthographic) {
+        glm::vec4 p = inv * glm::vec4(ndcX, ndcY, 0.0f, 1.0f);
+        p /= p.w;
+        // Move to the requested distance along the view direction.
+        const glm::vec3 forward = transform()->forward();
+        const glm::vec3 camPos = transform()->position();
+        const float along = glm::dot(glm::vec3(p) - camPos, forward);
+        return glm::vec3(p) + forward * (distance - along);
+    }
+    glm::vec4 nearP = inv * glm::vec4(ndcX, ndcY, -1.0f, 1.0f);
+    glm::vec4 farP = inv * glm::vec4(ndcX, ndcY, 1.0f, 1.0f);
+    nearP /= nearP.w;
+    farP /= farP.w;
+    const glm::vec3 camPos = transform()->position();
+    const glm::vec3 dir = glm::normalize(glm::vec3(farP) - glm::vec3(nearP));
+    const float cosine = glm::dot(dir, transform()->forward());
+    return camPos + dir * (cosine != 0.0f ? distance / cosine : distance);
+}
+
+glm::vec3 Camera::ScreenToViewportPoint(const glm::vec3& screen) const {
+    const float x0 = rect.x * static_cast<float>(targetWidth > 0 ? targetWidth : Screen::width);
+    const float y0 = rect.y * static_cast<float>(targetHeight > 0 ? targetHeight : Screen::height);
+    return {(screen.x - x0) / static_cast<float>(pixelWidth()), (screen.y - y0) / static_cast<float>(pixelHeight()),
+            screen.z};
+}
+
+glm::vec3 Camera::ViewportToScreenPoint(const glm::vec3& viewport) const {
+    const float x0 = rect.x * static_cast<float>(targetWidth > 0 ? targetWidth : Screen::width);
+    const float y0 = rect.y * static_cast<float>(targetHeight > 0 ? targetHeight : Screen::height);
+    return {x0 + viewport.x * static_cast<float>(pixelWidth()), y0 + viewport.y * static_cast<float>(pixelHeight()),
+            viewport.z};
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
+
+void Camera::Deserialize(const SerializedObject& fields) {
+    fields.Read("depth", depth);
+    fields.Read("orthographic", orthographic);
+    fields.Read("orthographicSize", orthographicSize);
+    fields.Read("fieldOfView", fieldOfView);
+    fields.Read("nearClipPlane", nearClipPlane);
+    fields.Read("farClipPlane", farClipPlane);
+    fields.Read("cullingMask", cullingMask);
+    glm::vec4 r(rect.x, rect.y, rect.width, rect.height);
+    if (fields.Read("rect", r)) rect = Rect{r.x, r.y, r.z, r.w};
+    fields.Read("backgroundColor", backgroundColor);
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/Component.h"
+#include "engine/Rect.h"
+
+namespace engine {
+
+class RenderTexture;
+
+/// A camera: projection, depth and viewport, and the point conversions the
+/// game uses. Headless: nothing is drawn.
+class Camera : public Behaviour {
+public:
+    Camera() = default;
+    Camera(const Camera&) = default;
+    ~Camera() override;
+
+    float depth = 0.0f;
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
+    float fieldOfView = 60.0f;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    int cullingMask = -1;
+    /// Normalised viewport rectangle.
+    Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
+    glm::vec4 backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
+    /// When set, the camera renders into a texture of that size.
+    int targetWidth = 0;
+    int targetHeight = 0;
+
+    /// The first enabled camera tagged "MainCamera", or null.
+    static Camera* main();
+    /// Enabled cameras of active objects, by ascending depth.
+    static std::vector<Camera*> allCameras();
+
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float aspect() const;
+
+    glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
+    glm::vec3 ViewportToWorldPoint(const glm::vec3& viewport) const;
+    glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+    glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
+    glm::vec3 ScreenToViewportPoint(const glm::vec3& screen) const;
+    glm::vec3 ViewportToScreenPoint(const glm::vec3& viewport) const;
+
+    glm::mat4 projectionMatrix() const;
+    glm::mat4 worldToCameraMatrix() const;
+
+    void Deserialize(const SerializedObject& fields) override;
+};
+
+}  // namespace engine

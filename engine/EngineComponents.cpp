@@ -1,0 +1,23 @@
+#include "engine/EngineComponents.h"
+
+#include "engine/AudioSource.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Renderer.h"
+
+namespace engine {
+
+void RegisterEngineComponents() {
+    ComponentRegistry::Register<Camera>("Camera");
+    ComponentRegistry::Register<Canvas>("Canvas");
+    ComponentRegistry::Register<CanvasScaler>("CanvasScaler");
+    ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster");
+    ComponentRegistry::Register<AudioSource>("AudioSource");
+    ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
+    ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
+    ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
+    AudioClip::RegisterResourceLoaders();
+}
+
+}  // namespace engine
