@@ -32,6 +32,5 @@ function(game_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
   game_target_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "GAME_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;GAME_CONTENT=${PROJECT_SOURCE_DIR}/content")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

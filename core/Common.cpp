@@ -73,8 +73,8 @@ int Common::Tick() {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-std::string Common::GetFunctionName(std::string_view con, std::source_location caller) {
-    const char* name = caller.function_name();
+std::string Common::GetFunctionName(std::string_view con, const char* caller) {
+    const char* name = caller;
     if (!name || !*name) return {};
     return std::string(name) + "------>>" + std::string(con);
 }

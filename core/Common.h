@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -35,8 +34,8 @@ public:
     /// Milliseconds on the local clock since the class's first use.
     static int Tick();
     /// Debugging aid: the calling function's name + "------>>" + con.
-    static std::string GetFunctionName(std::string_view con,
-                                       std::source_location caller = std::source_location::current());
+    /// (clang 14 with libstdc++ lacks std::source_location; the builtin works on both compilers.)
+    static std::string GetFunctionName(std::string_view con, const char* caller = __builtin_FUNCTION());
 
     static constexpr int kMaxCallsPerDrain = 5;
 };

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+enum class GuideScene : int { Start = 0, Game = 1 };
+
+enum class HighlightType : int {
+    None = 0,
+    Step = 1,
+    Target = 2,
+    Board = 3,
+    Element = 4,
+    PlayBtn = 5,
+    PreLevelProp = 6,
+    GameProp = 7,
+    Streak = 8,
+    JewelryBox = 9,
+};
+
+enum class FingerEvent : int {
+    None = 0,
+    ElemSlide = 1,
+    ElemClick = 2,
+    PlayBtn = 3,
+    PreLevelProp = 4,
+    GameProp = 5,
+    Streak = 6,
+};
+
+enum class EndCondition : int { None = 0, ClickNext = 1, FingerEvent = 2 };
+
+enum class NextStartCondition : int { BoardStable = 0, RightNow = 1 };
+
+/// One tutorial step, as the step script and the level file write it.
+struct GuideData {
+    int id = 0;
+    GuideScene scene = GuideScene::Start;
+    HighlightType highlightType = HighlightType::None;
+    /// Board: 1-based cell numbers; Element: element ids.
+    std::vector<int> highlightIds;
+    FingerEvent fingerEvent = FingerEvent::None;
+    /// Cell numbers: where the hand goes and the only cells the player may use.
+    std::vector<int> fingerParam;
+    std::string guideText;
+    /// Local (x, y) of the text box; two entries.
+    std::vector<int> guidePos{0, 0};
+    EndCondition endCond = EndCondition::None;
+    NextStartCondition nsCond = NextStartCondition::BoardStable;
+
+    /// Empties both lists and `guidePos`.
+    void OnDestroy() {
+        highlightIds.clear();
+        fingerParam.clear();
+        guidePos.clear();
+    }
+};
+
+}  // namespace game
