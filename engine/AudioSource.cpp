@@ -1,5 +1,6 @@
 #include "engine/AudioSource.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -14,11 +15,11 @@ void AudioClip::RegisterResourceLoaders() {
     if (registered) return;
     registered = true;
     auto loader = [](const std::string& file, const std::string& path) -> std::unique_ptr<Object> {
-        float length = 1.0f;
+        float seconds = 1.0f;
         std::ifstream side(file + ".len");
-        if (side) side >> length;
-        if (!(length > 0.0f)) length = 1.0f;
-        return std::make_unique<AudioClip>(std::filesystem::path(path).filename().string(), length);
+        if (side) side >> seconds;
+        if (!(seconds > 0.0f)) seconds = 1.0f;
+        return std::make_unique<AudioClip>(std::filesystem::path(path).filename().string(), seconds);
     };
     for (const char* ext : {".wav", ".ogg", ".mp3"})
         Resources::RegisterLoader(std::type_index(typeid(AudioClip)), ext, loader);
