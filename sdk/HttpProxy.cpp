@@ -1,0 +1,101 @@
+#include "sdk/HttpProxy.h"
+
+#include <chrono>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Common.h"
+#include "core/LogCtrl.h"
+#include "core/MD5.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/WebRequest.h"
+#include "sdk/SDKMgr.h"
+
+namespace game {
+namespace {
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    static const char* kHex = "0123456789ABCDEF";
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::optional<AlpTestInfo> ParseAlphaTest(const std::string& body) {
+    nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
+    if (!doc.is_object()) return std::nullopt;
+    auto data = doc.find("data");
+    if (data == doc.end() || !data->is_object()) return std::nullopt;
+    AlpTestInfo info;
+    if (auto ids = data->find("ids"); ids != data->end() && ids->is_array()) {
+        for (const auto& id : *ids) {
+            if (id.is_string())
+                info.ids.push_back(id.get<std::string>());
+            else if (id.is_number())
+                info.ids.push_back(id.dump());
+        }
+    }
+    if (auto dir = data->find("dir"); dir != data->end() && dir->is_string()) info.dir = dir->get<std::string>();
+    if (auto of = data->find("o_f"); of != data->end() && of->is_number_integer()) info.o_f = of->get<int>();
+    return info;
+}
+
+}  // namespace
+
+void HttpProxy::AddUpdata(const std::string& key, const std::string& userData, UploadCallback callback) {
+    pending_[key] = userData;
+    callbacks_[key] = std::move(callback);
+    lastChange_ = engine::Time::time();
+}
+
+void HttpProxy::GetAlphaTest(AlphaTestCallback callback) {
+    if (!callback) return;
+    if (engine::Application::internetReachability == engine::NetworkReachability::NotReachable ||
+        ServerUrl.empty()) {
+        LogCtrl::LogWarning(ServerUrl.empty() ? "network -> no web API address" : "network -> Net is not connect");
+        callback(std::nullopt);
+        return;
+    }
+    const std::string time = std::to_string(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    const std::string user = std::to_string(SDKMgr::userId);
+    const std::string digest = SDK::Scripts::Utils::MD5::GetMD5(time + user + serviceSalt);
+    std::string query = "?command=6667&open_id=" + Escape(SDKMgr::openId) + "&token=" + digest + "&time=" + time +
+                        "&test=1&userId=" + user + "&gameId=" + std::to_string(SDKMgr::gameId) +
+                        "&appid=" + std::to_string(SDKMgr::appId) +
+                        "&imei=" + Escape(SDKMgr::Ins().deviceImei()) +
+                        "&rand=" + std::to_string(SDK::Scripts::Utils::Common::Tick());
+    // The digest and the open id stay out of the log.
+    LogCtrl::LogWarning("network -> alpha test request " + ServerUrl + "?command=6667");
+    auto request = engine::WebRequest::Get(ServerUrl + query);
+    request->SetTimeout(5);
+    request->Send([callback](engine::WebRequest& r) {
+        if (r.result() != engine::WebRequest::Result::Success) {
+            LogCtrl::LogWarning("network -> alpha test failed: " + r.error());
+            callback(std::nullopt);
+            return;
+        }
+        auto info = ParseAlphaTest(r.text());
+        if (!info) LogCtrl::LogWarning("network -> alpha test reply unreadable");
+        callback(info);
+    });
+}
+
+void HttpProxy::SaveProp(const std::string& key, const std::string& value) {
+    LogCtrl::LogWarning("HttpProxy prop Updata txt00 =" + value);
+    // No login exists yet: nothing is sent without a logged-in player.
+    if (SDKMgr::userId == 0) return;
+    (void)key;
+}
+
+}  // namespace game

@@ -1,0 +1,137 @@
+#include "sdk/SDKMgr.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameConfig.h"
+#include "core/LogCtrl.h"
+#include "core/MessageCenter.h"
+#include "core/MsgKey.h"
+#include "engine/AndroidBridge.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+#include "engine/TextAsset.h"
+#include "sdk/GameSDKBehaviour.h"
+#include "sdk/HttpProxy.h"
+#include "sdk/SwMgr.h"
+
+namespace game {
+namespace {
+
+std::string Text(const nlohmann::json& doc, const char* key) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number()) return it->dump();
+    return {};
+}
+
+int Int(const nlohmann::json& doc, const char* key) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return 0;
+    if (it->is_number_integer()) return it->get<int>();
+    if (it->is_string()) {
+        try {
+            return std::stoi(it->get<std::string>());
+        } catch (const std::exception&) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void SDKMgr::Init(const std::function<void()>& callback) {
+    auto* asset = engine::Resources::TryLoad<engine::TextAsset>("AppConfig/AppConfig");
+    if (!asset) {
+        engine::Debug::LogError("Load Sdk AppConfig Error...");
+        return;
+    }
+    const std::string text = asset->text();
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        engine::Debug::LogError("Load Sdk AppConfig Error... (AppConfig/AppConfig is not a JSON object)");
+        return;
+    }
+    appKey = Text(doc, "appKey");
+    appId = Int(doc, "appId");
+    gameId = Int(doc, "gameId");
+    gameVersion = Int(doc, "gameVersion");
+    domain = Text(doc, "domain");
+    channel = Text(doc, "channel");
+    secretKey = Text(doc, "secretKey");
+    openId = Text(doc, "openId");
+    token = Text(doc, "token");
+    serverUrl = Text(doc, "serverUrl");
+    inited_ = true;
+    GameSDKBehaviour::StartUp(text, true);
+    if (callback) callback();
+}
+
+void SDKMgr::DoAction(int id, const std::string& msg) {
+    engine::AndroidBridge::Invoke("action", {std::to_string(id), msg});
+}
+
+void SDKMgr::DoActionCallback(int code, const std::string& data) {
+    if (code != 2023) return;
+    nlohmann::json doc = nlohmann::json::parse(data, nullptr, false);
+    bool ok = false;
+    if (doc.is_object()) {
+        auto it = doc.find("ret");
+        ok = it != doc.end() && it->is_number() && it->get<double>() == 1.0;
+    }
+    MessageCenter::Dispatch(MsgKey::OnUnzipResult, ok);
+}
+
+void SDKMgr::HideFirstScene() { DoAction(1123, ""); }
+
+void SDKMgr::SetGameVersion(const std::string& version) {
+    DoAction(128, nlohmann::json{{"gameVersion", version}}.dump());
+}
+
+engine::Rect SDKMgr::GetSafeArea() {
+    const std::string reply = engine::AndroidBridge::Invoke("action", {"1143", ""});
+    LogCtrl::Log("safe area str = " + reply);
+    const engine::Rect whole{0.0f, 0.0f, static_cast<float>(engine::Screen::width),
+                             static_cast<float>(engine::Screen::height)};
+    if (reply.empty()) return whole;
+    nlohmann::json doc = nlohmann::json::parse(reply, nullptr, false);
+    if (!doc.is_object()) {
+        engine::Debug::LogError("safe area reply is not JSON: " + reply);
+        return whole;
+    }
+    auto num = [&](const char* k) {
+        auto it = doc.find(k);
+        return it != doc.end() && it->is_number() ? it->get<float>() : 0.0f;
+    };
+    engine::Rect r{num("left"), num("top"), num("width"), num("height")};
+    LogCtrl::Log("safe area = (x=" + std::to_string(r.x) + ",y=" + std::to_string(r.y) +
+                 ",width=" + std::to_string(r.width) + ",height=" + std::to_string(r.height) + ")");
+    return r;
+}
+
+int SDKMgr::levelVersion() const { return SwMgr::Ins().LevelVersion; }
+int SDKMgr::findLevelVersion() const { return SwMgr::Ins().FindLevelVersion; }
+
+int SDKMgr::PlayGameTimes() const {
+    if (!engine::PlayerPrefs::HasKey("playGameTimes")) return playGameTimes_;
+    return engine::PlayerPrefs::GetInt("playGameTimes", playGameTimes_);
+}
+
+void SDKMgr::SetPlayGameTimes(int value) {
+    playGameTimes_ = value;
+    engine::PlayerPrefs::SetInt("playGameTimes", value);
+}
+
+std::string SDKMgr::deviceImei() const { return engine::SystemInfo::deviceUniqueIdentifier; }
+
+void SDKMgr::InstallCoreHooks() {
+    GameConfigSdk hooks;
+    hooks.SetServerUrl = [](const std::string& url) { HttpProxy::ServerUrl = url; };
+    hooks.GetSafeArea = [] { return SDKMgr::GetSafeArea(); };
+    GameConfig::SetSdk(std::move(hooks));
+}
+
+}  // namespace game

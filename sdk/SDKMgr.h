@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/Singleton.h"
+#include "engine/Rect.h"
+
+namespace game {
+
+/// The SDK manager: SDK configuration, numbered platform actions and the
+/// platform results the core listens to. Only what the core calls so far.
+class SDKMgr : public Singleton<SDKMgr> {
+public:
+    // From the configuration resource "AppConfig/AppConfig".
+    inline static std::string appKey;
+    inline static int appId = 0;
+    inline static int gameId = 0;
+    inline static int gameVersion = 0;
+    inline static std::string domain;
+    inline static std::string channel;
+    inline static std::string secretKey;
+    inline static std::string openId;
+    inline static std::string token;
+    inline static std::string serverUrl;
+
+    /// Platform user id of the logged-in player; 0 before any login.
+    inline static int userId = 0;
+    inline static int IsNewUser = 0;
+
+    /// Loads the SDK configuration and starts the SDK host. Logs and returns
+    /// when the configuration is missing or unreadable.
+    void Init(const std::function<void()>& callback = {});
+    bool IsInited() const { return inited_; }
+
+    /// Forwards a numbered platform action with its text (no result).
+    static void DoAction(int id, const std::string& msg);
+    /// Platform results: 2023 answers an unzip request with "OnCUnzipResult".
+    void DoActionCallback(int code, const std::string& data);
+
+    /// Closes the native splash screen (action 1123).
+    void HideFirstScene();
+    /// Action 128 with {"gameVersion": version}.
+    void SetGameVersion(const std::string& version);
+    /// Action 1143; the reply's left/top/width/height, or the engine's safe area.
+    static engine::Rect GetSafeArea();
+
+    int levelVersion() const;
+    int findLevelVersion() const;
+    /// Levels started, kept under "playGameTimes".
+    int PlayGameTimes() const;
+    void SetPlayGameTimes(int value);
+    /// The device id the alpha-test groups list.
+    std::string deviceImei() const;
+
+    /// Connects the core's hooks to this manager (start-up calls it once).
+    static void InstallCoreHooks();
+
+private:
+    bool inited_ = false;
+    int playGameTimes_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "core/Singleton.h"
+
+namespace game {
+
+/// Remote feature switches: the values the core and the board read.
+class SwMgr : public Singleton<SwMgr> {
+public:
+    SwMgr();
+
+    /// Level-table version chosen by the remote switches.
+    int LevelVersion = 0;
+    /// The same for the spot-the-difference tables.
+    int FindLevelVersion = 0;
+    /// Whether downloadable packs may be fetched separately.
+    bool GetOtherPacks = true;
+
+    /// Applies the switches' "GameCfg" object (null: nothing to apply).
+    void InitAbTestKey(const nlohmann::json* data);
+};
+
+}  // namespace game

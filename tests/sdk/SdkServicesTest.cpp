@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/MessageCenter.h"
+#include "core/MsgKey.h"
+#include "engine/AndroidBridge.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "sdk/GameSDKBehaviour.h"
+#include "sdk/HttpProxy.h"
+#include "sdk/SDKMgr.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/HttpServer.h"
+#include "tests/support/TestSupport.h"
+
+using engine::AndroidBridge;
+using game::SDKMgr;
+
+namespace {
+
+class SdkServicesTest : public test::EngineTest {
+protected:
+    test::TempDir dir;
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Application::dataPath = dir.Path().string();
+        engine::Resources::SetRoot("");
+        engine::Resources::UnloadAll();
+    }
+    void TearDown() override {
+        game::MessageCenter::ClearAll();
+        engine::Resources::UnloadAll();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(SdkServicesTest, ActionsReachThePlatformWithJsonBuiltByTheLibrary) {
+    SDKMgr::Ins().HideFirstScene();
+    SDKMgr::Ins().SetGameVersion("102003\"x");
+    const auto& calls = AndroidBridge::Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].args, (std::vector<std::string>{"1123", ""}));
+    EXPECT_EQ(calls[1].args[0], "128");
+    EXPECT_EQ(nlohmann::json::parse(calls[1].args[1])["gameVersion"], "102003\"x");
+}
+
+TEST_F(SdkServicesTest, UnzipResultIsDispatchedFromTheNativeCallback) {
+    std::vector<bool> results;
+    game::MessageCenter::Add(game::MsgKey::OnUnzipResult, [&](game::BaseMsg& msg) {
+        results.push_back((*msg.args)[0].AsBool());
+    });
+    game::GameSDKBehaviour::StartUp("{}", true);
+    const char* replies[] = {R"({"errorCode": 2023, "data": "{\"ret\": 1}"})",
+                             R"({"errorCode": 2023, "data": "{\"ret\": 0}"})",
+                             R"({"errorCode": 2023, "data": "not json"})", R"({"errorCode": 7, "data": ""})"};
+    for (const char* r : replies) AndroidBridge::DeliverMessage("GameSDK", "OnCallBack", r);
+    EXPECT_EQ(results, (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(SdkServicesTest, InitReadsTheConfigurationAndReportsItsAbsence) {
+    {
+        engine::LogCapture log;
+        SDKMgr::Ins().Init();
+        EXPECT_TRUE(log.Contains(engine::LogType::Error, "Load Sdk AppConfig Error..."));
+    }
+    dir.Write("Resources/AppConfig/AppConfig.json",
+              R"({"appKey": "k", "appId": 7, "gameId": "9", "channel": "c", "secretKey": "s3cret"})");
+    engine::LogCapture log;
+    SDKMgr::Ins().Init();
+    EXPECT_EQ(SDKMgr::appId, 7);
+    EXPECT_EQ(SDKMgr::gameId, 9);
+    EXPECT_EQ(SDKMgr::channel, "c");
+    EXPECT_NE(game::GameSDKBehaviour::Instance(), nullptr);
+    EXPECT_FALSE(log.Contains("s3cret"));
+}
+
+TEST_F(SdkServicesTest, AlphaTestCallsBackOnceWhateverHappens) {
+    test::HttpServer server;
+    server.Handle("/api", [](const test::HttpServer::Request& r) {
+        EXPECT_EQ(r.query.at("command"), "6667");
+        return test::HttpServer::Response{200, R"({"ret": 1, "data": {"ids": ["a", 5], "dir": "alpha", "o_f": 1}})",
+                                          "application/json"};
+    });
+    server.Serve("/broken", "{nope");
+    struct Case {
+        std::string url;
+        bool hasInfo;
+    };
+    const Case cases[] = {{server.Url() + "/api", true}, {server.Url() + "/broken", false},
+                          {server.Url() + "/missing", false}, {"", false}};
+    engine::LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        game::HttpProxy::ServerUrl = c.url;
+        int calls = 0;
+        std::optional<game::AlpTestInfo> got;
+        game::HttpProxy::Instance().GetAlphaTest([&](const std::optional<game::AlpTestInfo>& info) {
+            ++calls;
+            got = info;
+        });
+        test::TickUntilWebIdle();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(got.has_value(), c.hasInfo);
+        if (c.hasInfo) {
+            EXPECT_EQ(got->ids, (std::vector<std::string>{"a", "5"}));
+            EXPECT_EQ(got->dir, "alpha");
+            EXPECT_EQ(got->o_f, 1);
+        }
+    }
+    game::HttpProxy::ServerUrl.clear();
+}
+
+}  // namespace
