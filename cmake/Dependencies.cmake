@@ -26,6 +26,19 @@ function(game_add_library name)
   game_target_warnings(${name})
 endfunction()
 
+# game_folder_library(<name> DEPS ...): the folder's *.cpp as one library
+# (an interface library while the folder has no sources yet).
+function(game_folder_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    game_add_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
 # game_add_test(<name> SOURCES ... DEPS ...): one GoogleTest executable.
 function(game_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -3,6 +3,7 @@
 // Strict number parsing and rounding shared by the conversion helpers of
 // this folder: the whole text (blanks around it allowed) must be the number.
 
+#include <utility>
 #include <charconv>
 #include <cmath>
 #include <limits>

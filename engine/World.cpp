@@ -293,9 +293,8 @@ void World::Activate(GameObject* object) {
     }
 }
 
-void World::Deactivate(GameObject* object) {
-    std::vector<Ref<GameObject>> subtree;
-    CollectSubtree(object, subtree);
+void World::ForEachBehaviourIn(const std::vector<Ref<GameObject>>& subtree,
+                               const std::function<void(Behaviour&)>& fn) {
     for (const auto& ref : subtree) {
         GameObject* go = ref.Get();
         if (!go) continue;
@@ -303,9 +302,15 @@ void World::Deactivate(GameObject* object) {
             Behaviour* b = bref.Get();
             if (!b) continue;
             routines_->StopAll(b);
-            DisableBehaviour(b);
+            fn(*b);
         }
     }
+}
+
+void World::Deactivate(GameObject* object) {
+    std::vector<Ref<GameObject>> subtree;
+    CollectSubtree(object, subtree);
+    ForEachBehaviourIn(subtree, [this](Behaviour& b) { DisableBehaviour(&b); });
 }
 
 void World::RunStarts() {
@@ -410,19 +415,11 @@ void World::DestroyGameObject(GameObject* object) {
     CollectSubtree(object, subtree);
     for (const auto& ref : subtree)
         if (GameObject* go = ref.Get()) go->destroying_ = true;
-    for (const auto& ref : subtree) {
-        GameObject* go = ref.Get();
-        if (!go) continue;
-        for (const auto& bref : BehavioursOf(go)) {
-            Behaviour* b = bref.Get();
-            if (!b) continue;
-            routines_->StopAll(b);
-            if (b->awoken_ && !b->destroyCalled_) {
-                b->destroyCalled_ = true;
-                SafeCall(*b, "OnDestroy", [b] { b->OnDestroy(); });
-            }
-        }
-    }
+    ForEachBehaviourIn(subtree, [](Behaviour& b) {
+        if (!b.awoken_ || b.destroyCalled_) return;
+        b.destroyCalled_ = true;
+        SafeCall(b, "OnDestroy", [&b] { b.OnDestroy(); });
+    });
     if (!self) return;
     Transform* t = object->transform();
     if (t->parent()) {

@@ -84,6 +84,8 @@ public:
     ~World();
 
 private:
+    /// Stops the routines of each behaviour of `subtree`, then runs `fn` on it.
+    void ForEachBehaviourIn(const std::vector<Ref<GameObject>>& subtree, const std::function<void(Behaviour&)>& fn);
     void DestroyGameObject(GameObject* object);
     void DestroyComponent(Component* component);
     void ReleaseObject(GameObject* object);

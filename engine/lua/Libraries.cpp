@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include <lua.hpp>
+#include "engine/lua/LuaHeaders.h"
 
 #include "engine/Log.h"
 #include "engine/lua/Libraries_private.h"

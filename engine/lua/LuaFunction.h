@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-#include <lua.hpp>
+#include "engine/lua/LuaHeaders.h"
 
 #include "engine/Delegate.h"
 #include "engine/Log.h"

@@ -1,6 +1,6 @@
 #include "engine/lua/LuaRef.h"
 
-#include <lua.hpp>
+#include "engine/lua/LuaHeaders.h"
 
 #include "engine/lua/LuaState.h"
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include <lua.hpp>
+#include "engine/lua/LuaHeaders.h"
 
 #include "engine/Log.h"
 #include "engine/lua/Binding_private.h"

@@ -19,7 +19,7 @@
 #include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/message.h>
 
-#include <lua.hpp>
+#include "engine/lua/LuaHeaders.h"
 
 #include "engine/Log.h"
 #include "engine/lua/Libraries_private.h"

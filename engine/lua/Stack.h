@@ -17,7 +17,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include <lua.hpp>
+#include "engine/lua/LuaHeaders.h"
 
 #include "engine/Delegate.h"
 #include "engine/Object.h"

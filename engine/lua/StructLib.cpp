@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include <lua.hpp>
+#include "engine/lua/LuaHeaders.h"
 
 #include "engine/lua/Libraries_private.h"
 

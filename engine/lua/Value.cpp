@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include <lua.hpp>
+#include "engine/lua/LuaHeaders.h"
 
 namespace engine::lua {
 namespace {

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include <lua.hpp>
+#include "engine/lua/LuaHeaders.h"
 
 #include "engine/lua/Binding_private.h"
 #include "engine/lua/LuaFunction.h"
