@@ -36,6 +36,9 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
     cli.add_option("--dt", options.dt, "seconds per frame")->capture_default_str()->check(CLI::PositiveNumber);
     auto* secondsOption =
         cli.add_option("--seconds", seconds, "run until this much simulated time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--content-server", options.contentServer,
+                   "content server URL for updates (default: none, play offline from the local bundles)");
+    cli.add_option("--lua", options.lua, "run the Lua scripts from this folder (development mode)");
     cli.add_flag("--events", options.events, "print every dispatched event: event <key> <payload as JSON array>");
     try {
         cli.parse(argc, argv);

@@ -13,6 +13,8 @@ struct PlayerOptions {
     float dt = 1.0f / 60.0f;
     std::optional<float> seconds;  // run until this much simulated time instead of a frame count
     bool events = false;           // print every event the event centre dispatches
+    std::string contentServer;     // content server the updater asks; empty: play offline
+    std::string lua;               // run the scripts from this folder instead of the bundles
 };
 
 /// Parses argv; on --help or an error prints and returns the exit code in `exitCode`.

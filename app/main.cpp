@@ -6,9 +6,10 @@
 
 #include <iostream>
 
-#include "app/BootLog.h"
+#include "app/Boot.h"
 #include "app/PlayerOptions.h"
-#include "core/GameConfig.h"
+#include "core/AppConfig.h"
+#include "core/LuaManager.h"
 #include "core/MessageCenter.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
@@ -18,8 +19,6 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
-#include "tools/FPSShow.h"
-#include "ui/EventTriggerListener.h"
 
 namespace {
 
@@ -51,13 +50,6 @@ std::string ReadBootScene(const std::filesystem::path& content) {
     return it->get<std::string>();
 }
 
-void RegisterComponents() {
-    engine::RegisterEngineComponents();
-    engine::ComponentRegistry::Register<game::BootLog>("BootLog");
-    game::GameConfig::Register();
-    game::RegisterToolComponents();
-    game::EventTriggerListener::Install();
-}
 
 // `event <key> <payload as JSON array>`, one line per dispatch, in dispatch order.
 void PrintEvents() {
@@ -79,18 +71,25 @@ int main(int argc, char** argv) {
 
     engine::Application::dataPath = content.string();
     engine::Application::persistentDataPath = options->data;
-    engine::Application::streamingAssetsPath = (content / "StreamingAssets").string();
+    // Packaged bundles: the content folder's own, else the ones built from the shipped content.
+    const auto packaged = content / "StreamingAssets";
+    engine::Application::streamingAssetsPath =
+        std::filesystem::is_directory(packaged) ? packaged.string() : std::string(GAME_CONTENT_BUNDLES);
     std::error_code ec;
     std::filesystem::create_directories(options->data, ec);
     engine::PlayerPrefs::Open(std::filesystem::path(options->data) / "prefs.db");
 
-    RegisterComponents();
+    game::RegisterPlayerTypes();
+    if (!options->lua.empty()) game::LuaManager::developmentFolder = std::filesystem::absolute(options->lua).string();
     if (options->events) PrintEvents();
     engine::Debug::Log("player: booting '" + bootScene + "' from " + content.string());
     if (!engine::SceneManager::LoadScene(bootScene).IsValid()) {
         engine::Debug::LogError("player: the boot scene '" + bootScene + "' could not be loaded");
         return 3;
     }
+    // The configuration set the content server at creation; the command line decides.
+    game::AppConfig::ServerUrl = options->contentServer;
+    if (!options->contentServer.empty() && options->contentServer.back() != '/') game::AppConfig::ServerUrl += '/';
 
     int frames = options->frames;
     if (options->seconds) frames = static_cast<int>(std::ceil(*options->seconds / options->dt - 1e-4f));

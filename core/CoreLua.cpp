@@ -9,6 +9,27 @@ void RegisterCoreLua(engine::lua::LuaState& lua) {
     RegisterMessageCenterLua(lua);
     RegisterGameConfigLua(lua);
     RegisterCSExtentionLua(lua);
+    RegisterLuaManagerLua(lua);
+    RegisterLuaBehaviourLua(lua);
+    RegisterSoundManagerLua(lua);
+    RegisterSoundKeyLua(lua);
+    RegisterBgSoundKeyLua(lua);
+    RegisterUIManagerLua(lua);
+    RegisterITEM_TYPELua(lua);
+    RegisterPropInfoLua(lua);
+    RegisterUserGameDataLua(lua);
+    RegisterLoginUserLua(lua);
+    RegisterGameUserInfoLua(lua);
+    RegisterLocalSettingLua(lua);
+    RegisterLocalDataManagerLua(lua);
+    RegisterSystemInfoMgrLua(lua);
+    RegisterRPAssetMgrLua(lua);
+    RegisterFileDownlloaderLua(lua);
+    RegisterUrlImageCacheLua(lua);
+    RegisterPoolBehaviourLua(lua);
+    RegisterObjectPoolItemLua(lua);
+    RegisterObjectPoolerLua(lua);
+    RegisterLTimerLua(lua);
 }
 
 }  // namespace game

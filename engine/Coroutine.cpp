@@ -34,6 +34,40 @@ Routine::Suspend Routine::promise_type::await_transform(Routine&& nested) {
     return SetWait(WaitRoutine{child.id});
 }
 
+namespace {
+// Main thread only, like the routines themselves.
+std::vector<std::function<bool()>>& Parked() {
+    static std::vector<std::function<bool()>> parked;
+    return parked;
+}
+std::vector<std::uint32_t>& FreeSlots() {
+    static std::vector<std::uint32_t> free;
+    return free;
+}
+}  // namespace
+
+std::uint32_t ParkedConditions::Park(std::function<bool()> condition) {
+    auto& parked = Parked();
+    auto& free = FreeSlots();
+    if (!free.empty()) {
+        const std::uint32_t slot = free.back();
+        free.pop_back();
+        parked[slot] = std::move(condition);
+        return slot;
+    }
+    parked.push_back(std::move(condition));
+    return static_cast<std::uint32_t>(parked.size() - 1);
+}
+
+std::function<bool()> ParkedConditions::Take(std::uint32_t slot) {
+    auto& parked = Parked();
+    if (slot >= parked.size()) return {};
+    std::function<bool()> out = std::move(parked[slot]);
+    parked[slot] = nullptr;
+    FreeSlots().push_back(slot);
+    return out;
+}
+
 Coroutines::~Coroutines() { Clear(); }
 
 void Coroutines::Clear() {
@@ -109,10 +143,8 @@ bool Coroutines::Ready(Entry& entry, Phase phase) {
                 return laterFrame && Time::time() - p.waitStart >= w.seconds;
             } else if constexpr (std::is_same_v<W, WaitForSecondsRealtime>) {
                 return laterFrame && Time::realtimeSinceStartup() - p.waitStart >= w.seconds;
-            } else if constexpr (std::is_same_v<W, WaitUntil>) {
-                return laterFrame && (!w.condition || w.condition());
-            } else if constexpr (std::is_same_v<W, WaitWhile>) {
-                return laterFrame && (!w.condition || !w.condition());
+            } else if constexpr (std::is_same_v<W, Routine::WaitCondition>) {
+                return laterFrame && (!w.condition || w.condition() == w.resumeWhen);
             } else if constexpr (std::is_same_v<W, Routine::WaitRoutine>) {
                 return !IsRunning(Coroutine{w.id});
             } else {

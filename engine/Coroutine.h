@@ -26,11 +26,28 @@ struct WaitForSecondsRealtime {
 struct NextFrame {};
 /// Resumes after this frame's late updates.
 struct WaitForEndOfFrame {};
-struct WaitUntil {
-    std::function<bool()> condition;
+/// Conditions of waits, parked by index until a routine awaits them. GCC 12
+/// may copy a co_await operand bitwise into the routine's frame and destroy
+/// both copies when a suspended routine is stopped, so the wait objects
+/// themselves own nothing.
+class ParkedConditions {
+public:
+    static std::uint32_t Park(std::function<bool()> condition);
+    static std::function<bool()> Take(std::uint32_t slot);
 };
+
+/// Resumes once `condition` holds (checked after each frame's updates).
+/// Name a lambda that owns captures before awaiting on it, for the reason above.
+struct WaitUntil {
+    template <class F>
+    WaitUntil(F&& f) : slot(ParkedConditions::Park(std::function<bool()>(std::forward<F>(f)))) {}
+    std::uint32_t slot;
+};
+/// Resumes once `condition` no longer holds.
 struct WaitWhile {
-    std::function<bool()> condition;
+    template <class F>
+    WaitWhile(F&& f) : slot(ParkedConditions::Park(std::function<bool()>(std::forward<F>(f)))) {}
+    std::uint32_t slot;
 };
 
 /// A started routine; empty when id is 0.
@@ -50,8 +67,12 @@ public:
     struct WaitRoutine {
         std::uint64_t id = 0;
     };
+    struct WaitCondition {
+        std::function<bool()> condition;
+        bool resumeWhen = true;  // resume when the condition equals this
+    };
     using Wait = std::variant<std::monostate, NextFrame, WaitForSeconds, WaitForSecondsRealtime, WaitForEndOfFrame,
-                              WaitUntil, WaitWhile, WaitRoutine>;
+                              WaitCondition, WaitRoutine>;
 
     struct Suspend {
         bool await_ready() const noexcept { return false; }
@@ -77,8 +98,8 @@ public:
         Suspend await_transform(WaitForSeconds w) { return SetWait(w); }
         Suspend await_transform(WaitForSecondsRealtime w) { return SetWait(w); }
         Suspend await_transform(WaitForEndOfFrame w) { return SetWait(w); }
-        Suspend await_transform(WaitUntil w) { return SetWait(std::move(w)); }
-        Suspend await_transform(WaitWhile w) { return SetWait(std::move(w)); }
+        Suspend await_transform(WaitUntil w) { return SetWait(WaitCondition{ParkedConditions::Take(w.slot), true}); }
+        Suspend await_transform(WaitWhile w) { return SetWait(WaitCondition{ParkedConditions::Take(w.slot), false}); }
         /// Waits until another started routine ends.
         Suspend await_transform(Coroutine c) { return SetWait(WaitRoutine{c.id}); }
         /// Starts a nested routine under the same owner and waits for it.

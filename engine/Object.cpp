@@ -40,9 +40,11 @@ struct Registry {
     }
 };
 
+// Never destroyed: assets and objects may still be released by other
+// statics while the process exits.
 Registry& GetRegistry() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 }  // namespace

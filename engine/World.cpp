@@ -32,9 +32,11 @@ const std::string kEmptyName;
 
 }  // namespace
 
+// Never destroyed at exit: component destructors must not run after the
+// statics they use are gone. Tests and the player empty it with Reset.
 World& World::Get() {
-    static World world;
-    return world;
+    static World* world = new World;
+    return *world;
 }
 
 World::World() : routines_(std::make_unique<Coroutines>()) {}

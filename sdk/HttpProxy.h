@@ -6,16 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/AlpTestInfo.h"
 #include "core/Singleton.h"
 
 namespace game {
-
-/// The alpha-test record of a web API reply.
-struct AlpTestInfo {
-    std::vector<std::string> ids;
-    std::string dir;
-    int o_f = 0;
-};
 
 /// The web API proxy: the record upload queue and the alpha-test query.
 class HttpProxy : public Singleton<HttpProxy> {

@@ -53,12 +53,15 @@ public:
     /// The device id the alpha-test groups list.
     std::string deviceImei() const;
 
-    /// Connects the core's hooks to this manager (start-up calls it once).
+    /// Connects the configuration's hooks to this manager.
     static void InstallCoreHooks();
 
 private:
     bool inited_ = false;
     int playGameTimes_ = 0;
 };
+
+/// Installs every core and board hook the SDK serves (the player calls it once at boot).
+void InstallSdkServices();
 
 }  // namespace game

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "engine/Camera.h"
+#include "engine/CameraStack.h"
+#include "engine/GameObject.h"
+
 namespace game {
 
 LUtils::DateTime LUtils::ConvertIntDateTime(double seconds) {
@@ -14,6 +18,12 @@ LUtils::DateTime LUtils::ConvertIntDateTime(double seconds) {
 std::int64_t LUtils::GetSystemSecond() {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void LUtils::SortCameraByDepth() {
+    engine::Camera* main = engine::Camera::main();
+    if (!main) return;
+    if (auto* stack = main->GetComponent<engine::CameraStack>()) stack->SortByDepth();
 }
 
 }  // namespace game

@@ -43,8 +43,9 @@ void RegisterObjects(LuaState& lua) {
     lua.Class<GameObject>("GameObject")
         .Field("name", &GameObject::name)
         .Field("layer", &GameObject::layer)
-        .Property("tag", [](const GameObject& go) { return go.tag(); },
-                  [](GameObject& go, const std::string& tag) { go.SetTag(tag); })
+        .Property(
+            "tag", [](const GameObject& go) { return go.tag(); },
+            [](GameObject& go, const std::string& tag) { go.SetTag(tag); })
         .Property("activeSelf", &GameObject::activeSelf)
         .Property("activeInHierarchy", &GameObject::activeInHierarchy)
         .Property("transform", &GameObject::transform)

@@ -2,7 +2,9 @@
 
 namespace engine::lua {
 
-void LuaLooperComponent::Attach(LuaState& state) { looper_.emplace(state); }
+void LuaLooperComponent::Attach(LuaState& state) {
+    looper_.emplace(state);
+}
 
 void LuaLooperComponent::Update() {
     if (looper_) looper_->Update();

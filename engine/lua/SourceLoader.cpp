@@ -45,7 +45,9 @@ void AddTree(SourceLoader& loader, const fs::path& folder) {
 
 }  // namespace
 
-void SourceLoader::SetBundleReader(BundleReader reader) { bundleReader_ = std::move(reader); }
+void SourceLoader::SetBundleReader(BundleReader reader) {
+    bundleReader_ = std::move(reader);
+}
 
 void SourceLoader::AddSearchPath(std::string_view folder) {
     std::string pattern = Slashed(folder);

@@ -134,6 +134,22 @@ TEST_F(CoroutineTest, RoutineMayStopAllOfItsOwnersRoutinesIncludingItself) {
     EXPECT_EQ(ticks, 2);
 }
 
+TEST_F(CoroutineTest, StoppingAWaitingRoutineReleasesItsCapturesOnce) {
+    auto shared = std::make_shared<int>(0);
+    auto wait = [](std::shared_ptr<int> sp) -> Routine {
+        for (;;) {
+            auto condition = [sp] { return *sp > 0; };  // named: see WaitUntil
+            co_await engine::WaitUntil{condition};
+        }
+    };
+    runner->StartCoroutine(wait(shared));
+    Frames(2);
+    EXPECT_GT(shared.use_count(), 1);
+    engine::Destroy(runner->gameObject());
+    Frames(1);
+    EXPECT_EQ(shared.use_count(), 1);
+}
+
 TEST_F(CoroutineTest, InactiveOwnerCannotStart) {
     engine::LogCapture log;
     runner->gameObject()->SetActive(false);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <lua.hpp>
+#include "engine/lua/LuaHeaders.h"
 
 #include "engine/Log.h"
 #include "engine/lua/LuaState.h"

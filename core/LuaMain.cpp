@@ -1,0 +1,52 @@
+#include "core/LuaMain.h"
+
+#include "core/Assets.h"
+#include "core/LocalDataManager.h"
+#include "core/LuaManager.h"
+#include "core/MessageCenter.h"
+#include "core/MsgKey.h"
+#include "core/ResManager.h"
+#include "core/SoundManager.h"
+#include "core/StartupServices.h"
+#include "core/UIManager.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+
+namespace game {
+namespace {
+engine::Ref<LuaMain> instance;
+}
+
+LuaMain* LuaMain::Instance() {
+    if (LuaMain* live = instance.Get()) return live;
+    if (LuaMain* found = engine::FindObjectOfType<LuaMain>()) {
+        instance = found;
+        return found;
+    }
+    engine::GameObject* go = engine::GameObject::Create("LuaMain");
+    engine::DontDestroyOnLoad(go);
+    instance = go->AddComponent<LuaMain>();
+    return instance.Get();
+}
+
+void LuaMain::Awake() { instance = this; }
+
+void LuaMain::StartFramework() {
+    if (isStarted) return;
+    isStarted = true;
+    engine::GameObject* go = gameObject();
+    go->AddComponent<LuaFramework::ResManager>();
+    go->AddComponent<LuaFramework::UIManager>();
+    go->AddComponent<LuaManager>();
+    go->AddComponent<LuaFramework::SoundManager>();
+    if (const auto& add = StartupServices::Get().AddHttpManager) add(*go);
+    // Scene loading by name is ResManager::LoadScene; there is no separate loader component.
+    go->AddComponent<LocalDataManager>();
+    go->AddComponent<Assets>();
+}
+
+void LuaMain::Update() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) MessageCenter::Dispatch(MsgKey::OnExitGame);
+}
+
+}  // namespace game

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+/// The saved fields of one player, stored as JSON under "baseUserData" (keys
+/// are the member names, written in declaration order; a text that holds no
+/// value is written as null).
+class UserGameData {
+public:
+    /// Defaults, named "visitor".
+    UserGameData();
+    /// Defaults with that name.
+    explicit UserGameData(std::string defaultName);
+    explicit UserGameData(const char* defaultName) : UserGameData(std::string(defaultName ? defaultName : "")) {}
+    /// Defaults with `isNew` set to `isNewRecord`.
+    explicit UserGameData(bool isNewRecord);
+
+    /// Sets the name, level 1, uid -1, the device's render tier
+    /// (SystemInfoMgr, 3 until start-up rates the device) and a fresh
+    /// built-in picture "friend_tx1" to "friend_tx6" (engine random source).
+    void Reset(std::string defaultName);
+
+    /// The compact JSON text of the record.
+    std::string ToJson() const;
+    /// A record read from JSON text: defaults, then the keys present. Throws
+    /// std::invalid_argument for text that is not a JSON object or a value
+    /// that does not fit its member.
+    static UserGameData FromJson(std::string_view text);
+
+    std::optional<std::string> nickName;
+    int level = 1;
+    int uid = -1;
+    bool isNew = false;
+    int modelId = 0;
+    std::optional<std::string> picUrl;
+    std::optional<std::string> fbUrl;
+    std::optional<std::string> fbNickName;
+    int facebookId = 0;
+    int curSceneId = 0;
+    int qualityLevel = 3;
+    int findLevel = 1;
+    int IconFrame = 0;
+    int IconFrameId = 1;
+    int failTimes = 0;
+    int lastStreakTimes = 0;
+    int streakTimes = 0;
+    int guideLevel = 0;
+    int playedLevel = 0;
+    int cLevel = 0;
+    int curCLPlayTimes = 0;
+    std::vector<int> crLevelIds;
+    std::vector<int> cPickedLevelIds;
+    bool rated = false;
+    int nextRateTime = 0;
+    std::optional<std::string> gameGuide;
+    bool infiniteGuided = false;
+    bool jewelryGuided = false;
+    bool jewelryOpenGuided = false;
+    int adProp = 0;
+    bool teamUnlocked = false;
+    std::vector<int> gotLimitPacks;
+    bool fisrstPhoto = true;
+    int curDressBg = 1;
+};
+
+}  // namespace game
