@@ -19,6 +19,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/WebRequest.h"
 
 namespace {
 
@@ -88,12 +89,19 @@ int main(int argc, char** argv) {
         return 3;
     }
     // The configuration set the content server at creation; the command line decides.
+    // Without a content server the player is offline: no request leaves it.
+    if (options->contentServer.empty())
+        engine::Application::internetReachability = engine::NetworkReachability::NotReachable;
     game::AppConfig::ServerUrl = options->contentServer;
     if (!options->contentServer.empty() && options->contentServer.back() != '/') game::AppConfig::ServerUrl += '/';
 
     int frames = options->frames;
     if (options->seconds) frames = static_cast<int>(std::ceil(*options->seconds / options->dt - 1e-4f));
-    for (int i = 0; i < frames && !engine::Application::QuitRequested(); ++i) engine::Player::Tick(options->dt);
+    for (int i = 0; i < frames && !engine::Application::QuitRequested(); ++i) {
+        // Simulated frames outrun the network: give a pending request a moment to answer.
+        if (engine::WebRequest::PendingCount() > 0) engine::WebRequest::WaitForAnyCompletion(std::chrono::milliseconds(200));
+        engine::Player::Tick(options->dt);
+    }
 
     engine::Debug::Log("player: stopped after " + std::to_string(engine::Time::frameCount()) + " frames, " +
                        std::to_string(engine::Time::time()) + " s");

@@ -159,6 +159,15 @@ engine::Routine Updater::Checking() {
     SetStep(Step::Versions);
 
     if (IUpdater* l = listener()) l->OnMessage("Checking version information...");
+    // No content server, or no network: play offline on what is on the device.
+    if (baseURL.empty() ||
+        engine::Application::internetReachability == engine::NetworkReachability::NotReachable) {
+        engine::Debug::Log("Updater: offline, using the local content");
+        SetStep(Step::VersionFail);
+        offline_ = true;
+        Finish(false);
+        co_return;
+    }
     const std::string url = DownloadUrl(kServerList);
     const fs::path tmp = fs::path(savePath) / (std::string(kServerList) + ".tmp");
     std::optional<BundleVersionList> list;
