@@ -79,7 +79,8 @@ void LuaManager::Awake() {
     const GameConfig* config = GameConfig::Instance();
     // Without a configuration there is no bundle system to read from either.
     loader.beZip = config && config->UseAssetBundle && developmentFolder.empty();
-    loader.bBytes = true;
+    // A development folder holds plain ".lua" files.
+    loader.bBytes = developmentFolder.empty();
     loader.SetBundleReader([this](const std::string& fileName) { return ReadFromBundle(fileName); });
     CreateVm();
 }

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "app/Boot.h"
+#include "core/AppConfig.h"
+#include "core/LuaManager.h"
+#include "core/MessageCenter.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
+#include "engine/WebRequest.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/HttpServer.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Boots the shipped content's boot scene as the player does, and runs frames
+// until the scripts' Main ran (or a bound is reached).
+class PlayerBootTest : public test::EngineTest {
+protected:
+    test::TempDir data;
+    engine::LogCapture log;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        static const bool registered = [] {
+            game::RegisterPlayerTypes();
+            return true;
+        }();
+        (void)registered;
+        engine::Application::dataPath = test::ContentDir().string();
+        engine::Application::persistentDataPath = data.Path().string();
+        engine::Application::streamingAssetsPath = GAME_CONTENT_BUNDLES;
+        engine::PlayerPrefs::Open(data.Path() / "prefs.db");
+    }
+    void TearDown() override {
+        game::LuaManager::developmentFolder.clear();
+        engine::Application::internetReachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+        EngineTest::TearDown();
+        game::MessageCenter::ClearAll();
+        engine::PlayerPrefs::Close();
+    }
+
+    bool Boot(const std::string& contentServer) {
+        if (!engine::SceneManager::LoadScene("Boot").IsValid()) return false;
+        game::AppConfig::ServerUrl = contentServer;
+        for (int i = 0; i < 600 && !log.Contains("Main.lua: Main runs"); ++i) {
+            if (engine::WebRequest::PendingCount() > 0)
+                engine::WebRequest::WaitForAnyCompletion(std::chrono::seconds(5));
+            engine::Player::Tick(1.0f / 60.0f);
+        }
+        return log.Contains("Main.lua: Main runs");
+    }
+};
+
+TEST_F(PlayerBootTest, UpdatesFromTheContentServerThenRunsMain) {
+    test::HttpServer server;
+    server.ServeTree(GAME_CONTENT_BUNDLES, "/Android/");
+    ASSERT_TRUE(Boot(server.Url() + "/"));
+    EXPECT_GE(server.Hits("/Android/vercdn"), 1);
+    EXPECT_TRUE(log.Contains("RunLua"));
+}
+
+TEST_F(PlayerBootTest, PlaysOfflineFromTheLocalBundles) {
+    engine::Application::internetReachability = engine::NetworkReachability::NotReachable;
+    ASSERT_TRUE(Boot(""));
+    EXPECT_TRUE(log.Contains("Updater: offline"));
+}
+
+TEST_F(PlayerBootTest, DevelopmentFolderReplacesTheBundledScripts) {
+    data.Write("lua/Main.lua", "function Main() LogCtrl.Log('Main.lua: Main runs from the folder') end\n");
+    game::LuaManager::developmentFolder = (data.Path() / "lua").string();
+    engine::Application::internetReachability = engine::NetworkReachability::NotReachable;
+    ASSERT_TRUE(Boot(""));
+    EXPECT_TRUE(log.Contains("Main runs from the folder"));
+}
+
+}  // namespace
