@@ -12,7 +12,9 @@ void Debuger::Raise(LogType level, const char* methonName, const std::string& ms
     Common::SafeCall([&] {
         if (static_cast<int>(mLogType.load()) < static_cast<int>(level)) return;
         const std::string name = methonName;
-        for (const Handler& h : *debugerEvent.Snapshot()) h(name, msg);
+        // Keep the snapshot alive for the loop: a range over *Snapshot() would not.
+        const auto handlers = debugerEvent.Snapshot();
+        for (const Handler& h : *handlers) h(name, msg);
     });
 }
 

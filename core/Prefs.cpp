@@ -3,7 +3,9 @@
 namespace game::SDK::Scripts::Utils {
 
 void Prefs::SetItem(const std::string& key, const std::string& value) {
-    for (const Handler& h : *PrefsEvent.Snapshot()) h("SET", key, value);
+    // Keep the snapshot alive for the loop: a range over *Snapshot() would not.
+    const auto handlers = PrefsEvent.Snapshot();
+    for (const Handler& h : *handlers) h("SET", key, value);
 }
 
 std::string Prefs::GetItem(const std::string& key, const std::string& value) {
