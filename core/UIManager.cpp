@@ -128,18 +128,26 @@ engine::GameObject* UIManager::SpawnUI(const std::string& prefabPath, engine::Tr
     return go;
 }
 
+// True when an open is already settled: an empty path (logged) or a panel
+// of that path already in the stack (brought up and called back).
+bool UIManager::OpenedFromStack(const std::string& prefabPath, engine::Transform* parent, const PanelCallback& callback,
+                                bool isUIStack, bool keepActive, bool isFloat, bool unloadABAfterAllSpawnDestroy) {
+    if (prefabPath.empty()) {
+        LogCtrl::LogError(engine::lua::Value(kEmptyPath));
+        return true;
+    }
+    engine::GameObject* stacked =
+        GetUIFromStack(prefabPath, parent, isUIStack, keepActive, isFloat, unloadABAfterAllSpawnDestroy);
+    if (!stacked) return false;
+    if (callback) callback(stacked);
+    return true;
+}
+
 void UIManager::SpawnUIAsyn(const std::string& prefabPath, engine::Transform* parent, PanelCallback callback,
                             bool isUIStack, bool keepActive, bool isFloat, bool unloadABAfterSpawn,
                             bool unloadABAfterAllSpawnDestroy) {
-    if (prefabPath.empty()) {
-        LogCtrl::LogError(engine::lua::Value(kEmptyPath));
+    if (OpenedFromStack(prefabPath, parent, callback, isUIStack, keepActive, isFloat, unloadABAfterAllSpawnDestroy))
         return;
-    }
-    if (engine::GameObject* stacked =
-            GetUIFromStack(prefabPath, parent, isUIStack, keepActive, isFloat, unloadABAfterAllSpawnDestroy)) {
-        if (callback) callback(stacked);
-        return;
-    }
     // A non-stack panel is reported too, so that its caller learns of it.
     SpawnAsync(prefabPath, parent, Finisher(callback, isUIStack, keepActive, isFloat, false), unloadABAfterSpawn,
                unloadABAfterAllSpawnDestroy);
@@ -148,15 +156,8 @@ void UIManager::SpawnUIAsyn(const std::string& prefabPath, engine::Transform* pa
 void UIManager::SpawnUINew(const std::string& prefabPath, engine::Transform* parent, PanelCallback callback, bool bAsyn,
                            bool isUIStack, bool keepActive, bool isFloat, bool unloadABAfterSpawn,
                            bool unloadABAfterAllSpawnDestroy, bool waitTween) {
-    if (prefabPath.empty()) {
-        LogCtrl::LogError(engine::lua::Value(kEmptyPath));
+    if (OpenedFromStack(prefabPath, parent, callback, isUIStack, keepActive, isFloat, unloadABAfterAllSpawnDestroy))
         return;
-    }
-    if (engine::GameObject* stacked =
-            GetUIFromStack(prefabPath, parent, isUIStack, keepActive, isFloat, unloadABAfterAllSpawnDestroy)) {
-        if (callback) callback(stacked);
-        return;
-    }
     const ResManager::ObjectCallback finish = Finisher(callback, isUIStack, keepActive, isFloat, true);
     // The open may wait for a tween: hold the parent by handle.
     engine::Ref<engine::Transform> parentRef(parent);

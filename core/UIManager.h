@@ -118,6 +118,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    static bool OpenedFromStack(const std::string& prefabPath, engine::Transform* parent, const PanelCallback& callback,
+                                bool isUIStack, bool keepActive, bool isFloat, bool unloadABAfterAllSpawnDestroy);
     static void MoveToTop(std::size_t index);
 
     engine::Ref<TestGraphicRaycasterBase> _testGraphicRaycaster;
