@@ -9,12 +9,16 @@
 #include "core/NetworkMonitor.h"
 #include "core/RPAssetMgr.h"
 #include "core/ResManager.h"
+#include "core/SceneLoader.h"
 #include "core/SpritAtlasManager.h"
 #include "core/StartGame.h"
 #include "core/UIDownload.h"
+#include "core/UpdateScreen.h"
 #include "core/Updater.h"
+#include "engine/Button.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineComponents.h"
+#include "engine/Image.h"
 #include "match/board/BoardLua.h"
 #include "match/pieces/Item.h"
 #include "sdk/SDKMgr.h"
@@ -46,6 +50,10 @@ void RegisterPlayerTypes() {
     EventTriggerListener::Install();
     LuaManager::AddRegistration(&RegisterBoardLua);
     InstallSdkServices();
+    UpdateScreen::Register();
+    LuaFramework::SceneLoader::Register();
+    engine::ComponentRegistry::Register<engine::Image>("Image");
+    engine::ComponentRegistry::Register<engine::Button>("Button");
 }
 
 }  // namespace game

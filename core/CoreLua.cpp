@@ -1,5 +1,7 @@
 #include "core/CoreLua.h"
 
+#include "core/SceneLoader.h"
+
 namespace game {
 
 void RegisterCoreLua(engine::lua::LuaState& lua) {
@@ -30,6 +32,7 @@ void RegisterCoreLua(engine::lua::LuaState& lua) {
     RegisterObjectPoolItemLua(lua);
     RegisterObjectPoolerLua(lua);
     RegisterLTimerLua(lua);
+    RegisterSceneLoaderLua(lua);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "core/MessageCenter.h"
 #include "core/MsgKey.h"
 #include "core/ResManager.h"
+#include "core/SceneLoader.h"
 #include "core/SoundManager.h"
 #include "core/StartupServices.h"
 #include "core/UIManager.h"
@@ -40,7 +41,7 @@ void LuaMain::StartFramework() {
     go->AddComponent<LuaManager>();
     go->AddComponent<LuaFramework::SoundManager>();
     if (const auto& add = StartupServices::Get().AddHttpManager) add(*go);
-    // Scene loading by name is ResManager::LoadScene; there is no separate loader component.
+    go->AddComponent<LuaFramework::SceneLoader>();
     go->AddComponent<LocalDataManager>();
     go->AddComponent<Assets>();
 }

@@ -8,12 +8,14 @@
 #include "core/LogCtrl.h"
 #include "core/LuaMain.h"
 #include "core/LuaManager.h"
+#include "core/MessageBox.h"
 #include "core/MessageCenter.h"
 #include "core/MsgKey.h"
 #include "core/RPAssetMgr.h"
 #include "core/StartupServices.h"
 #include "core/SystemInfoMgr.h"
 #include "core/UIManager.h"
+#include "core/UpdateScreen.h"
 #include "core/vp_Timer.h"
 #include "engine/Application.h"
 #include "engine/Canvas.h"
@@ -76,10 +78,13 @@ void StartGame::Awake() {
         scaler->screenMatchMode =
             ratio < 1.7f ? engine::CanvasScaler::ScreenMatchMode::Expand : engine::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
     }
+    if (auto* canvas = gameObject()->GetComponentInChildren<engine::Canvas>(true)) MessageBox::parent = canvas->transform();
     updater = GetComponent<Updater>();
     monitor = GetComponent<NetworkMonitor>();
     if (auto poco = engine::ComponentRegistry::Create("PocoManager")) gameObject()->AddComponent(std::move(poco));
 }
+
+void StartGame::OnDestroy() { MessageBox::Dispose(); }
 
 void StartGame::OnEnable() {
     MessageCenter::Add(MsgKey::DownloadAssetBundle, MsgListener::Bind(this, &StartGame::OnDownloadAssetBundle));
@@ -107,6 +112,7 @@ void StartGame::Start() {
         true);
     engine::DontDestroyOnLoad(gameObject());
 
+    updateView = gameObject()->GetComponentInChildren<UpdateScreen>(true);
     InGameLogViewer* viewer = nullptr;
     for (engine::Component* c : gameObject()->GetComponentsInChildren<engine::Component>(true))
         if ((viewer = dynamic_cast<InGameLogViewer*>(c))) {
@@ -172,8 +178,13 @@ engine::Routine StartGame::InitZarvet() {
     if (!request->error.empty()) {
         const std::string error = request->error;
         request->Release();
-        // The dialog stand-in has no buttons to wait for: report and quit as both buttons would.
-        engine::Debug::LogError("Tips: Initialization exception error:" + error);
+        engine::Debug::LogError("Initialization exception error:" + error);
+        // Either button quits.
+        std::shared_ptr<MessageBox> box = MessageBox::Show("Tips", "Initialization exception error:" + error, "确定", "取消");
+        if (box) {
+            auto open = [box] { return box->keepWaiting(); };
+            co_await engine::WaitWhile{open};
+        }
         Quit();
         co_return;
     }
@@ -200,6 +211,7 @@ void StartGame::StartLua() {
 void StartGame::HideLoadingView() {
     if (Updater* u = updater.Get()) u->SetListener(nullptr);
     updateView = nullptr;
+    if (auto* screen = gameObject()->GetComponentInChildren<UpdateScreen>(true)) engine::Destroy(screen->gameObject());
 }
 
 void StartGame::Quit() { engine::Application::Quit(); }

@@ -53,6 +53,7 @@ protected:
     void OnDisable() override;
     void Start() override;
     void OnApplicationFocus(bool hasFocus) override;
+    void OnDestroy() override;
 
 private:
     void ScheduleSpeedCheck();

@@ -5,6 +5,7 @@
 #include "engine/Canvas.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Renderer.h"
+#include "engine/Text.h"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
+    ComponentRegistry::Register<Text>("Text");
     AudioClip::RegisterResourceLoaders();
 }
 

@@ -19,6 +19,8 @@ public:
     Ref<Sprite> sprite;
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget = true;
+    /// The shown part of a filled image, 0..1.
+    float fillAmount = 1.0f;
 
     /// The element's RectTransform (added when missing); null while detached.
     RectTransform* rectTransform() const;
