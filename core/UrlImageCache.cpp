@@ -8,6 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Url.h"
 #include "engine/WebRequest.h"
 
 namespace game {
@@ -55,23 +56,7 @@ std::vector<std::uint16_t> Utf16Units(std::string_view text) {
     return units;
 }
 
-// A file:// address of an absolute path, its bytes escaped where a URL needs it.
-std::string FileUrl(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (const unsigned char c : fs::absolute(path).generic_string()) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-                           c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 0x0f];
-        }
-    }
-    return url;
-}
+std::string FileUrl(const std::string& path) { return engine::FileUrl(fs::absolute(path).generic_string()); }
 
 // Waits for `url`'s bytes and makes a texture of them; null (logged) on failure.
 engine::Routine FetchTexture(std::string url, std::shared_ptr<std::unique_ptr<engine::Texture2D>> out) {

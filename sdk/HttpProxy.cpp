@@ -9,6 +9,7 @@
 #include "core/MD5.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Url.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
 #include "sdk/SDKMgr.h"
@@ -16,20 +17,7 @@
 namespace game {
 namespace {
 
-std::string Escape(const std::string& text) {
-    std::string out;
-    static const char* kHex = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
+std::string Escape(const std::string& text) { return engine::EscapeUrl(text); }
 
 std::optional<AlpTestInfo> ParseAlphaTest(const std::string& body) {
     nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);

@@ -14,6 +14,7 @@
 #include "core/MessageCenter.h"
 #include "core/MsgKey.h"
 #include "engine/Application.h"
+#include "engine/Url.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
 #include "engine/WebRequest.h"
@@ -44,22 +45,7 @@ std::string Absolute(const std::string& folder, const std::string& filePath) {
     return path.lexically_normal().generic_string();
 }
 
-// A file address with every byte outside the URI path characters escaped.
-std::string FileUri(const std::string& absolutePath) {
-    static const std::string kPlain = "-._~/!$&'()*+,;=:@";
-    static const char* kHex = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (unsigned char c : absolutePath) {
-        if (std::isalnum(c) || kPlain.find(static_cast<char>(c)) != std::string::npos) {
-            uri += static_cast<char>(c);
-        } else {
-            uri += '%';
-            uri += kHex[c >> 4];
-            uri += kHex[c & 0x0F];
-        }
-    }
-    return uri;
-}
+std::string FileUri(const std::string& absolutePath) { return engine::FileUrl(absolutePath); }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
