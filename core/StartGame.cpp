@@ -134,7 +134,7 @@ void StartGame::Start() {
         StartLua();
         return;
     }
-    if (Updater* u = updater.Get()) u->SetListener(updateView);
+    if (Updater* u = updater.Get()) u->SetListener(dynamic_cast<IUpdater*>(updateView.Get()));
     Assets::runtimeMode = true;
     LogCtrl::Log("AppConfig.ServerUrl=" + AppConfig::ServerUrl);
     engine::Ref<StartGame> self(this);
@@ -210,7 +210,7 @@ void StartGame::StartLua() {
 
 void StartGame::HideLoadingView() {
     if (Updater* u = updater.Get()) u->SetListener(nullptr);
-    updateView = nullptr;
+    updateView.Reset();
     if (auto* screen = gameObject()->GetComponentInChildren<UpdateScreen>(true)) engine::Destroy(screen->gameObject());
 }
 

@@ -23,7 +23,8 @@ public:
     static void Register();
 
     engine::Ref<Updater> updater;
-    IUpdater* updateView = nullptr;
+    /// The update screen (an IUpdater), held by handle across frames.
+    engine::Ref<engine::Component> updateView;
     engine::Ref<NetworkMonitor> monitor;
     engine::Ref<engine::GameObject> developRoot;
     int curLoadPackId = 0;
