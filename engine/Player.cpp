@@ -1,6 +1,7 @@
 #include "engine/Player.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/Coroutine.h"
 #include "engine/Log.h"
@@ -10,14 +11,17 @@
 namespace engine {
 namespace {
 
+// Hooks are shared so a frame can hold the one it calls while the list
+// changes; removal empties an entry, swept once no walk is running.
 struct HookEntry {
     int id;
     Player::Phase phase;
-    Player::Hook hook;
+    std::shared_ptr<const Player::Hook> hook;
 };
 
 struct PlayerState {
     std::vector<HookEntry> hooks;
+    int walking = 0;
     std::vector<Player::Hook> resetHooks;
     int nextHookId = 1;
     float fixedAccumulator = 0.0f;
@@ -28,19 +32,29 @@ PlayerState& State() {
     return state;
 }
 
+void SweepHooks() {
+    PlayerState& state = State();
+    if (state.walking == 0) std::erase_if(state.hooks, [](const HookEntry& h) { return !h.hook; });
+}
+
 void RunHooks(Player::Phase phase) {
-    // Copy: a hook may add or remove hooks.
-    std::vector<HookEntry> hooks = State().hooks;
-    for (const HookEntry& h : hooks) {
-        if (h.phase != phase) continue;
+    PlayerState& state = State();
+    // Hooks added meanwhile wait for the next frame.
+    const std::size_t count = state.hooks.size();
+    ++state.walking;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (state.hooks[i].phase != phase || !state.hooks[i].hook) continue;
+        const std::shared_ptr<const Player::Hook> hook = state.hooks[i].hook;
         try {
-            h.hook();
+            (*hook)();
         } catch (const std::exception& e) {
             Debug::LogException(std::string("engine module failed: ") + e.what());
         } catch (...) {
             Debug::LogException("engine module failed with an unknown error");
         }
     }
+    --state.walking;
+    SweepHooks();
 }
 
 }  // namespace
@@ -78,12 +92,14 @@ void Player::Run(int frames, float dt) {
 int Player::AddHook(Phase phase, Hook hook) {
     PlayerState& state = State();
     const int id = state.nextHookId++;
-    state.hooks.push_back({id, phase, std::move(hook)});
+    state.hooks.push_back({id, phase, std::make_shared<const Hook>(std::move(hook))});
     return id;
 }
 
 void Player::RemoveHook(int id) {
-    std::erase_if(State().hooks, [id](const HookEntry& h) { return h.id == id; });
+    for (HookEntry& h : State().hooks)
+        if (h.id == id) h.hook.reset();
+    SweepHooks();
 }
 
 void Player::SetApplicationFocus(bool hasFocus) {

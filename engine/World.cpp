@@ -245,14 +245,11 @@ void World::Adopt(GameObject* templateRoot, Transform* parent, int sceneHandle) 
 
 // ---- Lifecycle --------------------------------------------------------------
 
-void World::SafeCall(Behaviour& b, const char* what, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Debug::LogException(std::string(what) + " failed on '" + b.name() + "': " + e.what());
-    } catch (...) {
+void World::LogFailure(Behaviour& b, const char* what, const char* detail) {
+    if (detail)
+        Debug::LogException(std::string(what) + " failed on '" + b.name() + "': " + detail);
+    else
         Debug::LogException(std::string(what) + " failed on '" + b.name() + "' with an unknown error");
-    }
 }
 
 void World::RegisterBehaviour(Behaviour* b) {
@@ -327,15 +324,6 @@ void World::RunStarts() {
         }
         b->started_ = true;
         SafeCall(*b, "Start", [b] { b->Start(); });
-    }
-}
-
-void World::ForEachActive(const char* what, const std::function<void(Behaviour&)>& hook) {
-    const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b || !b->started_ || b->destroyCalled_ || !b->isActiveAndEnabled()) continue;
-        SafeCall(*b, what, [&] { hook(*b); });
     }
 }
 

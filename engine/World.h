@@ -72,11 +72,31 @@ public:
     /// started, active and enabled behaviour. The list may grow meanwhile:
     /// the count is taken first and entries are re-read after each call.
     void RunStarts();
-    void ForEachActive(const char* what, const std::function<void(Behaviour&)>& hook);
+    /// A template so the per-frame walk makes no type-erased call per behaviour.
+    template <class F>
+    void ForEachActive(const char* what, F&& hook) {
+        const std::size_t count = behaviours_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (!b || !b->started_ || b->destroyCalled_ || !b->isActiveAndEnabled()) continue;
+            SafeCall(*b, what, [&] { hook(*b); });
+        }
+    }
     void CompactBehaviours();
 
     /// Runs `fn` for `b`, logging and swallowing any failure.
-    static void SafeCall(Behaviour& b, const char* what, const std::function<void()>& fn);
+    template <class F>
+    static void SafeCall(Behaviour& b, const char* what, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            LogFailure(b, what, e.what());
+        } catch (...) {
+            LogFailure(b, what, nullptr);
+        }
+    }
+    /// The one line a failed callback logs (`detail` null when unknown).
+    static void LogFailure(Behaviour& b, const char* what, const char* detail);
 
     Coroutines& Routines() { return *routines_; }
 
