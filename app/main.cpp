@@ -8,9 +8,9 @@
 
 #include "app/Boot.h"
 #include "app/PlayerOptions.h"
-#include "core/AppConfig.h"
-#include "core/LuaManager.h"
-#include "core/MessageCenter.h"
+#include "core/config/AppConfig.h"
+#include "core/lua/LuaManager.h"
+#include "core/events/MessageCenter.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineComponents.h"

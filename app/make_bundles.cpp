@@ -7,8 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "core/BundleBuilder.h"
-#include "core/BundleFiles.h"
+#include "core/content/BundleBuilder.h"
+#include "core/content/BundleFiles.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Builds asset bundles and version lists from a content folder"};

@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/GameConfig.h"
-#include "core/ObjectPooler.h"
+#include "core/config/GameConfig.h"
+#include "core/pools/ObjectPooler.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

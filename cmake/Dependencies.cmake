@@ -26,11 +26,16 @@ function(game_add_library name)
   game_target_warnings(${name})
 endfunction()
 
-# game_folder_library(<name> DEPS ...): the folder's *.cpp as one library
-# (an interface library while the folder has no sources yet).
+# game_folder_library(<name> [RECURSE] DEPS ...): the folder's *.cpp (with
+# RECURSE, those of its subfolders too) as one library (an interface library
+# while the folder has no sources yet).
 function(game_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(sources)
     game_add_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
   else()

@@ -1,10 +1,10 @@
 #include <memory>
 
-#include "core/PlatformActions.h"
-#include "core/StartupServices.h"
-#include "core/UserDataSdk.h"
-#include "match/board/GridConfig.h"
-#include "match/board/LoadLevelMgr.h"
+#include "core/platform/PlatformActions.h"
+#include "core/boot/StartupServices.h"
+#include "core/record/UserDataSdk.h"
+#include "match/level/GridConfig.h"
+#include "match/level/LoadLevelMgr.h"
 #include "sdk/HttpProxy.h"
 #include "sdk/SDKMgr.h"
 #include "sdk/SwMgr.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Common.h"
+#include "core/platform/Common.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "sdk/SDKMgr.h"

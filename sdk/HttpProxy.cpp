@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Common.h"
-#include "core/LogCtrl.h"
-#include "core/MD5.h"
+#include "core/platform/Common.h"
+#include "core/lua/LogCtrl.h"
+#include "core/content/MD5.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Url.h"

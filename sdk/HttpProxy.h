@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/AlpTestInfo.h"
-#include "core/Singleton.h"
+#include "core/platform/AlpTestInfo.h"
+#include "core/util/Singleton.h"
 
 namespace game {
 

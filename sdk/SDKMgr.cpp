@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameConfig.h"
-#include "core/LogCtrl.h"
-#include "core/MessageCenter.h"
-#include "core/MsgKey.h"
+#include "core/config/GameConfig.h"
+#include "core/lua/LogCtrl.h"
+#include "core/events/MessageCenter.h"
+#include "core/events/MsgKey.h"
 #include "engine/AndroidBridge.h"
 #include "engine/Application.h"
 #include "engine/Log.h"

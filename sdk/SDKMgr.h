@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "core/Singleton.h"
+#include "core/util/Singleton.h"
 #include "engine/Rect.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "sdk/SwMgr.h"
 
-#include "core/GameConfig.h"
-#include "core/LogCtrl.h"
+#include "core/config/GameConfig.h"
+#include "core/lua/LogCtrl.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Singleton.h"
+#include "core/util/Singleton.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "core/DOLocalMoveTweenBase.h"
+#include "core/panels/DOLocalMoveTweenBase.h"
 #include "engine/Delegate.h"
 #include "engine/Object.h"
 #include "engine/RectTransform.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EventTriggerListenerBase.h"
+#include "core/panels/EventTriggerListenerBase.h"
 
 namespace game {
 

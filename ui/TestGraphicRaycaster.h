@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/TestGraphicRaycasterBase.h"
+#include "core/panels/TestGraphicRaycasterBase.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/PoolBehaviour.h"
+#include "core/pools/PoolBehaviour.h"
 #include "engine/MonoBehaviour.h"
-#include "match/board/ElementID.h"
+#include "match/level/ElementID.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/Boot.h"
-#include "core/AppConfig.h"
-#include "core/LuaManager.h"
-#include "core/MessageCenter.h"
+#include "core/config/AppConfig.h"
+#include "core/lua/LuaManager.h"
+#include "core/events/MessageCenter.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"

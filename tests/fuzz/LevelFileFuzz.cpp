@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/Log.h"
-#include "match/board/LevelFile.h"
+#include "match/level/LevelFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = [] {

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/MessageCenter.h"
-#include "core/MsgKey.h"
+#include "core/events/MessageCenter.h"
+#include "core/events/MsgKey.h"
 #include "engine/AndroidBridge.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/TestGraphicRaycasterBase.h"
+#include "core/panels/TestGraphicRaycasterBase.h"
 #include "engine/GameObject.h"
 #include "tests/support/EngineFixture.h"
 #include "ui/TestGraphicRaycaster.h"

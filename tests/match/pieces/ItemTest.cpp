@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/PoolBehaviour.h"
+#include "core/pools/PoolBehaviour.h"
 #include "engine/GameObject.h"
 #include "match/pieces/Item.h"
 #include "tests/support/EngineFixture.h"

@@ -1,0 +1,10 @@
+#include "core/boot/StartupServices.h"
+
+namespace game {
+
+StartupServices& StartupServices::Get() {
+    static StartupServices services;
+    return services;
+}
+
+}  // namespace game

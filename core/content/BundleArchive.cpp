@@ -1,0 +1,88 @@
+#include "core/content/BundleArchive.h"
+
+#include <memory>
+
+#include <zip.h>
+
+namespace game {
+namespace {
+
+struct ZipClose {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct ZipFileClose {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+// DOS date 1980-01-01 00:00: the earliest a zip entry can carry.
+constexpr zip_uint16_t kFixedDosDate = (0 << 9) | (1 << 5) | 1;
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> BundleArchive::ReadEntry(const std::filesystem::path& archive,
+                                                                  const std::string& name, std::string& error) {
+    int code = 0;
+    std::unique_ptr<zip_t, ZipClose> zip(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!zip) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, code);
+        error = archive.string() + ": not a readable bundle (" + zip_error_strerror(&ze) + ")";
+        zip_error_fini(&ze);
+        return std::nullopt;
+    }
+    const zip_int64_t index = zip_name_locate(zip.get(), name.c_str(), ZIP_FL_ENC_RAW);
+    zip_stat_t st;
+    if (index < 0 || zip_stat_index(zip.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_SIZE)) {
+        error = archive.string() + ": no asset '" + name + "'";
+        return std::nullopt;
+    }
+    std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(index), 0));
+    if (!file) {
+        error = archive.string() + ": cannot open '" + name + "'";
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.size));
+    zip_uint64_t done = 0;
+    while (done < st.size) {
+        const zip_int64_t got = zip_fread(file.get(), bytes.data() + done, st.size - done);
+        if (got <= 0) {
+            error = archive.string() + ": '" + name + "' is truncated or corrupt";
+            return std::nullopt;
+        }
+        done += static_cast<zip_uint64_t>(got);
+    }
+    return bytes;
+}
+
+bool BundleArchive::Write(const std::filesystem::path& archive,
+                          const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries,
+                          std::string& error) {
+    int code = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!zip) {
+        error = archive.string() + ": cannot create the bundle";
+        return false;
+    }
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+        const zip_int64_t index = source ? zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (source) zip_source_free(source);
+            error = archive.string() + ": cannot add '" + name + "'";
+            zip_discard(zip);
+            return false;
+        }
+        const auto i = static_cast<zip_uint64_t>(index);
+        zip_set_file_compression(zip, i, ZIP_CM_DEFLATE, 9);
+        zip_file_set_dostime(zip, i, 0, kFixedDosDate, 0);
+    }
+    if (zip_close(zip) != 0) {
+        error = archive.string() + ": cannot write the bundle (" + zip_strerror(zip) + ")";
+        zip_discard(zip);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace game

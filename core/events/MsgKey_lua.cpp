@@ -1,0 +1,18 @@
+#include <string>
+
+#include "core/lua/CoreLua.h"
+#include "core/events/MsgKey.h"
+#include "engine/lua/Binding.h"
+
+namespace game {
+
+void RegisterMsgKeyLua(engine::lua::LuaState& lua) {
+    auto keys = lua.Class<MsgKey>("MsgKey");
+    for (const MsgKey::Entry& entry : MsgKey::All()) {
+        // Scripts name this key by its string.
+        if (entry.name == "RoundOver") continue;
+        keys.StaticProperty(entry.name, [value = std::string(entry.value)] { return value; });
+    }
+}
+
+}  // namespace game

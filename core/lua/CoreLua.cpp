@@ -1,0 +1,38 @@
+#include "core/lua/CoreLua.h"
+
+#include "core/resources/SceneLoader.h"
+
+namespace game {
+
+void RegisterCoreLua(engine::lua::LuaState& lua) {
+    RegisterLogCtrlLua(lua);
+    RegisterBaseMsgLua(lua);
+    RegisterMsgKeyLua(lua);
+    RegisterMessageCenterLua(lua);
+    RegisterGameConfigLua(lua);
+    RegisterCSExtentionLua(lua);
+    RegisterLuaManagerLua(lua);
+    RegisterLuaBehaviourLua(lua);
+    RegisterSoundManagerLua(lua);
+    RegisterSoundKeyLua(lua);
+    RegisterBgSoundKeyLua(lua);
+    RegisterUIManagerLua(lua);
+    RegisterITEM_TYPELua(lua);
+    RegisterPropInfoLua(lua);
+    RegisterUserGameDataLua(lua);
+    RegisterLoginUserLua(lua);
+    RegisterGameUserInfoLua(lua);
+    RegisterLocalSettingLua(lua);
+    RegisterLocalDataManagerLua(lua);
+    RegisterSystemInfoMgrLua(lua);
+    RegisterRPAssetMgrLua(lua);
+    RegisterFileDownlloaderLua(lua);
+    RegisterUrlImageCacheLua(lua);
+    RegisterPoolBehaviourLua(lua);
+    RegisterObjectPoolItemLua(lua);
+    RegisterObjectPoolerLua(lua);
+    RegisterLTimerLua(lua);
+    RegisterSceneLoaderLua(lua);
+}
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#include "core/platform/PlatformActions.h"
+
+#include <utility>
+
+#include "core/util/HookSlot_private.h"
+#include "engine/Log.h"
+
+namespace game {
+namespace {
+
+class NeutralPlatformActions final : public PlatformActions {
+public:
+    void DoAction(int id, const std::string&) override {
+        engine::Debug::LogWarning("PlatformActions: no platform layer, action " + std::to_string(id) + " dropped");
+    }
+};
+
+using Slot = detail::HookSlot<PlatformActions, NeutralPlatformActions>;
+
+}  // namespace
+
+void PlatformActions::Install(std::shared_ptr<PlatformActions> actions) { Slot::Install(std::move(actions)); }
+
+PlatformActions& PlatformActions::Current() { return Slot::Current(); }
+
+}  // namespace game

@@ -1,0 +1,128 @@
+#include "core/record/LocalSetting.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "core/config/GameConfig.h"
+#include "core/lua/LogCtrl.h"
+#include "core/record/RecordJson_private.h"
+#include "core/sound/SoundManager.h"
+#include "core/record/UserDataSdk.h"
+#include "core/content/Versions.h"
+#include "engine/PlayerPrefs.h"
+
+namespace game {
+namespace {
+
+void LogSwitch(bool value) {
+    LogCtrl::Log(std::string(">>>>>>>>>>>>>>>>> ") + (value ? "True" : "False"));
+}
+
+}  // namespace
+
+const detail::RecordFields<LocalSetting>& LocalSetting::Fields() {
+    static const detail::RecordFields<LocalSetting> fields = [] {
+        detail::RecordFields<LocalSetting> f;
+        f.Add("SoundOn", &LocalSetting::soundOn)
+            .Add("MusicOn", &LocalSetting::musicOn)
+            .Add("ShakeOn", &LocalSetting::shakeOn)
+            .Add("SignOn", &LocalSetting::signOn)
+            .Add("LoginType", &LocalSetting::loginType)
+            .Add("PlayTimeStamp", &LocalSetting::playTimeStamp);
+        return f;
+    }();
+    return fields;
+}
+
+std::unique_ptr<LocalSetting> LocalSetting::Load() {
+    auto setting = std::make_unique<LocalSetting>();
+    const std::string text = engine::PlayerPrefs::GetString(kKey);
+    if (text.empty()) return setting;
+    try {
+        Fields().Read(*setting, detail::ParseObject(text));
+    } catch (const std::invalid_argument& e) {
+        detail::KeepAside(kKey, text, e.what());
+        return std::make_unique<LocalSetting>();
+    }
+    return setting;
+}
+
+void LocalSetting::SetSoundOn(bool value) {
+    if (soundOn == value) return;
+    soundOn = value;
+    SaveSetting();
+}
+
+void LocalSetting::SetMusicOn(bool value) {
+    LogSwitch(value);
+    const bool changed = musicOn != value;
+    musicOn = value;
+    LuaFramework::SoundManager::SetBgSound(value);
+    if (changed) SaveSetting();
+}
+
+void LocalSetting::SetShakeOn(bool value) {
+    LogSwitch(value);
+    if (shakeOn == value) return;
+    shakeOn = value;
+    SaveSetting();
+}
+
+void LocalSetting::SetSignOn(bool value) {
+    if (signOn == value) return;
+    signOn = value;
+    SaveSetting();
+}
+
+void LocalSetting::SetLoginType(std::optional<std::string> value) {
+    if (loginType == value) return;
+    loginType = std::move(value);
+    SaveSetting();
+}
+
+std::int64_t LocalSetting::PlayTimeStamp() {
+    if (playTimeStamp != 0) return playTimeStamp;
+    playTimeStamp = detail::UnixSeconds();
+    SaveSetting();
+    const std::string now = std::to_string(playTimeStamp);
+    LogCtrl::Log("playTimeStamp " + now + " " + now);
+    return playTimeStamp;
+}
+
+void LocalSetting::SetPlayTimeStamp(std::int64_t value) {
+    if (value <= playTimeStamp) return;
+    playTimeStamp = value;
+    SaveSetting();
+}
+
+void LocalSetting::SetTimeStamp(std::int64_t serverTime) {
+    if (serverTime == -1) {
+        SetPlayTimeStamp(detail::UnixSeconds());
+    } else {
+        playTimeStamp = serverTime;
+    }
+    LogCtrl::Log("playTimeStamp " + std::to_string(PlayTimeStamp()) + "/" + std::to_string(serverTime));
+}
+
+void LocalSetting::SaveSetting() {
+    // The text carries the stamp as PlayTimeStamp reads it: a 0 is filled in
+    // first, and that fill saves the settings itself.
+    if (playTimeStamp == 0) {
+        PlayTimeStamp();
+        return;
+    }
+    const std::string text = detail::Compact(Fields().Write(*this));
+    LogCtrl::Log("localSetting=" + text);
+    engine::PlayerPrefs::SetString(kKey, text);
+}
+
+bool LocalSetting::CheckPackDownloaded(int id) const {
+    const GameConfig* config = GameConfig::Instance();
+    const bool useBundles = config && config->UseAssetBundle;
+    if (!UserDataSdk::Get().GetOtherPacks() || !useBundles) return true;
+    if (std::find(bundleIds.begin(), bundleIds.end(), id) != bundleIds.end()) return true;
+    return Versions::IsPackLoaded(id);
+}
+
+}  // namespace game

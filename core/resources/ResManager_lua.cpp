@@ -1,0 +1,110 @@
+#include <string>
+#include <vector>
+
+#include "core/resources/ResManager.h"
+#include "engine/AudioClip.h"
+#include "engine/GameObject.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteAtlas.h"
+#include "engine/Transform.h"
+#include "engine/lua/Binding.h"
+
+namespace game {
+
+using LuaFramework::ResManager;
+using engine::Delegate;
+using engine::GameObject;
+using engine::Transform;
+
+void RegisterResManagerLua(engine::lua::LuaState& lua) {
+    lua.Class<engine::Sprite>("Sprite").Field("name", &engine::Sprite::name);
+    lua.Class<engine::SpriteAtlas>("SpriteAtlas")
+        .Field("name", &engine::SpriteAtlas::name)
+        .Property("spriteCount", &engine::SpriteAtlas::spriteCount)
+        .Method("GetSprite", [](engine::SpriteAtlas& atlas, const std::string& name) { return atlas.GetSprite(name); });
+    lua.Class<AssetRequest>("AssetRequest")
+        .ReadOnlyField("name", &AssetRequest::name)
+        .ReadOnlyField("error", &AssetRequest::error)
+        .Property("isDone", &AssetRequest::isDone);
+
+    lua.Class<ResManager>("ResManager")
+        .StaticProperty("instance", &ResManager::instance, &ResManager::SetInstance)
+        .Static("SpawnPrefabAlone", &ResManager::SpawnPrefabAlone)
+        .Static("SpawnPrefab", [](const std::string& path, Transform* parent) { return ResManager::SpawnPrefab(path, parent); })
+        .Static("SpawnPrefab", [](const std::string& path, Transform* parent, bool unload) {
+            return ResManager::SpawnPrefab(path, parent, unload);
+        })
+        .Static("SpawnPrefab", [](const std::string& path, Transform* parent, bool unload, bool unloadAll) {
+            return ResManager::SpawnPrefab(path, parent, unload, unloadAll);
+        })
+        .Static("SpawnPrefabAsyn",
+                [](const std::string& path, Transform* parent, Delegate<void(GameObject*)> callback) {
+                    ResManager::SpawnPrefabAsyn(path, parent, [callback](GameObject* go) {
+                        if (callback) callback(go);
+                    });
+                })
+        .Static("LoadScene", [](const std::string& name) { ResManager::LoadScene(name); })
+        .Static("LoadScene", [](const std::string& name, Delegate<void()> callback) {
+            ResManager::LoadScene(name, [callback] {
+                if (callback) callback();
+            });
+        })
+        .Static("UnloadScene", &ResManager::UnloadScene)
+        .Static("LoadMultiAtlas", [](const std::vector<std::string>& tags, Delegate<void()> callback) {
+            ResManager::LoadMultiAtlas(tags, [callback] {
+                if (callback) callback();
+            });
+        })
+        .Static("LoadSpriteAtla", [](const std::string& tag, Delegate<void(engine::SpriteAtlas*)> callback) {
+            ResManager::LoadSpriteAtla(tag, [callback](engine::SpriteAtlas* atlas) {
+                if (callback) callback(atlas);
+            });
+        })
+        .Static("LoadSprite", [](const std::string& atlas, const std::string& sprite) {
+            return ResManager::LoadSprite(atlas, sprite);
+        })
+        .Static("LoadSprite", &ResManager::LoadSprite)
+        .Static("ClearAtla", &ResManager::ClearAtla)
+        .Static("ClearAllAtlas", &ResManager::ClearAllAtlas)
+        .Static("LoadTextAssetSyn", &ResManager::LoadTextAssetSyn)
+        .Static("LoadSoundSyn", [](const std::string& path) {
+            std::string resPath;
+            return ResManager::LoadSoundSyn(path, resPath);
+        })
+        .Static("LoadGameObjectAsyn",
+                [](const std::string& path, Delegate<void(GameObject*, std::string)> callback) {
+                    ResManager::LoadGameObjectAsyn(path, [callback](GameObject* go, const std::string& p) {
+                        if (callback) callback(go, p);
+                    });
+                })
+        .Static("ClearMemory", &ResManager::ClearMemory)
+        .Method("LoadPrefab",
+                [](ResManager& self, const std::string& name, Delegate<void(engine::lua::Value, AssetRequest*)> done) {
+                    self.LoadPrefab(name, [done](engine::Object* asset, AssetRequest* request) {
+                        if (done) done(engine::lua::Value(asset), request);
+                    });
+                })
+        .Method("LoadPrefab", [](ResManager& self, const std::string& name,
+                                 Delegate<void(engine::lua::Value, AssetRequest*)> done, bool async) {
+            self.LoadPrefab(
+                name,
+                [done](engine::Object* asset, AssetRequest* request) {
+                    if (done) done(engine::lua::Value(asset), request);
+                },
+                async);
+        })
+        .Static("Clone", [](GameObject* prefab) { return ResManager::Clone(prefab); })
+        .Static("Clone", [](GameObject* prefab, Transform* parent) { return ResManager::Clone(prefab, parent); })
+        .Method("OnSpawnDestroy", [](ResManager& self, const std::string& bundle, bool unloadAll) {
+            self.OnSpawnDestroy(bundle, unloadAll);
+        })
+        .Static("OnDestroy", [](GameObject* go) { ResManager::OnDestroy(go); })
+        .Static("OnDestroy", [](GameObject* go, bool destroy) { ResManager::OnDestroy(go, destroy); })
+        .Static("OnLuaDestroy", &ResManager::OnLuaDestroy)
+        .Static("UnloadResAsset", &ResManager::UnloadResAsset)
+        .Static("UnloadAllAssets", [] { ResManager::UnloadAllAssets(); })
+        .Static("UnloadAllAssets", [](const std::string& path) { ResManager::UnloadAllAssets(path); })
+        .Static("AssetLog", &ResManager::AssetLog);
+}
+
+}  // namespace game

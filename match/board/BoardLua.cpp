@@ -1,9 +1,0 @@
-#include "match/board/BoardLua.h"
-
-namespace game {
-
-void RegisterBoardLua(engine::lua::LuaState& lua) {
-    RegisterLoadLevelMgrLua(lua);
-}
-
-}  // namespace game

@@ -1,0 +1,10 @@
+#include "match/level/BoardLog_private.h"
+
+#include "core/lua/LogCtrl.h"
+
+namespace game {
+
+void BoardLog::Info(std::string_view line) { LogCtrl::Log(engine::lua::Value(line)); }
+void BoardLog::Error(std::string_view line) { LogCtrl::LogError(engine::lua::Value(line)); }
+
+}  // namespace game

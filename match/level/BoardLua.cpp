@@ -1,0 +1,9 @@
+#include "match/level/BoardLua.h"
+
+namespace game {
+
+void RegisterBoardLua(engine::lua::LuaState& lua) {
+    RegisterLoadLevelMgrLua(lua);
+}
+
+}  // namespace game

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "match/level/DynamicCtrl.h"
+#include "match/level/FlyData.h"
+#include "match/level/GuideData.h"
+#include "match/level/IntMap.h"
+#include "match/level/LevelType.h"
+#include "match/level/ObstacleInfo.h"
+#include "match/level/RuleData.h"
+#include "match/level/VectorPos.h"
+
+namespace game {
+
+/// The record of one level, read from its level file (`LevelFile`). Cells
+/// are named by cell index: column + row × columns + 1, rows from the top.
+/// The loader keeps the raw record; the level controller works on a deep
+/// copy that it pretreats.
+struct LevelData {
+    int id = 0;
+    LevelType levelType = LevelType::Normal;
+    /// Moves allowed; −1 (unlimited) becomes 9999 at pretreatment.
+    int limitStep = 0;
+    /// Reward item id → amount; a file's entries overlay the defaults.
+    IntMap<int> rewards{{3, 10}, {1, 100}};
+    /// Height (`row`) and width (`col`) in cells.
+    VectorPos boardSize;
+    /// −1 seeds the level's generator from the clock.
+    int randomSeed = -1;
+    /// Element id → amount to collect or clear, in the file's order.
+    IntMap<int> target;
+    /// Cell indexes that have no cell.
+    std::vector<int> emptyPos;
+    /// One element id per cell by 0-based index (0: drawn from the starting
+    /// rules); row × col entries.
+    std::vector<int> initElements;
+    IntMap<RuleData> initRules;
+    /// Cell index → ids of its starting rules.
+    IntMap<std::vector<int>> initGridWeight;
+    /// Spawn rules; rule 101 is the one dynamic difficulty drives.
+    IntMap<RuleData> dropRules;
+    /// Cell index → ids of its spawn rules; the cells listed are spawners.
+    IntMap<std::vector<int>> dropGridWeight;
+    /// Fly-bomb priorities: "[c1,e1,c2,e2],[c3,e3]".
+    std::string flyTarget;
+    /// Derived: the fly bomb's priority groups.
+    std::vector<std::vector<FlyData>> flyTargetData;
+    /// Element ids separated by ',' whose spawning stops once the board holds
+    /// what the target still needs.
+    std::string dropElemLimit;
+    /// Derived from `dropElemLimit`.
+    std::vector<int> dropLimitElems;
+    /// Cell index → obstacles placed there, spawned in list order.
+    IntMap<std::vector<ObstacleInfo>> obsInfos;
+    std::vector<GuideData> guideDatas;
+    std::vector<DynamicCtrl> dynamicRule;
+
+    /// Derives the working members; pretreating twice gives the same result.
+    void PretreatData();
+    /// A copy made through the record's JSON form; shares nothing.
+    LevelData DeepClone() const;
+};
+
+}  // namespace game

@@ -1,0 +1,215 @@
+#include "match/level/LevelFile.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "match/level/BoardLog_private.h"
+#include "match/level/ElementID.h"
+#include "match/level/GridConfig.h"
+#include "match/level/LevelJson_private.h"
+
+namespace game {
+
+namespace {
+
+using levelJson::ReadError;
+
+// The checks that keep a level the board cannot build away from it. Each
+// returns false with the field and the problem at the first fault.
+class BoardFit {
+public:
+    BoardFit(const LevelData& level, ReadError& error) : level_(level), error_(error) {}
+
+    bool Check() {
+        return Size() && InitElements() && CellKeys() && Targets() && Rules() && Obstacles() && Dynamic() &&
+               Guides();
+    }
+
+private:
+    const LevelData& level_;
+    ReadError& error_;
+    int cells_ = 0;
+    int cols_ = 0;
+    std::vector<bool> hole_;  // by array index
+
+    bool Fail(std::string field, std::string problem) {
+        error_ = {std::move(field), std::move(problem)};
+        return false;
+    }
+    static std::string At(const std::string& path, int key) { return path + "." + std::to_string(key); }
+    static std::string At(const std::string& path, std::size_t index) {
+        return path + "[" + std::to_string(index) + "]";
+    }
+    static bool Known(int id) { return GridConfig::gridKindDic.count(id) != 0; }
+    bool InBoard(int cell) const { return cell >= 1 && cell <= cells_; }
+    std::string Outside(int cell) const {
+        return "cell index " + std::to_string(cell) + " is outside the board (1 to " + std::to_string(cells_) + ")";
+    }
+
+    bool Size() {
+        constexpr int limit = LevelFile::kMaxBoardSide;
+        auto bad = [](int side) { return side < 1 || side > limit; };
+        std::string range = " (1 to " + std::to_string(limit) + ")";
+        if (bad(level_.boardSize.row))
+            return Fail("boardSize.row", std::to_string(level_.boardSize.row) + " rows is not a board height" + range);
+        if (bad(level_.boardSize.col))
+            return Fail("boardSize.col", std::to_string(level_.boardSize.col) + " columns is not a board width" + range);
+        cols_ = level_.boardSize.col;
+        cells_ = level_.boardSize.row * cols_;
+        hole_.assign(static_cast<std::size_t>(cells_), false);
+        return true;
+    }
+
+    bool InitElements() {
+        const auto& init = level_.initElements;
+        if (init.empty()) return Fail("initElements", "missing: the board needs one element id per cell");
+        if (init.size() != static_cast<std::size_t>(cells_))
+            return Fail("initElements", "holds " + std::to_string(init.size()) + " entries for " +
+                                            std::to_string(cells_) + " cells");
+        for (std::size_t i = 0; i < init.size(); ++i)
+            if (init[i] != 0 && !Known(init[i]))
+                return Fail(At("initElements", i), "unknown element id " + std::to_string(init[i]));
+        return true;
+    }
+
+    template <class Map>
+    bool KeysInBoard(const Map& map, const std::string& path) {
+        for (const auto& entry : map)
+            if (!InBoard(entry.first)) return Fail(At(path, entry.first), Outside(entry.first));
+        return true;
+    }
+
+    bool CellKeys() {
+        for (std::size_t i = 0; i < level_.emptyPos.size(); ++i) {
+            int cell = level_.emptyPos[i];
+            if (!InBoard(cell)) return Fail(At("emptyPos", i), Outside(cell));
+            hole_[static_cast<std::size_t>(cell - 1)] = true;
+        }
+        bool anyCell = false;
+        for (bool hole : hole_) anyCell = anyCell || !hole;
+        if (!anyCell) return Fail("emptyPos", "leaves no cell on the board");
+        return KeysInBoard(level_.initGridWeight, "initGridWeight") &&
+               KeysInBoard(level_.dropGridWeight, "dropGridWeight") && KeysInBoard(level_.obsInfos, "obsInfos");
+    }
+
+    bool Targets() {
+        for (const auto& [elemId, amount] : level_.target)
+            if (!Known(elemId)) return Fail(At("target", elemId), "unknown element id " + std::to_string(elemId));
+        return true;
+    }
+
+    // A rate key above 1000 is an element id, the others a colour rank.
+    bool RuleSet(const IntMap<RuleData>& rules, const std::string& path) {
+        for (const auto& [ruleId, rule] : rules) {
+            for (const auto& [key, weight] : rule.rates) {
+                std::string field = At(At(path, ruleId) + ".rates", key);
+                if (key > 1000 && !Known(key)) return Fail(field, "unknown element id " + std::to_string(key));
+                if (key <= 1000 && (key < 0 || key >= LevelFile::kColourCount))
+                    return Fail(field, "colour rank " + std::to_string(key) + " is outside 0 to " +
+                                           std::to_string(LevelFile::kColourCount - 1));
+            }
+        }
+        return true;
+    }
+
+    bool Rules() { return RuleSet(level_.initRules, "initRules") && RuleSet(level_.dropRules, "dropRules"); }
+
+    bool Obstacles() {
+        // Where a piece leaving each cell goes next: the cell below, or a
+        // portal's exit; -1 when it leaves the board or meets a hole.
+        std::vector<int> next(static_cast<std::size_t>(cells_), -1);
+        for (int i = 0; i + cols_ < cells_; ++i)
+            if (!hole_[static_cast<std::size_t>(i + cols_)]) next[static_cast<std::size_t>(i)] = i + cols_;
+
+        for (const auto& [cell, obstacles] : level_.obsInfos) {
+            for (std::size_t i = 0; i < obstacles.size(); ++i) {
+                const ObstacleInfo& obs = obstacles[i];
+                std::string field = At(At("obsInfos", cell), i);
+                if (!Known(obs.ID)) return Fail(field + ".ID", "unknown element id " + std::to_string(obs.ID));
+                if (obs.ID != static_cast<int>(ElementID::Portal)) continue;
+                if (!InBoard(obs.exitCId)) return Fail(field + ".exitCId", Outside(obs.exitCId));
+                if (hole_[static_cast<std::size_t>(obs.exitCId - 1)])
+                    return Fail(field + ".exitCId", "portal exit " + std::to_string(obs.exitCId) + " is a hole");
+                next[static_cast<std::size_t>(cell - 1)] = obs.exitCId - 1;
+            }
+        }
+
+        // Every cell has at most one successor, so a fall loop shows as a
+        // walk that meets a cell still on its own path.
+        enum Mark : char { Unseen, OnPath, Done };
+        std::vector<Mark> mark(static_cast<std::size_t>(cells_), Unseen);
+        std::vector<int> path;
+        for (int start = 0; start < cells_; ++start) {
+            path.clear();
+            int at = start;
+            while (at >= 0 && mark[static_cast<std::size_t>(at)] == Unseen) {
+                mark[static_cast<std::size_t>(at)] = OnPath;
+                path.push_back(at);
+                at = next[static_cast<std::size_t>(at)];
+            }
+            if (at >= 0 && mark[static_cast<std::size_t>(at)] == OnPath)
+                return Fail("obsInfos", "portals make pieces fall in a loop through cell " + std::to_string(at + 1));
+            for (int cell : path) mark[static_cast<std::size_t>(cell)] = Done;
+        }
+        return true;
+    }
+
+    bool Dynamic() {
+        if (level_.dynamicRule.empty()) return true;
+        if (!level_.dropRules.Contains(101))
+            return Fail("dropRules.101", "missing: the level has dynamic-difficulty blocks, which drive spawn rule 101");
+        for (std::size_t b = 0; b < level_.dynamicRule.size(); ++b) {
+            const auto& conditions = level_.dynamicRule[b].conditions;
+            for (std::size_t c = 0; c < conditions.size(); ++c) {
+                std::size_t count = conditions[c].dWeights.size();
+                if (count > static_cast<std::size_t>(LevelFile::kColourCount))
+                    return Fail(At(At("dynamicRule", b) + ".conditions", c) + ".dWeights",
+                                "holds " + std::to_string(count) + " weights, at most " +
+                                    std::to_string(LevelFile::kColourCount) + " (one per colour rank)");
+            }
+        }
+        return true;
+    }
+
+    bool Guides() {
+        for (std::size_t i = 0; i < level_.guideDatas.size(); ++i) {
+            std::size_t count = level_.guideDatas[i].guidePos.size();
+            if (count != 2)
+                return Fail(At("guideDatas", i) + ".guidePos", "holds " + std::to_string(count) + " entries, needs 2 (x, y)");
+        }
+        return true;
+    }
+};
+
+void Refuse(std::string_view levelName, const ReadError& error) {
+    std::string line = "level " + std::string(levelName) + " refused: ";
+    if (!error.field.empty()) line += error.field + ": ";
+    BoardLog::Error(line + error.problem);
+}
+
+}  // namespace
+
+std::unique_ptr<LevelData> LevelFile::Read(std::string_view text, std::string_view levelName) {
+    ReadError error;
+    levelJson::Json document;
+    if (!levelJson::Parse(text, document, error)) {
+        error.problem = "not valid JSON (" + error.problem + ")";
+        Refuse(levelName, error);
+        return nullptr;
+    }
+    auto level = std::make_unique<LevelData>();
+    if (!levelJson::Read(document, *level, error)) {
+        Refuse(levelName, error);
+        return nullptr;
+    }
+    GridConfig::Init();
+    if (!BoardFit(*level, error).Check()) {
+        Refuse(levelName, error);
+        return nullptr;
+    }
+    return level;
+}
+
+std::string LevelFile::Write(const LevelData& level) { return levelJson::Write(level).dump(-1, ' ', false, levelJson::Json::error_handler_t::replace); }
+
+}  // namespace game

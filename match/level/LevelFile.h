@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "match/level/LevelData.h"
+
+namespace game {
+
+/// The level-file reader: JSON text of one level in, a `LevelData` or a
+/// refusal out. It takes text from wherever the loader found it (a packaged
+/// asset or a downloaded copy) and reads nothing itself.
+class LevelFile {
+public:
+    /// Widest and tallest board a level may have, in cells.
+    static constexpr int kMaxBoardSide = 13;
+    /// Colours a colour-order rank can name (ranks 0 to 5).
+    static constexpr int kColourCount = 6;
+
+    /// Reads one level file. Keys map to members by exact name; absent or
+    /// null keys keep the defaults, unknown keys are ignored. Returns the raw
+    /// (not pretreated) record, or null when the text is not JSON, a value
+    /// has the wrong type, or the level does not fit the board (sizes,
+    /// cell indexes, element ids, the rules the board needs); a refusal logs
+    /// one error line naming `levelName` and the field. The caller owns the
+    /// record. Builds the element table when start-up has not yet.
+    static std::unique_ptr<LevelData> Read(std::string_view text, std::string_view levelName);
+    /// The level-file text of a record, derived members included.
+    static std::string Write(const LevelData& level);
+};
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#include "match/level/RuleData.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "match/level/LevelJson_private.h"
+
+namespace game {
+
+void RuleData::SetData() {
+    curLeftCount = limitNumPRound;
+    itemRates.clear();
+    // Summed wide: the weights come from a file and must not overflow.
+    std::int64_t sum = 0;
+    for (const auto& [elemId, entryWeight] : rates) {
+        sum += entryWeight;
+        itemRates.emplace_back(entryWeight, elemId);
+    }
+    weightCount = static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                            std::numeric_limits<int>::max()));
+    for (DynamicCondition& condition : conditions) condition.ParseValues();
+}
+
+RuleData RuleData::DeepClone() const { return levelJson::Clone(*this); }
+
+void RuleData::OnDestroy() {
+    rates.clear();
+    itemRates.clear();
+    conditions.clear();
+}
+
+}  // namespace game
