@@ -17,6 +17,12 @@ bool IsDigest(const std::string& text) {
            });
 }
 
+// The text member `key`; empty when absent or not a text.
+std::string TextMember(const nlohmann::json& entry, const char* key) {
+    const auto it = entry.find(key);
+    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 }  // namespace
 
 const BundleFile* BundleVersionList::Find(std::string_view name) const {
@@ -49,13 +55,13 @@ std::optional<BundleVersionList> BundleVersionList::Parse(std::string_view text,
     for (const nlohmann::json& entry : doc["files"]) {
         if (!entry.is_object()) continue;
         BundleFile file;
-        file.name = entry.value("name", std::string());
+        file.name = TextMember(entry, "name");
         if (!BundleFiles::IsSafeFileName(file.name)) {
             engine::Debug::LogError(source + ": refused the file name '" + file.name + "'");
             continue;
         }
         const auto size = entry.find("size");
-        file.sha256 = entry.value("sha256", std::string());
+        file.sha256 = TextMember(entry, "sha256");
         if (size == entry.end() || !size->is_number_integer() || size->get<std::int64_t>() < 0 ||
             !IsDigest(file.sha256)) {
             engine::Debug::LogError(source + ": bad size or digest for '" + file.name + "'");
