@@ -1,0 +1,68 @@
+#include "engine/PathRule.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::PathRule;
+
+TEST(PathRuleTest, RefusesHostileFormsAndKeepsOrdinaryOnes) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        bool relativePath;
+        bool plainName;
+    };
+    const Case cases[] = {
+        // ordinary
+        {"a.txt", true, true},
+        {"level_12.json", true, true},
+        {"UI/Panels/Dialog", true, false},
+        {"pack3_room.bundle", true, true},
+        {".hidden", true, true},
+        // empty and dot forms
+        {"", false, false},
+        {".", false, false},
+        {"..", false, false},
+        {"a/./b", false, false},
+        {"./a", false, false},
+        {"a/.", false, false},
+        // climbing out
+        {"../x", false, false},
+        {"a/../../x", false, false},
+        {"a/..", false, false},
+        {"a..b", false, false},
+        {"...", false, false},
+        // absolute and drive forms
+        {"/etc/passwd", false, false},
+        {"//server/share", false, false},
+        {"C:/x", false, false},
+        {"C:x", false, false},
+        {"c:\\x", false, false},
+        {"a:stream", false, false},
+        // backslash forms
+        {"\\x", false, false},
+        {"a\\b", false, false},
+        {"a\\..\\x", false, false},
+        {"\\\\server\\share", false, false},
+        // empty segments
+        {"a//b", false, false},
+        {"a/", false, false},
+        {"/", false, false},
+        // control bytes
+        {"a\0b"s, false, false},
+        {"\0"s, false, false},
+        {"a\nb", false, false},
+        {"a/b\r", false, false},
+        {"\t", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(PathRule::IsSafeRelativePath(c.text), c.relativePath);
+        EXPECT_EQ(PathRule::IsPlainFileName(c.text), c.plainName);
+    }
+}
+
+}  // namespace
