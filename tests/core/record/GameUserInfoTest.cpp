@@ -39,7 +39,7 @@ TEST_F(GameUserInfoTest, ChangesWithinTheDelayGiveOneWriteOfTheLatestState) {
     EXPECT_FALSE(PlayerPrefs::HasKey(GameUserInfo::kRecordKey));
     Frames(1, 0.25f);
     EXPECT_EQ(LogCount(kRecordWrite), 1u);
-    EXPECT_EQ(UserGameData::FromJson(PlayerPrefs::GetString(GameUserInfo::kRecordKey)).level, 6);
+    EXPECT_EQ(test::ReadRecord(PlayerPrefs::GetString(GameUserInfo::kRecordKey)).level, 6);
     EXPECT_EQ(EventCount("LevelChanged[]"), 2u);
 
     // The same value again: no write, but the event still goes out.
@@ -205,7 +205,7 @@ TEST_F(GameUserInfoTest, RecordAndBagComeBackAfterReopen) {
     events.clear();
     GameUserInfo info;
     ASSERT_TRUE(info.IsHasLocalInfo());
-    UserGameData* saved = info.LoadLoaclInfo();
+    const std::shared_ptr<UserGameData> saved = info.LoadLoaclInfo();
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->level, 12);
     EXPECT_EQ(saved->nickName, "Zoë");
@@ -310,7 +310,7 @@ TEST_F(GameUserInfoTest, LoginAdoptsTheRightRecord) {
         EXPECT_EQ(info.UID(), c.uid);
         EXPECT_EQ(info.Level(), c.level);
         EXPECT_EQ(info.Name(), c.name);
-        EXPECT_FALSE(UserGameData::FromJson(info.toString()).isNew);
+        EXPECT_FALSE(test::ReadRecord(info.toString()).isNew);
     }
     PassSaveDelay();
     EXPECT_EQ(LogCount(kRecordWrite), 0u);  // adopting writes nothing

@@ -51,7 +51,7 @@ TEST_F(LocalDataManagerTest, CreationPublishesAFreshRecordAndTheStoredSettings) 
     EXPECT_NE(manager->UserInfo(), before);
     EXPECT_TRUE(manager->LocalSetting()->ShakeOn());
     PassSaveDelay();  // the replaced record's pending write still lands
-    EXPECT_EQ(game::UserGameData::FromJson(PlayerPrefs::GetString(game::GameUserInfo::kRecordKey)).level, 4);
+    EXPECT_EQ(test::ReadRecord(PlayerPrefs::GetString(game::GameUserInfo::kRecordKey)).level, 4);
     EXPECT_EQ(PlayerPrefs::GetString(game::LocalSetting::kKey), R"({"ShakeOn":false})");
 
     engine::DestroyImmediate(manager->gameObject());
