@@ -342,3 +342,80 @@ TEST_F(GameUserInfoTest, ChallengeLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameUserInfoTest, ClearResetsTheVisitorFieldsOnly) {
+    GameUserInfo info;
+    info.SetUserGameData(R"({"nickName":"Ann","level":30,"uid":5,"qualityLevel":1,"picUrl":"http://p",)"
+                         R"("failTimes":2,"gotLimitPacks":[8],"findLevel":4})");
+    info.Clear();
+    EXPECT_EQ(info.Name(), "visitor");
+    EXPECT_EQ(info.Level(), 1);
+    EXPECT_EQ(info.UID(), -1);
+    EXPECT_EQ(info.QualityLevel(), static_cast<int>(game::SystemInfoMgr::Instance().MobileType()));
+    EXPECT_EQ(info.LocalUrl()->rfind("friend_tx", 0), 0u);
+    // The rest stays; only DeleteAllInfo wipes everything.
+    EXPECT_EQ(info.FailTimes(), 2);
+    EXPECT_TRUE(info.IsPackGot(8));
+    EXPECT_EQ(info.FindLevel(), 4);
+    info.DeleteAllInfo();
+    EXPECT_EQ(info.FailTimes(), 0);
+    EXPECT_FALSE(info.IsPackGot(8));
+}
+
+TEST_F(GameUserInfoTest, ReplacedRecordsAndEntriesLiveOnlyWhileSomeoneHoldsThem) {
+    StoreRecord(5, 30);
+    GameUserInfo info;
+    struct Case {
+        const char* what;
+        std::function<std::weak_ptr<void>()> take;  // a record or entry about to be replaced
+        std::function<void()> replace;
+    };
+    const std::vector<Case> cases = {
+        {"current record, new text", [&] { return std::weak_ptr<void>(info.CurrentRecord()); },
+         [&] { info.SetUserGameData(R"({"level":2})"); }},
+        {"current record, stored one", [&] { return std::weak_ptr<void>(info.CurrentRecord()); },
+         [&] { info.Init(); }},
+        {"cached saved record", [&] { return std::weak_ptr<void>(info.LoadLoaclInfo()); },
+         [&] { info.ClearTempUserInfo(); }},
+        {"bag entry", [&] {
+             info.SetItem(3, 4, true);
+             return std::weak_ptr<void>(info.GetItem(3));
+         },
+         [&] { info.InitUserItems(R"({"3":{"ID":3,"Count":1,"Time":0}})"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::weak_ptr<void> freed = c.take();
+        ASSERT_FALSE(freed.expired());
+        c.replace();
+        EXPECT_TRUE(freed.expired());
+
+        // A holder keeps it alive, readable and detached.
+        std::shared_ptr<void> held = c.take().lock();
+        c.replace();
+        EXPECT_TRUE(held);
+    }
+}
+
+TEST_F(GameUserInfoTest, AHandedOverRecordIsTheCurrentOne) {
+    sdk->userId = 12;
+    GameUserInfo info;
+    auto record = std::make_shared<UserGameData>("Kim");
+    info.SetUserGameData(record);
+    EXPECT_EQ(info.CurrentRecord(), record);
+    EXPECT_EQ(record->uid, 12);  // a visitor record takes the SDK's user id
+    record->level = 17;
+    EXPECT_EQ(info.Level(), 17);
+    info.SetLevel(18);
+    EXPECT_EQ(record->level, 18);
+    PassSaveDelay();
+    EXPECT_EQ(test::ReadRecord(PlayerPrefs::GetString(GameUserInfo::kRecordKey)).level, 18);
+
+    info.SetUserGameData(std::shared_ptr<UserGameData>());
+    EXPECT_NE(info.CurrentRecord(), record);
+    EXPECT_EQ(info.Name(), "visitor");
+}
+
+}  // namespace
