@@ -1,9 +1,10 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "match/level/IntMap.h"
 
 namespace game {
 
@@ -18,6 +19,15 @@ struct FindItemInfo {
     /// Anchored position inside its picture.
     float x = 0.0f;
     float y = 0.0f;
+
+    template <class Self, class V>
+    static void JsonFields(Self& r, V& v) {
+        v("id", r.id);
+        v("isHide", r.isHide);
+        v("name", r.name);
+        v("x", r.x);
+        v("y", r.y);
+    }
 };
 
 /// A spot-the-difference level: its background and the items of both
@@ -25,12 +35,20 @@ struct FindItemInfo {
 struct FindLevelData {
     int id = 0;
     std::string bg;
-    std::map<int, FindItemInfo> leftInfoDic;
-    std::map<int, FindItemInfo> rightInfoDic;
+    IntMap<FindItemInfo> leftInfoDic;
+    IntMap<FindItemInfo> rightInfoDic;
+
+    template <class Self, class V>
+    static void JsonFields(Self& r, V& v) {
+        v("id", r.id);
+        v("bg", r.bg);
+        v("leftInfoDic", r.leftInfoDic);
+        v("rightInfoDic", r.rightInfoDic);
+    }
 
     /// The level in `text` (a JSON record), or null with one error line naming
     /// `source` and the field when it is not a level: not JSON, a wrong type,
-    /// a map key that is not an integer.
+    /// a map key that is not an integer (the level files' strict reading).
     static std::shared_ptr<FindLevelData> Read(std::string_view text, std::string_view source);
 };
 

@@ -182,12 +182,13 @@ engine::Routine LoadFindLevelMgr::ICheckVersion() {
         co_return;
     }
     BoardLog::Info("远程本地不一样");
-    StartCoroutine(LoadOriginFileToPersistent(cfgName, ResultCallback([this](bool ok) {
-        if (!ok) return;
-        StartCoroutine(LoadPathCfg(TextCallback([](std::optional<std::string> text) {
-            MessageCenter::Dispatch(MsgKey::InitFindCfg, text ? engine::lua::Value(*text) : engine::lua::Value());
+    StartCoroutine(LoadOriginFileToPersistent(
+        cfgName, ResultCallback([this](bool ok) {
+            if (!ok) return;
+            StartCoroutine(LoadPathCfg(TextCallback([](std::optional<std::string> text) {
+                MessageCenter::Dispatch(MsgKey::InitFindCfg, text ? engine::lua::Value(*text) : engine::lua::Value());
+            })));
         })));
-    })));
 }
 
 engine::Routine LoadFindLevelMgr::LoadOriginFileToPersistent(std::string fileName, ResultCallback callback) {
@@ -297,9 +298,9 @@ engine::Routine LoadFindLevelMgr::CheckLevelVersion() {
     update->expected = downloads.size();
     BoardLog::Info("unloadFile" + std::to_string(downloads.size()));
     for (std::size_t i = 0; i < downloads.size(); ++i) {
-        StartCoroutine(LoadOriginFileToPersistentLevel(
-            "Level_" + std::to_string(downloads[i]) + ".txt",
-            ResultCallback([this, update](bool ok) { OnLevelStored(update, ok); })));
+        StartCoroutine(
+            LoadOriginFileToPersistentLevel("Level_" + std::to_string(downloads[i]) + ".txt",
+                                            ResultCallback([this, update](bool ok) { OnLevelStored(update, ok); })));
         if ((i + 1) % kStartsPerFrame == 0) co_await engine::NextFrame{};
     }
     StartCoroutine(CoachLevel());
@@ -360,9 +361,9 @@ engine::Routine LoadFindLevelMgr::CoachLevel() {
         if (!id) continue;
         const std::string key = kLevelPrefix + std::to_string(*id);
         StartCoroutine(LoadPathLevel(key + ".txt", TextCallback([this, key](std::optional<std::string> text) {
-            _levelCache[key] = std::move(text);
-            BoardLog::Info("当前缓存文件长度" + std::to_string(_levelCache.size()));
-        })));
+                                         _levelCache[key] = std::move(text);
+                                         BoardLog::Info("当前缓存文件长度" + std::to_string(_levelCache.size()));
+                                     })));
     }
 }
 
@@ -398,8 +399,8 @@ void LoadFindLevelMgr::LoadLocalLevel(const std::string& path, const TextCallbac
 
 // Building ------------------------------------------------------------------
 
-engine::GameObject* LoadFindLevelMgr::BuildFromText(const std::optional<std::string>& text,
-                                                    const std::string& source, engine::Transform* parent) {
+engine::GameObject* LoadFindLevelMgr::BuildFromText(const std::optional<std::string>& text, const std::string& source,
+                                                    engine::Transform* parent) {
     if (!text) return nullptr;
     const std::shared_ptr<FindLevelData> data = FindLevelData::Read(*text, source);
     return data ? CreatLevel(*data, parent) : nullptr;
@@ -414,15 +415,13 @@ void LoadFindLevelMgr::LoadFindLevel(const std::string& path, engine::Transform*
             root = BuildFromText(cached->second, path, parent);
             line = "读取外部关卡缓存关卡文件";
         } else {
-            LoadLocalLevel(path, TextCallback([&](std::optional<std::string> text) {
-                root = BuildFromText(text, path, parent);
-            }));
+            LoadLocalLevel(
+                path, TextCallback([&](std::optional<std::string> text) { root = BuildFromText(text, path, parent); }));
             line = "读取外部关卡缓存失败__读取本地";
         }
     } else {
-        LoadLocalLevel(path, TextCallback([&](std::optional<std::string> text) {
-            root = BuildFromText(text, path, parent);
-        }));
+        LoadLocalLevel(
+            path, TextCallback([&](std::optional<std::string> text) { root = BuildFromText(text, path, parent); }));
     }
     if (!root) BoardLog::Error("LoadFindLevel: no level could be built from '" + path + "'");
     // The caller hears back in every case; null means no level.
@@ -451,8 +450,7 @@ engine::GameObject* LoadFindLevelMgr::CreatLevel(const FindLevelData& mdata, eng
         if (auto* image = picture->gameObject()->GetComponent<engine::Image>()) image->sprite = background;
     }
 
-    auto spawnItem = [&](const FindItemInfo& info, engine::Transform* pool, bool active,
-                         bool invisible) {
+    auto spawnItem = [&](const FindItemInfo& info, engine::Transform* pool, bool active, bool invisible) {
         engine::GameObject* item = LuaFramework::ResManager::SpawnPrefab("DifferenLevel/areaItem", pool);
         if (!item) {
             BoardLog::Error("CreatLevel: the template DifferenLevel/areaItem is missing");
@@ -467,14 +465,23 @@ engine::GameObject* LoadFindLevelMgr::CreatLevel(const FindLevelData& mdata, eng
         item->name = std::to_string(info.id);
         item->SetActive(active);
     };
-    for (const auto& [key, info] : mdata.leftInfoDic) spawnItem(info, leftPool, info.isHide, false);
-    for (const auto& [key, info] : mdata.rightInfoDic) {
-        // A right item pairs with the left item of its key; without one it keeps its own flag.
-        const auto pair = mdata.leftInfoDic.find(key);
-        if (pair == mdata.leftInfoDic.end())
-            BoardLog::Error("CreatLevel: level " + std::to_string(mdata.id) + " right item " + std::to_string(key) +
-                            " has no left item");
-        spawnItem(info, rightPool, pair != mdata.leftInfoDic.end() ? pair->second.isHide : info.isHide, true);
+    // Keys run 0..n-1; a missing key is logged and skipped.
+    const auto item = [&](const IntMap<FindItemInfo>& dic, int key, const char* side) -> const FindItemInfo* {
+        const FindItemInfo* info = dic.Find(key);
+        if (!info)
+            BoardLog::Error("CreatLevel: level " + std::to_string(mdata.id) + " has no " + side + " item " +
+                            std::to_string(key));
+        return info;
+    };
+    for (int k = 0; k < static_cast<int>(mdata.leftInfoDic.size()); ++k)
+        if (const FindItemInfo* info = item(mdata.leftInfoDic, k, "left"))
+            spawnItem(*info, leftPool, info->isHide, false);
+    for (int k = 0; k < static_cast<int>(mdata.rightInfoDic.size()); ++k) {
+        const FindItemInfo* info = item(mdata.rightInfoDic, k, "right");
+        if (!info) continue;
+        // A right item shows with the left item of its key; without one it keeps its own flag.
+        const FindItemInfo* pair = item(mdata.leftInfoDic, k, "left");
+        spawnItem(*info, rightPool, pair ? pair->isHide : info->isHide, true);
     }
     return root;
 }

@@ -85,11 +85,11 @@ void RegisterLoadFindLevelMgrLua(engine::lua::LuaState& lua) {
         .StaticProperty("cfgName", [] { return LoadFindLevelMgr::cfgName; })
         .StaticField("MD5_FILE_NAME", &LoadFindLevelMgr::MD5_FILE_NAME)
         .Method("CheckCfgVersion", &LoadFindLevelMgr::CheckCfgVersion)
-        .Method("LoadOriginFileToPersistent",
-                [](LoadFindLevelMgr& self, const std::string& fileName,
-                   const LoadFindLevelMgr::ResultCallback& callback) {
-                    self.StartCoroutine(self.LoadOriginFileToPersistent(fileName, callback));
-                })
+        .Method(
+            "LoadOriginFileToPersistent",
+            [](LoadFindLevelMgr& self, const std::string& fileName, const LoadFindLevelMgr::ResultCallback& callback) {
+                self.StartCoroutine(self.LoadOriginFileToPersistent(fileName, callback));
+            })
         .Method("LoadPathCfg",
                 [](LoadFindLevelMgr& self, LuaRef callback) {
                     self.StartCoroutine(self.LoadPathCfg(TextCallbackOf(std::move(callback), "LoadPathCfg")));
@@ -103,11 +103,11 @@ void RegisterLoadFindLevelMgrLua(engine::lua::LuaState& lua) {
                     self.LvCfgAsset(TextCallbackOf(std::move(callback), "LvCfgAsset"));
                 })
         .Method("CheckFindLevelVersion", &LoadFindLevelMgr::CheckFindLevelVersion)
-        .Method("LoadOriginFileToPersistentLevel",
-                [](LoadFindLevelMgr& self, const std::string& fileName,
-                   const LoadFindLevelMgr::ResultCallback& callback) {
-                    self.StartCoroutine(self.LoadOriginFileToPersistentLevel(fileName, callback));
-                })
+        .Method(
+            "LoadOriginFileToPersistentLevel",
+            [](LoadFindLevelMgr& self, const std::string& fileName, const LoadFindLevelMgr::ResultCallback& callback) {
+                self.StartCoroutine(self.LoadOriginFileToPersistentLevel(fileName, callback));
+            })
         .Method("LoadLocalLevel",
                 [](LoadFindLevelMgr& self, const std::string& path, LuaRef callback) {
                     self.LoadLocalLevel(path, TextCallbackOf(std::move(callback), "LoadLocalLevel"));

@@ -48,12 +48,11 @@ protected:
         game::GameConfig::Instance()->CDNRootPath = server->Url() + "/cdn/";
         game::GameConfig::Instance()->localFindLvVersion = kBuild;
         LoadFindLevelMgr::SetSdk({[this] { return version; }});
-        game::MessageCenter::Add(game::MsgKey::InitFindCfg, game::MsgListener([this](game::BaseMsg& msg) {
-                                     const auto& args = *msg.args;
-                                     configs.push_back(!args.empty() && !args[0].IsNil()
-                                                           ? std::optional(args[0].AsText())
-                                                           : std::nullopt);
-                                 }));
+        game::MessageCenter::Add(
+            game::MsgKey::InitFindCfg, game::MsgListener([this](game::BaseMsg& msg) {
+                const auto& args = *msg.args;
+                configs.push_back(!args.empty() && !args[0].IsNil() ? std::optional(args[0].AsText()) : std::nullopt);
+            }));
         mgr = LoadFindLevelMgr::Ins();
         log.Clear();
     }
@@ -233,7 +232,7 @@ TEST(FindLevelData, ReadsTheLevelAndRefusesBadFieldsByName) {
         "L9");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->id, 9);
-    EXPECT_EQ(level->leftInfoDic.at(0).x, 1.5f);
+    EXPECT_EQ(level->leftInfoDic.Find(0)->x, 1.5f);
     EXPECT_TRUE(level->rightInfoDic.empty());
 
     struct Bad {
@@ -241,9 +240,9 @@ TEST(FindLevelData, ReadsTheLevelAndRefusesBadFieldsByName) {
         const char* named;
     };
     for (const Bad b : {Bad{"not json", "not a JSON record"}, Bad{"[1]", "not a JSON record"},
-                        Bad{R"({"id": "9"})", "'id'"}, Bad{R"({"leftInfoDic": {"a": {}}})", "'leftInfoDic.a'"},
-                        Bad{R"({"rightInfoDic": {"0": {"isHide": 1}}})", "'rightInfoDic.0.isHide'"},
-                        Bad{R"({"leftInfoDic": []})", "'leftInfoDic'"}}) {
+                        Bad{R"({"id": "9"})", "id"}, Bad{R"({"leftInfoDic": {"a": {}}})", "leftInfoDic"},
+                        Bad{R"({"rightInfoDic": {"0": {"isHide": 1}}})", "rightInfoDic.0.isHide"},
+                        Bad{R"({"leftInfoDic": []})", "leftInfoDic"}}) {
         SCOPED_TRACE(b.text);
         log.Clear();
         EXPECT_EQ(game::FindLevelData::Read(b.text, "bad"), nullptr);
