@@ -239,7 +239,7 @@ TEST(FindLevelData, ReadsTheLevelAndRefusesBadFieldsByName) {
         const char* text;
         const char* named;
     };
-    for (const Bad b : {Bad{"not json", "not a JSON record"}, Bad{"[1]", "not a JSON record"},
+    for (const Bad b : {Bad{"not json", "bad refused"}, Bad{"[1]", "bad refused"},
                         Bad{R"({"id": "9"})", "id"}, Bad{R"({"leftInfoDic": {"a": {}}})", "leftInfoDic"},
                         Bad{R"({"rightInfoDic": {"0": {"isHide": 1}}})", "rightInfoDic.0.isHide"},
                         Bad{R"({"leftInfoDic": []})", "leftInfoDic"}}) {
