@@ -93,6 +93,7 @@ void BundleDownloader::Launch(Item item) {
     std::filesystem::create_directories(item.download.savePath.parent_path(), ec);
     item.request = engine::WebRequest::Get(item.download.url);
     item.request->SetDownloadFile(tmp.string(), false);
+    item.request->SetMaxBytes(static_cast<std::uint64_t>(item.download.file.size));
     const engine::Ref<BundleDownloader> self(this);
     const std::uint64_t serial = item.serial;
     auto request = item.request;
@@ -132,7 +133,11 @@ void BundleDownloader::OnDone(std::uint64_t serial, const std::filesystem::path&
     active_.erase(it);
     const engine::WebRequest& request = *item.request;
     bool ok = false;
-    if (request.result() == engine::WebRequest::Result::Success) {
+    if (request.exceededMaxBytes()) {
+        // Longer than listed: a wrong size, failed at once like a wrong digest.
+        engine::Debug::LogError("download refused: " + item.download.url + " is longer than its listed " +
+                                std::to_string(item.download.file.size) + " bytes");
+    } else if (request.result() == engine::WebRequest::Result::Success) {
         ok = Check(item, tmp);
         if (ok) {
             std::error_code ec;

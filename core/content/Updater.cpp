@@ -4,7 +4,7 @@
 // copied), "vercdn" (the last server list fully applied) and "res" (the
 // record of every file that arrived whole and checked). A file counts as
 // present only when "res" lists it with the server's size and digest and the
-// file on disk has that size.
+// file on disk has that size and digest.
 
 #include <algorithm>
 #include <filesystem>
@@ -36,6 +36,7 @@ const char* BoolText(bool value) { return value ? "True" : "False"; }
 std::shared_ptr<engine::WebRequest> Fetch(const std::string& url, const fs::path& file) {
     auto request = engine::WebRequest::Get(url);
     if (!file.empty()) request->SetDownloadFile(file.string(), false);
+    request->SetMaxBytes(Updater::kMaxListBytes);
     request->Send();
     return request;
 }
@@ -131,8 +132,18 @@ void Updater::OnBegin(const std::string& url, const std::string& dir, Completion
 bool Updater::IsCurrent(const BundleFile& file) const {
     const BundleFile* have = record_.Find(file.name);
     if (!have || !have->SameContent(file)) return false;
+    const fs::path local = fs::path(savePath) / file.name;
     std::error_code ec;
-    return static_cast<std::int64_t>(fs::file_size(fs::path(savePath) / file.name, ec)) == file.size && !ec;
+    const auto size = fs::file_size(local, ec);
+    const char* failed = nullptr;
+    if (ec || static_cast<std::int64_t>(size) != file.size)
+        failed = "size";
+    else if (BundleFiles::Sha256File(local).value_or("") != file.sha256)
+        failed = "digest";
+    if (!failed) return true;
+    engine::Debug::LogWarning("Updater: " + local.string() + " fails its " + failed + " check against " +
+                              kLocalRecord + "; it is fetched again");
+    return false;
 }
 
 void Updater::CopyPackaged() {
@@ -163,9 +174,7 @@ engine::Routine Updater::Checking() {
     if (baseURL.empty() ||
         engine::Application::internetReachability == engine::NetworkReachability::NotReachable) {
         engine::Debug::Log("Updater: offline, using the local content");
-        SetStep(Step::VersionFail);
-        offline_ = true;
-        Finish(false);
+        EndOffline();
         co_return;
     }
     const std::string url = DownloadUrl(kServerList);
@@ -199,9 +208,7 @@ engine::Routine Updater::Checking() {
         ++onFailTime;
         engine::Debug::LogError("URL=" + url + ",_onFailTime = " + std::to_string(onFailTime));
         if (onFailTime >= kMaxVersionFailures) {
-            SetStep(Step::VersionFail);
-            offline_ = true;
-            Finish(false);
+            EndOffline();
             co_return;
         }
     }
@@ -214,10 +221,7 @@ engine::Routine Updater::Checking() {
     if (list->version < localVersion) {
         engine::Debug::LogWarning("Updater: the server list " + std::to_string(list->version) +
                                   " is older than the local " + std::to_string(localVersion));
-        RemoveFile(tmp);
-        SetStep(Step::VersionFail);
-        offline_ = true;
-        Finish(false);
+        EndOffline();
         co_return;
     }
     server_ = *list;
@@ -277,6 +281,12 @@ void Updater::OnQueueFinished() {
         if (job.complete) job.complete(ok);
         if (IUpdater* l = listener()) l->OnComplete(ok);
     }
+}
+
+void Updater::EndOffline() {
+    SetStep(Step::VersionFail);
+    offline_ = true;
+    Finish(false);  // also drops the temporary server list
 }
 
 void Updater::Finish(bool success) {
