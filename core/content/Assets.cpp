@@ -151,21 +151,30 @@ std::optional<fs::path> LocateBundle(const std::string& bundle, std::string& err
     }
     const std::pair<fs::path, fs::path> places[] = {{fs::path(Assets::updatePath) / "res", Assets::updatePath},
                                                     {fs::path(Assets::basePath) / "ver", Assets::basePath}};
+    // A copy that fails its check is passed over for the next place (the
+    // packaged copy); the updater fetches the damaged one again.
+    std::string failed;
     for (const auto& [listFile, folder] : places) {
         const auto list = BundleVersionList::Load(listFile);
         const BundleFile* entry = list ? list->Find(bundle) : nullptr;
         const fs::path file = folder / bundle;
         std::error_code ec;
         if (!entry || !fs::is_regular_file(file, ec)) continue;
-        if (static_cast<std::int64_t>(fs::file_size(file, ec)) != entry->size ||
-            BundleFiles::Sha256File(file).value_or("") != entry->sha256) {
-            error = file.string() + " does not match its record " + listFile.string();
-            return std::nullopt;
+        const char* check = nullptr;
+        if (static_cast<std::int64_t>(fs::file_size(file, ec)) != entry->size)
+            check = "size";
+        else if (BundleFiles::Sha256File(file).value_or("") != entry->sha256)
+            check = "digest";
+        if (check) {
+            failed += (failed.empty() ? "" : "; ") + file.string() + " fails its " + check + " check against " +
+                      listFile.string();
+            continue;
         }
+        if (!failed.empty()) engine::Debug::LogWarning("Assets: " + failed + "; using " + file.string());
         st.checkedBundles[bundle] = file;
         return file;
     }
-    error = "bundle '" + bundle + "' is not present";
+    error = failed.empty() ? "bundle '" + bundle + "' is not present" : failed;
     return std::nullopt;
 }
 
