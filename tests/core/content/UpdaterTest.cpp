@@ -351,6 +351,24 @@ TEST_F(UpdaterTest, ADamagedCopyInTheDataFolderFallsBackToThePackagedOneAndIsFet
     EXPECT_EQ(game::BundleFiles::Sha256File(Dlc() / "level.bundle"), Record().Find("level.bundle")->sha256);
 }
 
+// A folder where a list of the data folder should be is a clear error, never
+// an abort: the update ends and the content still loads.
+TEST_F(UpdaterTest, AFolderWhereAListShouldBeIsAClearError) {
+    for (const char* list : {"res", "ver", "vercdn"}) {
+        SCOPED_TRACE(list);
+        FreshDevice();
+        BuildBoth(1);
+        fs::create_directories(Dlc() / list / "inside");
+        LogCapture log;
+
+        RunUpdate();
+
+        EXPECT_EQ(comCalls, std::vector<bool>{true});
+        EXPECT_TRUE(log.Contains(LogType::Error, (Dlc() / list).string() + " is a folder or a special file"));
+        EXPECT_NE(LoadedLevel().find("\"moves\": 20"), std::string::npos);
+    }
+}
+
 TEST_F(UpdaterTest, HostileFileNamesFromTheServerAreRefused) {
     BuildBoth(1);
     BundleVersionList list = *BundleVersionList::Load(serverDir / "vercdn");
