@@ -87,7 +87,7 @@ struct Build {
             out = glm::vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
             return true;
         }
-        Error("object '" + PathOf(go) + "': '" + key + "' must be [x, y, z]");
+        Error("object '" + Debug::Clip(PathOf(go)) + "': '" + key + "' must be [x, y, z]");
         return false;
     }
 
@@ -114,14 +114,14 @@ struct Build {
 
         if (auto it = def.find("components"); it != def.end()) {
             if (!it->is_array()) {
-                Error("object '" + PathOf(go) + "': 'components' must be a list");
+                Error("object '" + Debug::Clip(PathOf(go)) + "': 'components' must be a list");
             } else {
                 for (const auto& c : *it) AddComponent(go, c);
             }
         }
         if (auto it = def.find("children"); it != def.end()) {
             if (!it->is_array()) {
-                Error("object '" + PathOf(go) + "': 'children' must be a list");
+                Error("object '" + Debug::Clip(PathOf(go)) + "': 'children' must be a list");
             } else {
                 for (const auto& child : *it) Object(child, go->transform());
             }
@@ -131,13 +131,13 @@ struct Build {
 
     void AddComponent(GameObject* go, const nlohmann::json& def) {
         if (!def.is_object() || !def.contains("type") || !def["type"].is_string()) {
-            Error("object '" + PathOf(go) + "': a component needs a \"type\" name");
+            Error("object '" + Debug::Clip(PathOf(go)) + "': a component needs a \"type\" name");
             return;
         }
         std::string type = def["type"].get<std::string>();
         auto component = ComponentRegistry::Create(type);
         if (!component) {
-            Error("object '" + PathOf(go) + "': unknown component type '" + type + "'");
+            Error("object '" + Debug::Clip(PathOf(go)) + "': unknown component type '" + Debug::Clip(type) + "'");
             return;
         }
         if (auto* b = dynamic_cast<Behaviour*>(component.get())) {
@@ -146,7 +146,7 @@ struct Build {
         Component* raw = go->AddComponent(std::move(component));
         if (auto it = def.find("fields"); it != def.end()) {
             if (!it->is_object())
-                Error("object '" + PathOf(go) + "': fields of '" + type + "' must be a JSON object");
+                Error("object '" + Debug::Clip(PathOf(go)) + "': fields of '" + Debug::Clip(type) + "' must be a JSON object");
             else
                 pending.push_back({Ref<Component>(raw), &*it, std::move(type)});
         }
@@ -157,7 +157,7 @@ struct Build {
         for (const PendingFields& p : pending) {
             Component* c = p.component.Get();
             if (!c) continue;
-            const std::string where = PathOf(c->gameObject()) + " (" + p.type + ")";
+            const std::string where = Debug::Clip(PathOf(c->gameObject())) + " (" + Debug::Clip(p.type) + ")";
             try {
                 c->Deserialize(SerializedObject(*p.fields, source + ": " + where, resolver));
             } catch (const std::exception& e) {

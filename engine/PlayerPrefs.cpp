@@ -213,7 +213,7 @@ std::string Load(sqlite3* db, const std::filesystem::path& file, Values& values)
         if (std::optional<Value> value = ColumnValue(st.get(), 1)) {
             values.insert_or_assign(std::move(key), std::move(*value));
         } else {
-            Debug::LogError("PlayerPrefs: '" + file.string() + "': the value of key '" + key +
+            Debug::LogError("PlayerPrefs: '" + file.string() + "': the value of key '" + Debug::Clip(key) +
                             "' is not a text, int or float; ignored");
         }
     }
@@ -294,7 +294,7 @@ void Set(std::string_view key, Value value) {
     sqlite3_stmt* st = s.connection->upsert.get();
     int rc = BindText(st, 1, key);
     if (rc == SQLITE_OK) rc = BindValue(st, 2, stored);
-    Persist(s, st, rc, "write '" + std::string(key) + "'");
+    Persist(s, st, rc, "write '" + Debug::Clip(key) + "'");
 }
 
 template <class T>
@@ -362,7 +362,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     if (auto it = s.values.find(key); it != s.values.end()) s.values.erase(it);
     if (!s.connection) return;
     sqlite3_stmt* st = s.connection->remove.get();
-    Persist(s, st, BindText(st, 1, key), "delete '" + std::string(key) + "'");
+    Persist(s, st, BindText(st, 1, key), "delete '" + Debug::Clip(key) + "'");
 }
 
 void PlayerPrefs::DeleteAll() {

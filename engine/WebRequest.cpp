@@ -176,7 +176,7 @@ float WebRequest::downloadProgress() const {
 
 void WebRequest::Send(Completed onDone) {
     if (sent_) {
-        Debug::LogError("WebRequest: '" + url_ + "' was already sent");
+        Debug::LogError("WebRequest: '" + Debug::Clip(url_) + "' was already sent");
         return;
     }
     sent_ = true;
@@ -293,7 +293,7 @@ void WebRequest::DeliverCompleted() {
         try {
             callback(*request);
         } catch (const std::exception& e) {
-            Debug::LogException("WebRequest callback for '" + request->url_ + "' failed: " + e.what());
+            Debug::LogException("WebRequest callback for '" + Debug::Clip(request->url_) + "' failed: " + e.what());
         }
     }
 }

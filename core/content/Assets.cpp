@@ -146,7 +146,7 @@ std::optional<fs::path> LocateBundle(const std::string& bundle, std::string& err
     State& st = S();
     if (auto it = st.checkedBundles.find(bundle); it != st.checkedBundles.end()) return it->second;
     if (!BundleFiles::IsSafeFileName(bundle)) {
-        error = "refused the bundle name '" + bundle + "'";
+        error = "refused the bundle name '" + engine::Debug::Clip(bundle) + "'";
         return std::nullopt;
     }
     const std::pair<fs::path, fs::path> places[] = {{fs::path(Assets::updatePath) / "res", Assets::updatePath},

@@ -51,14 +51,14 @@ std::optional<BundleVersionList> BundleVersionList::Parse(std::string_view text,
         BundleFile file;
         file.name = entry.value("name", std::string());
         if (!BundleFiles::IsSafeFileName(file.name)) {
-            engine::Debug::LogError(source + ": refused the file name '" + file.name + "'");
+            engine::Debug::LogError(source + ": refused the file name '" + engine::Debug::Clip(file.name) + "'");
             continue;
         }
         const auto size = entry.find("size");
         file.sha256 = entry.value("sha256", std::string());
         if (size == entry.end() || !size->is_number_integer() || size->get<std::int64_t>() < 0 ||
             !IsDigest(file.sha256)) {
-            engine::Debug::LogError(source + ": bad size or digest for '" + file.name + "'");
+            engine::Debug::LogError(source + ": bad size or digest for '" + engine::Debug::Clip(file.name) + "'");
             continue;
         }
         file.size = size->get<std::int64_t>();

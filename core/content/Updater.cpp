@@ -95,7 +95,7 @@ void Updater::OnBegin(const std::string& url, const std::string& dir, Completion
     baseURL = url;
     addDir = dir;
     if (!addDir.empty() && !BundleFiles::IsPlainFolderName(addDir)) {
-        engine::Debug::LogError("Updater: refused the extra folder '" + addDir + "' (not a plain folder name)");
+        engine::Debug::LogError("Updater: refused the extra folder '" + engine::Debug::Clip(addDir) + "' (not a plain folder name)");
         addDir.clear();
     }
     comFun = std::move(onComplete);
