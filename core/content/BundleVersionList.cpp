@@ -13,9 +13,8 @@ namespace game {
 namespace {
 
 bool IsDigest(const std::string& text) {
-    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+    return text.size() == 64 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 }  // namespace
@@ -52,14 +51,14 @@ std::optional<BundleVersionList> BundleVersionList::Parse(std::string_view text,
         BundleFile file;
         file.name = entry.value("name", std::string());
         if (!engine::PathRule::IsSafeRelativePath(file.name)) {
-            engine::Debug::LogError(source + ": refused the file name '" + file.name + "'");
+            engine::Debug::LogError(source + ": refused the file name '" + engine::Debug::Clip(file.name) + "'");
             continue;
         }
         const auto size = entry.find("size");
         file.sha256 = entry.value("sha256", std::string());
         if (size == entry.end() || !size->is_number_integer() || size->get<std::int64_t>() < 0 ||
             !IsDigest(file.sha256)) {
-            engine::Debug::LogError(source + ": bad size or digest for '" + file.name + "'");
+            engine::Debug::LogError(source + ": bad size or digest for '" + engine::Debug::Clip(file.name) + "'");
             continue;
         }
         file.size = size->get<std::int64_t>();
