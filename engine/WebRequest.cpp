@@ -132,6 +132,10 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     return std::make_shared<WebRequest>("GET", std::move(url));
 }
 
+std::shared_ptr<WebRequest> WebRequest::Head(std::string url) {
+    return std::make_shared<WebRequest>("HEAD", std::move(url));
+}
+
 std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType) {
     auto r = std::make_shared<WebRequest>("POST", std::move(url));
     r->requestBody_ = std::move(body);
@@ -217,6 +221,7 @@ void WebRequest::Perform() {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
     if (timeoutSeconds_ > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds_));
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (method_ == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     if (method_ == "POST") {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, requestBody_.data());
