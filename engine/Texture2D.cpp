@@ -16,6 +16,7 @@
 #include <png.h>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "engine/Resources.h"
 
@@ -65,6 +66,7 @@ bool DecodePng(const std::vector<std::uint8_t>& data, Pixels& out) {
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    bool cut = false;  // the data ended before the image did
 };
 
 [[noreturn]] void OnJpegError(j_common_ptr info) {
@@ -72,7 +74,11 @@ struct JpegError {
     std::longjmp(error->jump, 1);
 }
 
-void OnJpegMessage(j_common_ptr) {}
+// Warnings (level -1) are not fatal to libjpeg; a cut file is to us.
+void OnJpegMessage(j_common_ptr info, int level) {
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    if (level < 0 && error->manager.msg_code == JWRN_JPEG_EOF) error->cut = true;
+}
 
 bool DecodeJpeg(const std::vector<std::uint8_t>& data, Pixels& out) {
     if (data.size() < 3 || data[0] != 0xff || data[1] != 0xd8 || data[2] != 0xff) return false;
@@ -81,7 +87,7 @@ bool DecodeJpeg(const std::vector<std::uint8_t>& data, Pixels& out) {
     std::vector<std::uint8_t> pixels;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = OnJpegError;
-    error.manager.output_message = OnJpegMessage;
+    error.manager.emit_message = OnJpegMessage;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -99,6 +105,10 @@ bool DecodeJpeg(const std::vector<std::uint8_t>& data, Pixels& out) {
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = pixels.data() + stride * info.output_scanline;
         jpeg_read_scanlines(&info, &row, 1);
+    }
+    if (error.cut) {
+        jpeg_destroy_decompress(&info);
+        return false;
     }
     jpeg_finish_decompress(&info);
     out.width = static_cast<int>(info.output_width);

@@ -180,8 +180,10 @@ void ResManager::LoadAsyn(const std::string& assetPath, std::type_index type,
         }
         ResManager* manager = instance();
         if (!manager) throw std::runtime_error("no ResManager instance to run the load on");
-        if (!manager->StartCoroutine(manager->LoadFromBundleAsyn(assetPath, type, callback)))
-            throw std::runtime_error("the ResManager object is inactive");
+        // A load of an asset already loaded ends at once, and its routine
+        // with it: the returned handle is empty then, which is not a failure.
+        if (!manager->gameObject()->activeInHierarchy()) throw std::runtime_error("the ResManager object is inactive");
+        manager->StartCoroutine(manager->LoadFromBundleAsyn(assetPath, type, callback));
     } catch (const std::exception& e) {
         engine::Debug::LogError("LoadAssetAsyn is error,assetPath=" + assetPath + ",error=" + e.what());
         if (callback) callback(nullptr, {});
