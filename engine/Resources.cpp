@@ -17,6 +17,7 @@
 #include "engine/SpriteAtlas.h"
 #include "engine/Log.h"
 #include "engine/ObjectBuilder.h"
+#include "engine/PathRule.h"
 #include "engine/TextAsset.h"
 #include "engine/World.h"
 
@@ -63,13 +64,6 @@ ResourceState& State() {
     return state;
 }
 
-bool SafePath(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
-    for (const auto& part : std::filesystem::path(path))
-        if (part == "..") return false;
-    return true;
-}
-
 GameObject* LoadTemplate(const std::string& file, const std::string& path) {
     auto bytes = ReadBytes(file);
     if (!bytes) return nullptr;
@@ -98,7 +92,7 @@ void Resources::RegisterLoader(std::type_index type, const std::string& extensio
 
 Object* Resources::LoadAs(const std::string& path, std::type_index type, bool logMissing) {
     ResourceState& state = State();
-    if (!SafePath(path)) {
+    if (!PathRule::IsSafeRelativePath(path)) {
         Debug::LogError("Resources: refused the path '" + path + "'");
         return nullptr;
     }

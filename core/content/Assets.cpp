@@ -20,6 +20,7 @@
 #include "engine/AudioClip.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/PathRule.h"
 #include "engine/ObjectBuilder.h"
 #include "engine/Player.h"
 #include "engine/SceneManager.h"
@@ -145,7 +146,7 @@ std::unique_ptr<engine::Object> Decode(const std::vector<std::uint8_t>& bytes, c
 std::optional<fs::path> LocateBundle(const std::string& bundle, std::string& error) {
     State& st = S();
     if (auto it = st.checkedBundles.find(bundle); it != st.checkedBundles.end()) return it->second;
-    if (!BundleFiles::IsSafeFileName(bundle)) {
+    if (!engine::PathRule::IsSafeRelativePath(bundle)) {
         error = "refused the bundle name '" + bundle + "'";
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 
 #include "core/content/BundleFiles.h"
 #include "engine/Log.h"
+#include "engine/PathRule.h"
 
 namespace game {
 namespace {
@@ -50,7 +51,7 @@ std::optional<BundleVersionList> BundleVersionList::Parse(std::string_view text,
         if (!entry.is_object()) continue;
         BundleFile file;
         file.name = entry.value("name", std::string());
-        if (!BundleFiles::IsSafeFileName(file.name)) {
+        if (!engine::PathRule::IsSafeRelativePath(file.name)) {
             engine::Debug::LogError(source + ": refused the file name '" + file.name + "'");
             continue;
         }

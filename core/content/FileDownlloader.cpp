@@ -13,9 +13,10 @@
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
 #include "core/platform/PlatformActions.h"
-#include "core/content/ZipTool.h"
+#include "core/util/ZipTool.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/PathRule.h"
 #include "engine/Player.h"
 #include "engine/WebRequest.h"
 
@@ -167,17 +168,8 @@ Outcome Settle(const WebRequest& r, const std::string& savePath, std::uint64_t e
 // Scripts hand these helpers their paths: they may only name places under
 // the data folder or the streaming-assets folder (symbolic links resolved).
 bool InsideScriptFolders(const std::string& path) {
-    if (path.empty()) return false;
-    std::error_code ec;
-    const fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
-    if (ec) return false;
-    for (const std::string& root : {engine::Application::persistentDataPath, engine::Application::streamingAssetsPath}) {
-        if (root.empty()) continue;
-        const fs::path base = fs::weakly_canonical(fs::absolute(root, ec), ec);
-        if (ec) continue;
-        const fs::path relative = target.lexically_relative(base);
-        if (!relative.empty() && *relative.begin() != "..") return true;
-    }
+    for (const std::string& root : {engine::Application::persistentDataPath, engine::Application::streamingAssetsPath})
+        if (!root.empty() && engine::PathRule::IsInsideFolder(path, root)) return true;
     return false;
 }
 

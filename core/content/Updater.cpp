@@ -19,6 +19,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/PathRule.h"
 #include "engine/WebRequest.h"
 
 namespace game {
@@ -93,7 +94,7 @@ std::string Updater::DownloadUrl(const std::string& name) const { return baseURL
 void Updater::OnBegin(const std::string& url, const std::string& dir, Completion onComplete) {
     baseURL = url;
     addDir = dir;
-    if (!addDir.empty() && !BundleFiles::IsPlainFolderName(addDir)) {
+    if (!addDir.empty() && !engine::PathRule::IsPlainFileName(addDir)) {
         engine::Debug::LogError("Updater: refused the extra folder '" + addDir + "' (not a plain folder name)");
         addDir.clear();
     }

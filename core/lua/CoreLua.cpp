@@ -1,7 +1,6 @@
 #include "core/lua/CoreLua.h"
 
 #include "core/resources/ResManager.h"
-#include "core/resources/SceneLoader.h"
 
 namespace game {
 

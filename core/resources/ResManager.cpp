@@ -13,7 +13,7 @@
 #include "core/content/UrlImageCache.h"
 #include "core/lua/LuaManager.h"
 #include "core/config/GameConfig.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/lua/LuaBehaviour.h"
 #include "engine/AudioClip.h"
 #include "engine/ComponentRegistry.h"

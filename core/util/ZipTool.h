@@ -68,7 +68,8 @@ public:
     static Result Extract(const std::filesystem::path& zipPath, const std::filesystem::path& targetDir,
                           const Placement& place);
 
-    /// True when `relative` names a place inside the folder it is joined to.
+    /// True when `relative` names a place inside the folder it is joined to
+    /// (engine::PathRule, a folder entry may end in one '/').
     static bool IsSafeRelativePath(std::string_view relative);
 
     /// Writes every file of the `folder` tree into a new archive at `zipPath`

@@ -1,4 +1,4 @@
-#include "core/content/ZipTool.h"
+#include "core/util/ZipTool.h"
 
 #include <array>
 #include <cstdio>
@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include <zip.h>
+
+#include "engine/PathRule.h"
 
 namespace game {
 namespace {
@@ -56,21 +58,10 @@ bool WriteEntry(zip_t* archive, zip_uint64_t index, const fs::path& file, std::s
 
 }  // namespace
 
+// A folder entry ("a/b/") keeps its one trailing separator.
 bool ZipTool::IsSafeRelativePath(std::string_view relative) {
-    if (relative.empty()) return false;
-    if (relative.front() == '/' || relative.front() == '\\') return false;
-    std::size_t start = 0;
-    while (start <= relative.size()) {
-        std::size_t end = relative.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = relative.size();
-        const std::string_view part = relative.substr(start, end - start);
-        // A backslash is a plain name character here but a separator elsewhere,
-        // and a colon makes a drive: refuse both forms rather than guess.
-        if (part == ".." || part.find(':') != std::string_view::npos) return false;
-        if (end < relative.size() && relative[end] == '\\') return false;
-        start = end + 1;
-    }
-    return true;
+    if (!relative.empty() && relative.back() == '/') relative.remove_suffix(1);
+    return engine::PathRule::IsSafeRelativePath(relative);
 }
 
 namespace {
