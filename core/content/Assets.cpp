@@ -484,6 +484,13 @@ std::size_t Assets::LoadedCount() {
     return S().loaded.size();
 }
 
+AssetRequestPtr Assets::FindLoadedByAsset(const engine::Object* asset) {
+    if (!asset) return nullptr;
+    for (const auto& [name, request] : S().loaded)
+        if (request->isDone() && request->asset() == asset) return request;
+    return nullptr;
+}
+
 void Assets::RegisterLoader(std::type_index type, const std::string& extension, Loader loader) {
     S().loaders.push_back({type, extension, std::move(loader)});
 }
