@@ -1,4 +1,4 @@
-#include "core/boot/AvatarRenderHook.h"
+#include "core/config/AvatarRenderHook.h"
 
 #include <utility>
 
