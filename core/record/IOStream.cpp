@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 
 namespace game {
 namespace {

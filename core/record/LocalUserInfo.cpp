@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/content/BundleFiles.h"
-#include "core/lua/LogCtrl.h"
+#include "engine/PathRule.h"
+#include "core/log/LogCtrl.h"
 #include "core/record/IOStream.h"
 #include "core/record/RecordHelpers_private.h"
 #include "engine/Application.h"
@@ -13,7 +13,7 @@ namespace game {
 
 LocalUserInfo::LocalUserInfo(const std::string& name) {
     // The name becomes part of a path: it must stay one file inside "User".
-    if (!BundleFiles::IsPlainFolderName(name)) {
+    if (!engine::PathRule::IsPlainFileName(name)) {
         LogCtrl::LogError("LocalUserInfo: \"" + name + "\" is not a plain file name; nothing is read or saved");
         return;
     }
