@@ -1,5 +1,8 @@
 #include "sdk/SDKMgr.h"
 
+#include <memory>
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "core/config/GameConfig.h"
@@ -127,11 +130,16 @@ void SDKMgr::SetPlayGameTimes(int value) {
 
 std::string SDKMgr::deviceImei() const { return engine::SystemInfo::deviceUniqueIdentifier; }
 
-void SDKMgr::InstallCoreHooks() {
-    GameConfigSdk hooks;
-    hooks.SetServerUrl = [](const std::string& url) { HttpProxy::ServerUrl = url; };
-    hooks.GetSafeArea = [] { return SDKMgr::GetSafeArea(); };
-    GameConfig::SetSdk(std::move(hooks));
-}
+namespace {
+
+class SdkConfigPart : public GameConfigSdk {
+public:
+    void SetServerUrl(const std::string& url) override { HttpProxy::ServerUrl = url; }
+    std::optional<engine::Rect> GetSafeArea() override { return SDKMgr::GetSafeArea(); }
+};
+
+}  // namespace
+
+void SDKMgr::InstallCoreHooks() { GameConfigSdk::Install(std::make_shared<SdkConfigPart>()); }
 
 }  // namespace game

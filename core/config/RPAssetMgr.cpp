@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/boot/AvatarRenderHook.h"
+#include "core/config/AvatarRenderHook.h"
 #include "core/lua/LogCtrl.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
