@@ -6,7 +6,7 @@
 #include "core/content/Assets.h"
 #include "core/record/LocalDataManager.h"
 #include "core/record/UserDataSdk.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/boot/LuaMain.h"
 #include "core/lua/LuaManager.h"
 #include "core/panels/MessageBox.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/config/AvatarRenderHook.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GraphicsSettings.h"

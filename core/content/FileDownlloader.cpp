@@ -12,7 +12,7 @@
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
 #include "core/platform/PlatformActions.h"
-#include "core/content/ZipTool.h"
+#include "core/util/ZipTool.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/WebRequest.h"

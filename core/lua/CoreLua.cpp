@@ -1,6 +1,5 @@
 #include "core/lua/CoreLua.h"
 
-#include "core/resources/SceneLoader.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
 #include "core/util/NumberText_private.h"

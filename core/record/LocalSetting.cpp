@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/config/GameConfig.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/record/RecordJson_private.h"
 #include "core/sound/SoundManager.h"
 #include "core/record/UserDataSdk.h"

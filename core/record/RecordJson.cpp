@@ -1,6 +1,6 @@
 #include <chrono>
 
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/record/RecordJson_private.h"
 #include "engine/PlayerPrefs.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/config/AppConfig.h"
 #include "core/config/GameConfig.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/lua/LuaBehaviour.h"
 #include "engine/AudioClip.h"
 #include "engine/ComponentRegistry.h"

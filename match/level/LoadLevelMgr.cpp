@@ -10,7 +10,7 @@
 
 #include "core/util/FileTool.h"
 #include "core/config/GameConfig.h"
-#include "core/content/MD5.h"
+#include "core/util/MD5.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
 #include "engine/Application.h"

@@ -1,4 +1,4 @@
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 
 #include <atomic>
 #include <string>

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "core/lua/CoreLua.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "engine/lua/Binding.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "core/panels/SortObject.h"
+#include "core/lua/SortObject.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "core/content/MD5.h"
+#include "core/util/MD5.h"
 
 #include <array>
 #include <memory>

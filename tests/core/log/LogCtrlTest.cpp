@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Log.h"
 #include "engine/lua/Logger.h"
 

@@ -1,4 +1,4 @@
-#include "core/content/ZipTool.h"
+#include "core/util/ZipTool.h"
 
 #include <array>
 #include <cstdio>

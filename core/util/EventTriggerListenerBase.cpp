@@ -1,4 +1,4 @@
-#include "core/panels/EventTriggerListenerBase.h"
+#include "core/util/EventTriggerListenerBase.h"
 
 #include <utility>
 
