@@ -7,7 +7,7 @@
 #include "core/config/GameConfig.h"
 #include "core/log/LogCtrl.h"
 #include "core/record/RecordJson_private.h"
-#include "core/sound/SoundManager.h"
+#include "core/record/MusicSwitchHook.h"
 #include "core/record/UserDataSdk.h"
 #include "core/content/Versions.h"
 #include "engine/PlayerPrefs.h"
@@ -58,7 +58,7 @@ void LocalSetting::SetMusicOn(bool value) {
     LogSwitch(value);
     const bool changed = musicOn != value;
     musicOn = value;
-    LuaFramework::SoundManager::SetBgSound(value);
+    MusicSwitchHook::Current().SetBgSound(value);
     if (changed) SaveSetting();
 }
 
