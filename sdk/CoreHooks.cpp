@@ -1,7 +1,10 @@
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/platform/PlatformActions.h"
 #include "core/boot/StartupServices.h"
+#include "core/config/GameConfig.h"
 #include "core/record/UserDataSdk.h"
 #include "match/level/GridConfig.h"
 #include "match/level/LoadLevelMgr.h"
@@ -11,6 +14,12 @@
 
 namespace game {
 namespace {
+
+class SdkConfigPart : public GameConfigSdk {
+public:
+    void SetServerUrl(const std::string& url) override { HttpProxy::ServerUrl = url; }
+    std::optional<engine::Rect> GetSafeArea() override { return SDKMgr::GetSafeArea(); }
+};
 
 class SdkPlatformActions : public PlatformActions {
 public:
@@ -49,7 +58,7 @@ public:
 
 // Declared in SDKMgr.h; defined here with the other hook wiring.
 void InstallSdkServices() {
-    SDKMgr::InstallCoreHooks();
+    GameConfigSdk::Install(std::make_shared<SdkConfigPart>());
     PlatformActions::Install(std::make_shared<SdkPlatformActions>());
     UserDataSdk::Install(std::make_shared<SdkUserData>());
     LoadLevelSdk::Install(std::make_shared<SdkLevelSwitches>());

@@ -1,11 +1,7 @@
 #include "sdk/SDKMgr.h"
 
-#include <memory>
-#include <optional>
-
 #include <nlohmann/json.hpp>
 
-#include "core/config/GameConfig.h"
 #include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
@@ -129,17 +125,5 @@ void SDKMgr::SetPlayGameTimes(int value) {
 }
 
 std::string SDKMgr::deviceImei() const { return engine::SystemInfo::deviceUniqueIdentifier; }
-
-namespace {
-
-class SdkConfigPart : public GameConfigSdk {
-public:
-    void SetServerUrl(const std::string& url) override { HttpProxy::ServerUrl = url; }
-    std::optional<engine::Rect> GetSafeArea() override { return SDKMgr::GetSafeArea(); }
-};
-
-}  // namespace
-
-void SDKMgr::InstallCoreHooks() { GameConfigSdk::Install(std::make_shared<SdkConfigPart>()); }
 
 }  // namespace game
