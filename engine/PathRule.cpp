@@ -24,4 +24,16 @@ bool PathRule::IsPlainFileName(std::string_view name) {
     return name.find('/') == std::string_view::npos && IsSafeRelativePath(name);
 }
 
+bool PathRule::IsInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    if (path.empty() || folder.empty()) return false;
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec) return false;
+    const fs::path base = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    if (ec) return false;
+    const fs::path relative = target.lexically_relative(base);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 }  // namespace engine

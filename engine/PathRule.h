@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 
 namespace engine {
@@ -15,6 +16,10 @@ public:
     static bool IsSafeRelativePath(std::string_view path);
     /// True for one such segment: a safe relative path without '/'.
     static bool IsPlainFileName(std::string_view name);
+    /// True when `path` (absolute, or relative to the working folder) names
+    /// `folder` or a place under it once both are resolved (symbolic links
+    /// of the parts that exist followed). False when either cannot be resolved.
+    static bool IsInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
 };
 
 }  // namespace engine

@@ -4,12 +4,17 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/AudioSource.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Renderer.h"
+#include "engine/SpriteAtlas.h"
 #include "engine/Log.h"
 #include "engine/ObjectBuilder.h"
 #include "engine/PathRule.h"
@@ -148,5 +153,37 @@ void Resources::UnloadAll() {
 }
 
 std::size_t Resources::CachedCount() { return State().cache.size(); }
+
+bool Resources::Owns(const Object* asset) {
+    if (!asset) return false;
+    for (const auto& [key, entry] : State().cache)
+        if (entry.owned.get() == asset) return true;
+    return false;
+}
+
+int Resources::UnloadUnusedAssets() {
+    std::set<const Object*> used;
+    for (const auto& object : World::Get().Objects()) {
+        if (!object) continue;
+        for (const Component* c : object->GetComponents<Component>()) {
+            if (const auto* r = dynamic_cast<const SpriteRenderer*>(c)) used.insert(r->sprite.Get());
+            if (const auto* i = dynamic_cast<const Image*>(c)) used.insert(i->sprite.Get());
+            if (const auto* a = dynamic_cast<const AudioSource*>(c)) used.insert(a->clip.Get());
+        }
+    }
+    used.erase(nullptr);
+    const auto inUse = [&used](const Object* asset) {
+        if (used.contains(asset)) return true;
+        const auto* atlas = dynamic_cast<const SpriteAtlas*>(asset);
+        if (!atlas) return false;
+        for (const Object* o : used)
+            if (const auto* sprite = dynamic_cast<const Sprite*>(o); sprite && atlas->Owns(sprite)) return true;
+        return false;
+    };
+    return static_cast<int>(std::erase_if(State().cache, [&](const auto& item) {
+        const CacheEntry& entry = item.second;
+        return entry.owned && !inUse(entry.owned.get());
+    }));
+}
 
 }  // namespace engine

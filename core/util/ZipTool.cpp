@@ -64,47 +64,95 @@ bool ZipTool::IsSafeRelativePath(std::string_view relative) {
     return engine::PathRule::IsSafeRelativePath(relative);
 }
 
-ZipTool::Result ZipTool::Extract(const fs::path& zipPath, const fs::path& targetDir, const Placement& place) {
-    Result result;
+namespace {
+
+// True when some part of `relative` below `targetDir` exists as a symbolic
+// link: writing there would land wherever the link points.
+bool PassesThroughLink(const fs::path& targetDir, const fs::path& relative) {
+    fs::path at = targetDir;
+    for (const fs::path& part : relative) {
+        at /= part;
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(at, ec);
+        if (ec || !fs::exists(status)) return false;
+        if (fs::is_symlink(status)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+struct ZipTool::Extraction::Archive {
+    zip_t* zip = nullptr;
+    ~Archive() {
+        if (zip) zip_discard(zip);
+    }
+};
+
+ZipTool::Extraction::Extraction(const fs::path& zipPath, fs::path targetDir, Placement place)
+    : archive_(std::make_unique<Archive>()), targetDir_(std::move(targetDir)), place_(std::move(place)) {
     int code = 0;
-    Archive archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &code), &zip_discard);
-    if (!archive) {
+    archive_->zip = zip_open(zipPath.c_str(), ZIP_RDONLY, &code);
+    if (!archive_->zip) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
-        result.error = "cannot open " + zipPath.string() + ": " + zip_error_strerror(&error);
+        result_.error = "cannot open " + zipPath.string() + ": " + zip_error_strerror(&error);
         zip_error_fini(&error);
-        return result;
+        done_ = true;
+        return;
     }
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        const char* rawName = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
-        if (!rawName) {
-            result.error = ArchiveError(archive.get());
-            return result;
-        }
-        Entry entry{rawName, EndsWithSeparator(rawName)};
-        std::string relative = place ? place(entry) : entry.name;
-        if (relative.empty()) continue;
-        if (!IsSafeRelativePath(relative)) {
-            result.refused.push_back(entry.name);
-            continue;
-        }
-        const fs::path destination = targetDir / fs::path(relative);
-        std::error_code ec;
-        if (entry.isDirectory) {
-            fs::create_directories(destination, ec);
-        } else if (destination.has_parent_path()) {
-            fs::create_directories(destination.parent_path(), ec);
-        }
-        if (ec) {
-            result.error = "cannot create folder for " + destination.string() + ": " + ec.message();
-            return result;
-        }
-        if (!entry.isDirectory && !WriteEntry(archive.get(), index, destination, result.error)) return result;
+    count_ = zip_get_num_entries(archive_->zip, 0);
+    if (count_ <= 0) {
+        result_.ok = true;
+        done_ = true;
     }
-    result.ok = true;
-    return result;
+}
+
+ZipTool::Extraction::~Extraction() = default;
+
+bool ZipTool::Extraction::Step() {
+    if (done_) return false;
+    zip_t* zip = archive_->zip;
+    const auto index = static_cast<zip_uint64_t>(next_++);
+    const auto finish = [this](bool ok) {
+        result_.ok = ok;
+        done_ = true;
+        return false;
+    };
+    const char* rawName = zip_get_name(zip, index, ZIP_FL_ENC_GUESS);
+    if (!rawName) {
+        result_.error = ArchiveError(zip);
+        return finish(false);
+    }
+    Entry entry{rawName, EndsWithSeparator(rawName)};
+    const std::string relative = place_ ? place_(entry) : entry.name;
+    if (!relative.empty()) {
+        if (!IsSafeRelativePath(relative) || PassesThroughLink(targetDir_, fs::path(relative))) {
+            result_.refused.push_back(entry.name);
+        } else {
+            const fs::path destination = targetDir_ / fs::path(relative);
+            std::error_code ec;
+            if (entry.isDirectory) {
+                fs::create_directories(destination, ec);
+            } else if (destination.has_parent_path()) {
+                fs::create_directories(destination.parent_path(), ec);
+            }
+            if (ec) {
+                result_.error = "cannot create folder for " + destination.string() + ": " + ec.message();
+                return finish(false);
+            }
+            if (!entry.isDirectory && !WriteEntry(zip, index, destination, result_.error)) return finish(false);
+        }
+    }
+    if (next_ >= count_) return finish(true);
+    return true;
+}
+
+ZipTool::Result ZipTool::Extract(const fs::path& zipPath, const fs::path& targetDir, const Placement& place) {
+    Extraction extraction(zipPath, targetDir, place);
+    while (extraction.Step()) {
+    }
+    return extraction.result();
 }
 
 void ZipTool::StoreFolder(const fs::path& folder, const fs::path& zipPath) {

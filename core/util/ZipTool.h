@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +34,37 @@ public:
         std::vector<std::string> refused;
     };
 
+    /// An extraction done one entry at a time (the archive stays open until
+    /// it is destroyed). The same rules as Extract.
+    class Extraction {
+    public:
+        Extraction(const std::filesystem::path& zipPath, std::filesystem::path targetDir, Placement place);
+        ~Extraction();
+        Extraction(const Extraction&) = delete;
+        Extraction& operator=(const Extraction&) = delete;
+
+        /// Extracts the next entry; false once there is none left or it failed
+        /// (then `result()` is final).
+        bool Step();
+        bool done() const { return done_; }
+        const Result& result() const { return result_; }
+
+    private:
+        struct Archive;
+        std::unique_ptr<Archive> archive_;
+        std::filesystem::path targetDir_;
+        Placement place_;
+        std::int64_t next_ = 0;
+        std::int64_t count_ = 0;
+        bool done_ = false;
+        Result result_;
+    };
+
     /// Extracts the placed entries of `zipPath` under `targetDir`, copying in
     /// blocks of 2048 bytes. Stops at the first read or write failure. An
     /// entry placed outside the target ("..", an absolute path, a drive or a
-    /// backslash form) is not written and is listed in `refused`.
+    /// backslash form), or whose place goes through a symbolic link already
+    /// under the target, is not written and is listed in `refused`.
     static Result Extract(const std::filesystem::path& zipPath, const std::filesystem::path& targetDir,
                           const Placement& place);
 

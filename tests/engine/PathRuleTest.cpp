@@ -1,8 +1,11 @@
 #include "engine/PathRule.h"
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -63,6 +66,33 @@ TEST(PathRuleTest, RefusesHostileFormsAndKeepsOrdinaryOnes) {
         EXPECT_EQ(PathRule::IsSafeRelativePath(c.text), c.relativePath);
         EXPECT_EQ(PathRule::IsPlainFileName(c.text), c.plainName);
     }
+}
+
+TEST(PathRuleTest, InsideFolderFollowsLinksAndClimbs) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    test::TempDir other;
+    const fs::path root = dir.Path() / "data";
+    fs::create_directories(root / "sub");
+    fs::create_directory_symlink(other.Path(), root / "out");
+    fs::create_directory_symlink(root / "sub", other.Path() / "in");
+    struct Case {
+        fs::path path;
+        bool inside;
+    };
+    const Case cases[] = {
+        {root, true},
+        {root / "sub" / "f.bin", true},
+        {root / "new" / "deeper" / "f.bin", true},  // not there yet
+        {root / "sub" / ".." / "f.bin", true},
+        {root / ".." / "f.bin", false},
+        {root / "out" / "f.bin", false},
+        {other.Path() / "in" / "f.bin", true},
+        {dir.Path() / "data2" / "f.bin", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PathRule::IsInsideFolder(c.path, root), c.inside) << c.path;
+    EXPECT_FALSE(PathRule::IsInsideFolder(root / "f.bin", ""));
 }
 
 }  // namespace

@@ -41,6 +41,42 @@ TEST(ZipToolTest, ExtractsFoldersAndFilesAndRefusesEscapingEntries) {
     EXPECT_FALSE(fs::exists(dir.Path() / "escape2.txt"));
 }
 
+TEST(ZipToolTest, NeverWritesThroughALinkAlreadyInTheTarget) {
+    test::TempDir dir;
+    test::TempDir elsewhere;
+    const fs::path victim = elsewhere.Write("victim.txt", "keep");
+    const fs::path out = dir.Path() / "out";
+    fs::create_directories(out / "real");
+    fs::create_directory_symlink(elsewhere.Path(), out / "dirlink");
+    fs::create_symlink(victim, out / "filelink.txt");
+    const fs::path zip = dir.Path() / "pack.zip";
+    test::WriteZip(zip, {{"dirlink/planted.txt", "bad"}, {"dirlink/", ""}, {"filelink.txt", "bad"},
+                         {"dirlink/sub/x.txt", "bad"}, {"real/ok.txt", "ok"}});
+    const ZipTool::Result result = ZipTool::Extract(zip, out, nullptr);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.refused,
+              (std::vector<std::string>{"dirlink/planted.txt", "dirlink/", "filelink.txt", "dirlink/sub/x.txt"}));
+    EXPECT_EQ(test::ReadFile(victim), "keep");
+    EXPECT_FALSE(fs::exists(elsewhere.Path() / "planted.txt"));
+    EXPECT_FALSE(fs::exists(elsewhere.Path() / "sub"));
+    EXPECT_EQ(test::ReadFile(out / "real/ok.txt"), "ok");
+}
+
+TEST(ZipToolTest, AnExtractionStepsOneEntryAtATime) {
+    test::TempDir dir;
+    const fs::path zip = dir.Path() / "pack.zip";
+    test::WriteZip(zip, {{"a.txt", "a"}, {"b/", ""}, {"b/c.txt", "c"}});
+    ZipTool::Extraction extraction(zip, dir.Path() / "out", nullptr);
+    std::vector<bool> present;
+    while (!extraction.done()) {
+        extraction.Step();
+        present.push_back(fs::exists(dir.Path() / "out/b/c.txt"));
+    }
+    EXPECT_EQ(present, (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(extraction.result().ok);
+    EXPECT_FALSE(extraction.Step());
+}
+
 TEST(ZipToolTest, StoredFolderExtractsToTheSameTree) {
     test::TempDir dir;
     dir.Write("src/a.txt", "alpha");
