@@ -112,17 +112,27 @@ bool ResManager::BundleMode() {
     return config ? config->UseAssetBundle : true;
 }
 
+namespace {
+
+// Tells the live manager, looked up at each call.
+class SpawnRelease final : public LuaBehaviour::SpawnReleaseHook {
+public:
+    void OnSpawnDestroy(const std::string& bundle, bool unload) override {
+        if (ResManager* manager = ResManager::instance()) manager->OnSpawnDestroy(bundle, unload);
+    }
+};
+
+}  // namespace
+
 void ResManager::Awake() {
     SetInstance(this);
     engine::SpriteAtlas::RegisterResourceLoader();
     RegisterAssetLoaders();
-    LuaBehaviour::SetSpawnReleaseHook([](const std::string& bundle, bool unload) {
-        if (ResManager* manager = instance()) manager->OnSpawnDestroy(bundle, unload);
-    });
+    LuaBehaviour::SpawnReleaseHook::Install(std::make_shared<SpawnRelease>());
 }
 
 void ResManager::OnDestroy() {
-    if (instance() == this) LuaBehaviour::SetSpawnReleaseHook({});
+    if (instance() == this) LuaBehaviour::SpawnReleaseHook::Install(nullptr);
 }
 
 // Generic loads -------------------------------------------------------------
