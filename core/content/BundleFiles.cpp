@@ -2,12 +2,13 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+
+#include "engine/Log.h"
 
 namespace game {
 namespace {
@@ -118,9 +119,26 @@ std::string BundleFiles::Sign(std::string_view message, std::string_view private
 }
 
 std::optional<std::string> BundleFiles::ReadText(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) return std::nullopt;
+    if (!std::filesystem::is_regular_file(status)) {
+        engine::Debug::LogError(file.string() + " is a folder or a special file, not a readable file");
+        return std::nullopt;
+    }
+    // istream::read reports a failed read as a state, never as an exception.
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    std::vector<char> block(64 * 1024);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        text.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (!in.eof() || in.bad()) {
+        engine::Debug::LogError("cannot read " + file.string());
+        return std::nullopt;
+    }
+    return text;
 }
 
 bool BundleFiles::WriteTextAtomic(const std::filesystem::path& file, std::string_view text) {

@@ -27,7 +27,8 @@ public:
     /// when the key cannot be used.
     static std::string Sign(std::string_view message, std::string_view privateKeyPem);
 
-    /// The whole file, or none.
+    /// The whole file; none when it is absent, and none with an error logged
+    /// when it is a folder or cannot be read.
     static std::optional<std::string> ReadText(const std::filesystem::path& file);
     /// Writes through "<file>.tmp" and renames, making the folder; false on failure.
     static bool WriteTextAtomic(const std::filesystem::path& file, std::string_view text);

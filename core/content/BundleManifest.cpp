@@ -29,7 +29,7 @@ std::optional<BundleManifest> BundleManifest::Parse(std::string_view text, const
     BundleManifest manifest;
     for (auto& [asset, bundle] : TextMap(doc, "assets")) {
         if (!engine::PathRule::IsSafeRelativePath(bundle)) {
-            engine::Debug::LogError(source + ": refused the bundle name '" + bundle + "'");
+            engine::Debug::LogError(source + ": refused the bundle name '" + engine::Debug::Clip(bundle) + "'");
             continue;
         }
         manifest.assets.emplace(asset, bundle);

@@ -1,16 +1,10 @@
 #include <chrono>
 
 #include "core/log/LogCtrl.h"
-#include "core/record/RecordJson_private.h"
+#include "core/record/RecordHelpers_private.h"
 #include "engine/PlayerPrefs.h"
 
 namespace game::detail {
-
-nlohmann::json ParseObject(std::string_view text) {
-    nlohmann::json parsed = SDK::Scripts::Utils::Json::Deserialize(text);
-    if (!parsed.is_object()) throw std::invalid_argument("not a JSON object");
-    return parsed;
-}
 
 std::string KeepAside(const std::string& key, const std::string& text, const std::string& problem) {
     std::string aside = key + ".corrupt";
