@@ -1,0 +1,57 @@
+#pragma once
+
+#include <vector>
+
+#include "match/board/GameState.h"
+
+namespace game {
+
+class SeededRandom;
+class Square;
+
+/// What the board's cells and pieces ask of the level controller, which
+/// lives in a higher layer. The controller installs itself as the current
+/// host at creation; without one every question gets a neutral answer.
+class BoardHost {
+public:
+    virtual ~BoardHost() = default;
+
+    /// The installed host, or null.
+    static BoardHost* Current();
+    /// Installs `host` (null removes it).
+    static void SetCurrent(BoardHost* host);
+
+    virtual GameState GameStatus() const = 0;
+    /// The level's shared seeded generator.
+    virtual SeededRandom& LevelRandom() = 0;
+
+    /// Chosen prop id, below 1 when none.
+    virtual int SelectPropId() const = 0;
+    virtual bool BlockTouch() const = 0;
+    virtual void SetBlockTouch(bool value) = 0;
+    virtual void PlayGloveEffect(Square* square) = 0;
+    virtual void PlayHairdryerEffect(Square* square) = 0;
+    virtual void PlayShaverEffect(Square* square) = 0;
+    /// Interface pixels of one cell.
+    virtual float CellWidth() const = 0;
+
+    /// Count still needed of level target `elemId`; false when the level has no such target.
+    virtual bool TryGetTarget(int elemId, int& left) const = 0;
+    /// Whether the level limits the drops of `elemId` to what its target needs.
+    virtual bool IsDropLimited(int elemId) const = 0;
+    /// The colour at `rank` of the current colour ranking.
+    virtual int GetElemIdByIndex(int rank) = 0;
+    /// A cell's piece changed or its empty period ended: re-check the level end soon.
+    virtual void CheckWinLoseBySquare() = 0;
+    /// A colour count changed on a complete board.
+    virtual void ChangeElemSort(int elemId, bool add) = 0;
+    /// An element count changed: re-evaluate the rules watching it.
+    virtual void CheckElemCondition(int elemId) = 0;
+
+    /// The finger event of the tutorial's current step; None without a step.
+    virtual int CurGuideFingerEvent() const = 0;
+    /// Reports a player action to the tutorial.
+    virtual void DoGuideAction(int fingerEvent, const std::vector<int>& values) = 0;
+};
+
+}  // namespace game
