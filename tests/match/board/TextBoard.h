@@ -22,6 +22,8 @@ public:
         lastBombArea = isBombArea;
         lastAttacked = attacked;
     }
+    void SideImpact(int elemId) override { sideHits.push_back(elemId); }
+    std::vector<int> sideHits;
     int destroyCalls = 0;
     bool lastBombArea = false;
     bool lastAttacked = false;
