@@ -20,6 +20,7 @@
 #include "engine/EngineComponents.h"
 #include "engine/Image.h"
 #include "match/level/BoardLua.h"
+#include "match/play/PlayLua.h"
 #include "match/pieces/Item.h"
 #include "sdk/SDKMgr.h"
 #include "tools/FPSShow.h"
@@ -49,6 +50,7 @@ void RegisterPlayerTypes() {
     RegisterToolComponents();
     EventTriggerListener::Install();
     LuaManager::AddRegistration(&RegisterBoardLua);
+    LuaManager::AddRegistration(&RegisterPlayLua);
     InstallSdkServices();
     UpdateScreen::Register();
     LuaFramework::SceneLoader::Register();

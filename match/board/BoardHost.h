@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "match/board/GameState.h"
@@ -16,10 +17,10 @@ class BoardHost {
 public:
     virtual ~BoardHost() = default;
 
-    /// The installed host, or null.
+    /// The installed host, or null; valid for the current call.
     static BoardHost* Current();
-    /// Installs `host` (null removes it).
-    static void SetCurrent(BoardHost* host);
+    /// Installs `host`, held weakly: it reads as none once its owner drops it.
+    static void SetCurrent(const std::shared_ptr<BoardHost>& host);
 
     virtual GameState GameStatus() const = 0;
     /// The level's shared seeded generator.

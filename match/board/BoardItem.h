@@ -54,6 +54,8 @@ public:
 
     /// Starts the piece's destruction (kinds decide how).
     virtual void DestroyItem(bool /*isBombArea*/, bool /*attacked*/) {}
+    /// Resolves the matches the piece's cell is part of now (kinds land and cascade through it).
+    virtual void CheckCombines() {}
 
     void Deserialize(const engine::SerializedObject& fields) override;
 

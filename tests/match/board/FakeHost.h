@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "match/board/BoardHost.h"
@@ -11,8 +12,7 @@ namespace test {
 /// A level controller stand-in that records what the board asks of it.
 class FakeHost : public game::BoardHost {
 public:
-    FakeHost() { game::BoardHost::SetCurrent(this); }
-    ~FakeHost() override { game::BoardHost::SetCurrent(nullptr); }
+    FakeHost() : self_(this, [](game::BoardHost*) {}) { game::BoardHost::SetCurrent(self_); }
     FakeHost(const FakeHost&) = delete;
     FakeHost& operator=(const FakeHost&) = delete;
 
@@ -58,6 +58,8 @@ public:
 
 private:
     static int Index(game::Square* sq);
+    // Installs the host for as long as the fixture lives.
+    std::shared_ptr<game::BoardHost> self_;
 };
 
 }  // namespace test
