@@ -60,6 +60,8 @@ public:
     void Deserialize(const engine::SerializedObject& fields) override;
 
 protected:
+    // Kinds that override these must call them: they keep the active flag
+    // the match search reads.
     void Awake() override;
     void OnEnable() override { activeInScene_ = true; }
     void OnDisable() override { activeInScene_ = false; }

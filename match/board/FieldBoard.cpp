@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "match/board/BoardHost.h"
+#include "match/board/BoardItem.h"
 #include "match/board/Square.h"
 
 namespace game {
@@ -83,8 +84,11 @@ int FieldBoard::GetCount(int type) const {
 }
 
 void FieldBoard::OnDestroy() {
-    for (Square* sq : squaresArray)
-        if (sq) sq->field = nullptr;
+    for (Square* sq : squaresArray) {
+        if (!sq) continue;
+        sq->field = nullptr;
+        if (BoardItem* item = sq->Item(); item && item->field == this) item->field = nullptr;
+    }
     squaresArray.clear();
     nonEmtpySquares.clear();
     freeItems.clear();

@@ -592,6 +592,17 @@ int Square::GetWeight() const {
 
 void Square::OnDestroy() {
     if (field) field->ForgetSquare(this);
+    // Pieces must not keep pointing at a cell that is gone.
+    auto release = [this](BaseElement* e) {
+        if (e && e->square == this) e->square = nullptr;
+    };
+    release(item_);
+    for (BoardObstacle* o : obstacles) release(o);
+    for (BoardObstacle* p : placeholderObs) release(p);
+    release(rug);
+    release(bathtub);
+    release(obsPortalEnterance);
+    release(obsPortalExit);
     item_ = nullptr;
     rug = nullptr;
     obstacles.clear();

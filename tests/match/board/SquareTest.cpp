@@ -192,6 +192,22 @@ TEST_F(SquareTest, NeighboursStayOnTheBoardAndSkipHoles) {
     EXPECT_EQ(board.At(0, 1)->GetPreviousSquare(), board.At(0, 0));
 }
 
+TEST_F(SquareTest, CellsAndPiecesForgetEachOtherWhenOneGoes) {
+    test::TextBoard board({"ab"});
+    Square* left = board.At(0, 0);
+    engine::DestroyImmediate(left->Item()->gameObject());
+    EXPECT_EQ(left->Item(), nullptr);
+
+    Square* right = board.At(1, 0);
+    game::BoardItem* piece = right->Item();
+    TestObstacle* o = Obstacle(right, &high);
+    engine::DestroyImmediate(o->gameObject());
+    EXPECT_TRUE(right->obstacles.empty());
+    engine::DestroyImmediate(right->gameObject());
+    EXPECT_EQ(piece->square, nullptr);
+    EXPECT_EQ(board.field->GetSquare(1, 0), nullptr);
+}
+
 TEST_F(SquareTest, PortalsLinkTheirCells) {
     test::TextBoard board({
         "ab",
