@@ -7,6 +7,7 @@
 
 namespace game {
 
+struct LevelData;
 class SeededRandom;
 class Square;
 
@@ -48,6 +49,15 @@ public:
     virtual void ChangeElemSort(int elemId, bool add) = 0;
     /// An element count changed: re-evaluate the rules watching it.
     virtual void CheckElemCondition(int elemId) = 0;
+
+    /// The running level's data, or null.
+    virtual LevelData* CurrentLevel() = 0;
+    /// Whether the board holds at least one move (the hint engine's search).
+    virtual bool HasPossibleMove() = 0;
+    /// Board-wide set-up: the generators and counters the controller keeps.
+    virtual void SetNailRandom(int seed) = 0;
+    virtual void SetFishRandom(int seed) = 0;
+    virtual void SetIncubateLeftCount(int count) = 0;
 
     /// The finger event of the tutorial's current step; None without a step.
     virtual int CurGuideFingerEvent() const = 0;

@@ -11,6 +11,7 @@ namespace game {
 
 class BoardObstacle;
 class BoardItem;
+struct LevelData;
 class Square;
 
 /// The board of the running level: the grid of cells by array index
@@ -46,6 +47,32 @@ public:
     std::vector<int> boardSimulation;
     std::vector<BoardItem*> freeItems;
 
+    // ---- building (FieldBoard_Build.cpp) -------------------------------------
+    /// Builds and fills the board for the controller's current level. False,
+    /// with one logged line, when the level cannot be built.
+    bool CreateField();
+    /// Takes a cell from the pool and registers and configures it at (col, row).
+    Square* CreateSquare(int col, int row);
+    /// The level's roles of a registered cell: spawner (with its own
+    /// generator from the level generator, in cell order) and spawn rules,
+    /// starting rules, hole.
+    void ConfigureSquare(Square* square, LevelData& level);
+    /// Places the obstacles and runs the first fill; false when no fill was found.
+    bool GenerateNewItems();
+    /// Plans the first fill into `boardSimulation`: no ready match, fixed
+    /// pieces as the file places them. False (logged) when the bounded
+    /// search finds no plan.
+    bool FillSimulation(LevelData& level);
+    int GetResetIndex(int index, int maxCol, bool isInit);
+    bool IsInitedSquare(int id) const;
+    void SpecialObstacleHandle();
+    std::vector<std::vector<Square*>> GetSquareSequence();
+    std::vector<std::vector<Square*>> ListofSequences(const std::vector<Square*>& enterSquares);
+    std::vector<Square*> GetSquareSequenceStep(std::vector<Square*> sequence);
+    void SetOrderInSequence();
+    /// A plain, match-ready piece on a real cell, drawn with the level generator; null when none.
+    BoardItem* GetRandomItemForChange();
+
     /// Empties the grid and sizes it to `cols` × `rows` (no cells yet).
     void ResetGrid(int cols, int rows);
     /// Registers `square` as the cell at (col, row): its board, position
@@ -70,6 +97,13 @@ public:
 
 protected:
     void OnDestroy() override;
+
+private:
+    /// Takes every piece off the board back to its pool (a rejected fill).
+    void PutBackItems();
+
+    LevelData* level_ = nullptr;
+    std::vector<std::vector<Square*>> sequences_;
 };
 
 }  // namespace game

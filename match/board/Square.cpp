@@ -97,6 +97,9 @@ void Square::InitData() {
             r->enabled = true;
     attackBombIds.clear();
     neighborsSquares.clear();
+    // A pooled cell that was a spawner in an earlier level must not draw
+    // from that level's generator: one seed gives one board.
+    genRandom.reset();
 }
 
 void Square::SetRandomSeed(int seed) {

@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "match/board/BoardHost.h"
+#include "match/play/AI.h"
 #include "match/play/LevelManager.h"
 
 namespace game {
@@ -33,6 +34,15 @@ public:
     void CheckWinLoseBySquare() override {}
     void ChangeElemSort(int /*elemId*/, bool /*add*/) override {}
     void CheckElemCondition(int /*elemId*/) override {}
+    LevelData* CurrentLevel() override { return owner_.levelData.get(); }
+    bool HasPossibleMove() override {
+        bool blockCheck = false;
+        AI* ai = AI::Ins();
+        return ai && ai->IsExistCombineable(blockCheck);
+    }
+    void SetNailRandom(int seed) override { owner_.nailRandom.emplace(seed); }
+    void SetFishRandom(int seed) override { owner_.fishRnd.emplace(seed); }
+    void SetIncubateLeftCount(int count) override { owner_.incubateLeftCount = count; }
     int CurGuideFingerEvent() const override { return 0; }
     void DoGuideAction(int /*fingerEvent*/, const std::vector<int>& /*values*/) override {}
 

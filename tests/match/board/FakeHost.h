@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "match/board/BoardHost.h"
+#include "match/level/LevelData.h"
 #include "match/level/SeededRandom.h"
 
 namespace test {
@@ -25,6 +27,12 @@ public:
     std::vector<int> dropLimited;
     int winLoseChecks = 0;
     int guideFinger = 0;
+    game::LevelData* level = nullptr;
+    bool possibleMove = true;
+    std::function<bool()> moveCheck;
+    int nailSeed = -1;
+    int fishSeed = -1;
+    int incubateLeft = -1;
     std::vector<std::pair<int, std::vector<int>>> guideActions;
 
     game::GameState GameStatus() const override { return status; }
@@ -51,6 +59,11 @@ public:
     void CheckWinLoseBySquare() override { ++winLoseChecks; }
     void ChangeElemSort(int, bool) override {}
     void CheckElemCondition(int) override {}
+    game::LevelData* CurrentLevel() override { return level; }
+    bool HasPossibleMove() override { return moveCheck ? moveCheck() : possibleMove; }
+    void SetNailRandom(int seed) override { nailSeed = seed; }
+    void SetFishRandom(int seed) override { fishSeed = seed; }
+    void SetIncubateLeftCount(int count) override { incubateLeft = count; }
     int CurGuideFingerEvent() const override { return guideFinger; }
     void DoGuideAction(int fingerEvent, const std::vector<int>& values) override {
         guideActions.emplace_back(fingerEvent, values);

@@ -17,6 +17,14 @@ public:
     TestPiece() = default;
     TestPiece(const TestPiece&) = default;
     bool HasColorComponent() const override { return true; }
+    using BoardItem::InitData;
+    void InitData(int elemId) override {
+        elementId = static_cast<game::ElementID>(elemId);
+        elementIntId = elemId;
+        isNormalItem = elemId >= 1001 && elemId <= 1006;
+        locked = false;
+        BoardItem::InitData(elemId);
+    }
     void DestroyItem(bool isBombArea, bool attacked) override {
         ++destroyCalls;
         lastBombArea = isBombArea;
@@ -27,6 +35,14 @@ public:
     int destroyCalls = 0;
     bool lastBombArea = false;
     bool lastAttacked = false;
+};
+
+/// A piece without a colour (a collectible).
+class TestCollectible : public TestPiece {
+public:
+    TestCollectible() = default;
+    TestCollectible(const TestCollectible&) = default;
+    bool HasColorComponent() const override { return false; }
 };
 
 /// A board built from text, one character a cell: 'a' to 'f' a plain piece
