@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "match/board/BoardHost.h"
+#include "match/board/Square.h"
 #include "match/level/LevelData.h"
 #include "match/level/SeededRandom.h"
 
@@ -70,7 +71,7 @@ public:
     }
 
 private:
-    static int Index(game::Square* sq);
+    static int Index(game::Square* sq) { return sq ? sq->index : 0; }
     // Installs the host for as long as the fixture lives.
     std::shared_ptr<game::BoardHost> self_;
 };
