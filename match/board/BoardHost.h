@@ -36,6 +36,8 @@ public:
     virtual void PlayShaverEffect(Square* square) = 0;
     /// Interface pixels of one cell.
     virtual float CellWidth() const = 0;
+    /// World units of one cell.
+    virtual float SquareWidth() const = 0;
 
     /// Count still needed of level target `elemId`; false when the level has no such target.
     virtual bool TryGetTarget(int elemId, int& left) const = 0;

@@ -6,6 +6,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/CloneMap.h"
+#include "engine/SerializedObject.h"
 #include "match/board/BoardHost.h"
 #include "match/board/BoardItem.h"
 #include "match/board/Square.h"
@@ -83,7 +85,20 @@ int FieldBoard::GetCount(int type) const {
     return it == itemsCount.end() ? 0 : it->second;
 }
 
+void FieldBoard::Deserialize(const engine::SerializedObject& fields) {
+    fields.Read("firstSquarePosition", firstSquarePosition);
+    if (fields.Has("guideBg")) guideBg = fields.ReadObject("guideBg");
+    if (fields.Has("maskPrefab")) maskPrefab = fields.ReadObject("maskPrefab");
+}
+
+void FieldBoard::OnCloned(const engine::CloneMap& map) {
+    guideBg = map.Remap(guideBg);
+    maskPrefab = map.Remap(maskPrefab);
+}
+
 void FieldBoard::OnDestroy() {
+    guideBg.Reset();
+    maskPrefab.Reset();
     for (Square* sq : squaresArray) {
         if (!sq) continue;
         sq->field = nullptr;

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 
 namespace game {
@@ -23,6 +24,10 @@ public:
     FieldBoard() = default;
     FieldBoard(const FieldBoard&) = default;
 
+    /// Backdrop placed under a cell the tutorial highlights.
+    engine::Ref<engine::GameObject> guideBg;
+    /// Sprite mask placed above spawner cells.
+    engine::Ref<engine::GameObject> maskPrefab;
     glm::vec2 firstSquarePosition{0.0f};
     /// Every cell of the rectangle, none cells included, by array index.
     std::vector<Square*> squaresArray;
@@ -94,6 +99,9 @@ public:
     /// Adds `count` (may be negative) to the count of `type`; negative types are ignored.
     void AddCount(int type, int count);
     int GetCount(int type) const;
+
+    void Deserialize(const engine::SerializedObject& fields) override;
+    void OnCloned(const engine::CloneMap& map) override;
 
 protected:
     void OnDestroy() override;

@@ -81,11 +81,17 @@ bool FieldBoard::CreateField() {
     }
     for (int id = 1001; appearItems.size() < 4 && id <= 1006; ++id)
         if (std::find(appearItems.begin(), appearItems.end(), id) == appearItems.end()) appearItems.push_back(id);
-    for (Square* sq : squaresArray)
-        if (sq && !sq->isSqNone) nonEmtpySquares.push_back(sq);
+    for (Square* sq : squaresArray) {
+        if (!sq || sq->isSqNone) continue;
+        nonEmtpySquares.push_back(sq);
+        sq->SetOutline();
+    }
     if (!GenerateNewItems()) return false;
-    for (Square* sq : squaresArray)
-        if (sq) sq->nextSquare = sq->GetBottomSquareWithPortal();
+    for (Square* sq : squaresArray) {
+        if (!sq) continue;
+        sq->nextSquare = sq->GetBottomSquareWithPortal();
+        sq->SetMask();
+    }
     SetOrderInSequence();
     for (Square* sq : squaresArray)
         if (sq) sq->sequenceBeforeThisSquare = sq->GetSeqBeforeFromThis();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -185,6 +186,27 @@ public:
     /// The release hook, also the cell's handling at destruction.
     void OnDestroy() override;
 
+    // Display (Square_Display.cpp)
+    void SaveInitOrder();
+    void ResetOrder();
+    void SetSortingOrder(int order);
+    void SetSortingLayer(const std::string& layerName);
+    std::string GetSortingLayerName() const;
+    /// The highlight rank of a sorting layer (other spellings accepted); 0 for "Board" and unknown names.
+    static int GetIndexBySortingName(const std::string& name);
+    static int GetBorderAngle(glm::ivec2 pos);
+    /// Draws the border pieces of the board's outline around this cell.
+    void SetOutline();
+    static void ResetOutBorder(engine::Transform* border);
+    static void CropOutBorder(engine::Transform* border1, engine::Transform* border2);
+    /// Puts the spawn mask above a spawner (one mask per run of adjacent spawners).
+    void SetMask();
+    /// Lifts the cell and everything on it above the tutorial's dimming.
+    void SetHighlightInGuide();
+    void ResetOrderFromGuide();
+
+    void Deserialize(const engine::SerializedObject& fields) override;
+
     /// Adds an obstacle to `obstacles`, keeping the highest order first.
     void AddObstacleSorted(BoardObstacle* obstacle);
     /// Drops every reference to `element` (a piece going away).
@@ -192,8 +214,14 @@ public:
     /// Drops the item without the setter's rules (its object is going away).
     void ClearItemQuietly() { item_ = nullptr; }
 
+protected:
+    void Awake() override;
+
 private:
     SeededRandom& Generator();
+    /// The pieces the tutorial lift moves, in lift order.
+    std::vector<BaseElement*> LiftedPieces() const;
+    engine::Ref<engine::GameObject> guideBackdrop_;
 
     BoardItem* item_ = nullptr;
 };

@@ -28,6 +28,7 @@ public:
     void PlayHairdryerEffect(Square* /*square*/) override { NoPropEffect("hairdryer"); }
     void PlayShaverEffect(Square* /*square*/) override { NoPropEffect("shaver"); }
     float CellWidth() const override { return owner_.cellWidth; }
+    float SquareWidth() const override { return owner_.squareWidth; }
     bool TryGetTarget(int elemId, int& left) const override { return owner_.TryGetTarget(elemId, left); }
     bool IsDropLimited(int elemId) const override { return owner_.IsDropLimited(elemId); }
     int GetElemIdByIndex(int rank) override { return 1001 + ((rank % 6) + 6) % 6; }

@@ -45,6 +45,7 @@ public:
     void PlayHairdryerEffect(game::Square* sq) override { hairdryers.push_back(Index(sq)); }
     void PlayShaverEffect(game::Square* sq) override { shavers.push_back(Index(sq)); }
     float CellWidth() const override { return 109.0f; }
+    float SquareWidth() const override { return 1.0f; }
     bool TryGetTarget(int elemId, int& left) const override {
         auto it = targets.find(elemId);
         if (it == targets.end()) return false;

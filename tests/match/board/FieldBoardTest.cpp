@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/SpriteMask.h"
+#include "engine/Transform.h"
 #include "match/board/BoardObstacle.h"
 #include "match/board/CombineManager.h"
 #include "match/board/FieldBoard.h"
@@ -71,7 +75,14 @@ protected:
         dir.Write("Resources/Scriptable/PoolSettings.json", R"({
             "dropItems": [{"poolName": "NORMAL", "amountToPool": 0}, {"poolName": "Diamond"}],
             "obstacles": [{"poolName": "Frozen"}, {"poolName": "PortalEnterance"}],
-            "others": [{"poolName": "EmptySquare", "objectPath": "Modules/Match/Prefabs/Board/EmptySquare"}]})");
+            "others": [{"poolName": "EmptySquare", "objectPath": "Modules/Match/Prefabs/Board/EmptySquare"},
+                       {"poolName": "Border", "objectPath": "Modules/Match/Prefabs/Board/Border"},
+                       {"poolName": "inCorner", "objectPath": "Modules/Match/Prefabs/Board/inCorner"},
+                       {"poolName": "outCorner", "objectPath": "Modules/Match/Prefabs/Board/outCorner"}]})");
+        dir.Write("Resources/Res/Modules/Match/Prefabs/Board/Border.prefab", R"({"name": "Border"})");
+        dir.Write("Resources/Res/Modules/Match/Prefabs/Board/inCorner.prefab", R"({"name": "inCorner"})");
+        dir.Write("Resources/Res/Modules/Match/Prefabs/Board/outCorner.prefab",
+                  R"({"name": "outCorner", "children": [{"name": "left", "children": [{"name": "up"}]}]})");
         Template("Board/EmptySquare", "Match.Square");
         Template("DropItems/NORMAL", "TestPiece");
         Template("DropItems/Diamond", "TestCollectible");
@@ -162,6 +173,72 @@ TEST_F(FieldBoardTest, ColoursSpawnersSequencesAndObstacles) {
     EXPECT_EQ(spawner->orderInSequence, 7);
     EXPECT_EQ(field->GetSquare(58)->sequenceBeforeThisSquare.size(), 7u);
     EXPECT_EQ(field->GetSquare(58)->sequenceBeforeThisSquare.front(), field->GetSquare(50)) << "nearest first";
+}
+
+// Border pieces drawn under each cell, by kind and angle.
+std::multiset<std::string> Borders(const Square* sq) {
+    std::multiset<std::string> out;
+    for (engine::Transform* t : sq->transform()->Children()) {
+        if (!t->gameObject()->activeSelf()) continue;
+        const int angle = static_cast<int>(std::lround(t->localEulerAngles().z + 360.0f)) % 360;
+        out.insert(t->gameObject()->name.substr(0, t->gameObject()->name.find('(')) + "@" + std::to_string(angle));
+    }
+    return out;
+}
+
+game::LevelData Shape(int cols, int rows, std::vector<int> holes, std::vector<int> spawners) {
+    game::LevelData level;
+    level.id = 98;
+    level.boardSize = game::VectorPos(rows, cols);
+    level.randomSeed = 1;
+    level.emptyPos = std::move(holes);
+    level.initElements.assign(static_cast<std::size_t>(cols * rows), 0);
+    for (int cell : spawners) level.dropGridWeight.Set(cell, {});
+    return level;
+}
+
+TEST_F(FieldBoardTest, OutlineCornersAndEdges) {
+    // A single real cell among holes: four outer corners, cropped pairwise, no edge.
+    game::LevelData lone = Shape(3, 3, {1, 2, 3, 4, 6, 7, 8, 9}, {});
+    game::FieldBoard* field = nullptr;
+    host.level = &lone;
+    field = engine::GameObject::Create("FieldBoard")->AddComponent<game::FieldBoard>();
+    ASSERT_TRUE(field->CreateField());
+    const auto lonely = Borders(field->GetSquare(5));
+    EXPECT_EQ(lonely, (std::multiset<std::string>{"outCorner@0", "outCorner@90", "outCorner@180", "outCorner@270"}));
+    int cropped = 0;
+    for (engine::Transform* t : field->GetSquare(5)->transform()->Children())
+        if (t->Find("left") && !t->Find("left")->gameObject()->activeSelf()) ++cropped;
+    EXPECT_GE(cropped, 3) << "each corner but the first gives up its own arm";
+
+    // An L: the cell beside the missing corner cell gets an inner corner.
+    game::ObjectPooler::Ins()->PutBackAllObjects();
+    game::LevelData ell = Shape(2, 2, {2}, {});
+    host.level = &ell;
+    ASSERT_TRUE(field->CreateField());
+    const auto inner = Borders(field->GetSquare(4));
+    EXPECT_EQ(inner.count("inCorner@180"), 1u);
+}
+
+TEST_F(FieldBoardTest, OneMaskCoversARunOfSpawners) {
+    dir.Write("Resources/Res/Modules/Match/Prefabs/FieldBoard.prefab", "{}");
+    game::LevelData level = Shape(4, 2, {}, {1, 2, 3});
+    host.level = &level;
+    auto* field = engine::GameObject::Create("FieldBoard")->AddComponent<game::FieldBoard>();
+    engine::GameObject* maskTemplate = engine::GameObject::CreateTemplate("mask");
+    maskTemplate->AddComponent<engine::SpriteMask>();
+    field->maskPrefab = maskTemplate;
+    ASSERT_TRUE(field->CreateField());
+    EXPECT_FALSE(field->GetSquare(1)->maskNode->activeSelf());
+    EXPECT_FALSE(field->GetSquare(2)->maskNode->activeSelf());
+    engine::GameObject* mask = field->GetSquare(3)->maskNode.Get();
+    ASSERT_NE(mask, nullptr);
+    EXPECT_TRUE(mask->activeSelf());
+    EXPECT_EQ(field->GetSquare(3)->sameRowCount, 3);
+    EXPECT_FLOAT_EQ(mask->transform()->localScale().x, 3.0f);
+    auto* sm = mask->GetComponent<engine::SpriteMask>();
+    EXPECT_TRUE(sm->Covers("Item mask", 5)) << "a piece waiting above a row-0 spawner is hidden";
+    EXPECT_FALSE(field->GetSquare(4)->maskNode);
 }
 
 TEST_F(FieldBoardTest, AFillThatCannotAvoidAMatchFailsTheLoad) {

@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "match/board/BoardObstacle.h"
 #include "match/board/BoardPortal.h"
 #include "match/level/Element.h"
@@ -206,6 +207,40 @@ TEST_F(SquareTest, CellsAndPiecesForgetEachOtherWhenOneGoes) {
     engine::DestroyImmediate(right->gameObject());
     EXPECT_EQ(piece->square, nullptr);
     EXPECT_EQ(board.field->GetSquare(1, 0), nullptr);
+}
+
+TEST_F(SquareTest, TutorialLiftKeepsTheStackingOnTheUiLayer) {
+    test::TextBoard board({"ab"});
+    Square* sq = board.At(0, 0);
+    auto addSprite = [](engine::GameObject* go, const char* layer, int order) {
+        auto* r = go->AddComponent<engine::SpriteRenderer>();
+        r->sortingLayerName = layer;
+        r->sortingOrder = order;
+    };
+    game::BaseElement* item = sq->Item();
+    addSprite(item->gameObject(), "Default", 5);
+    item->InitSpriteOrder();
+    auto* o = engine::GameObject::Create("obstacle");
+    addSprite(o, "Obstacle", 5);
+    auto* obstacle = o->AddComponent<TestObstacle>();
+    obstacle->elemInfo = &high;
+    obstacle->square = sq;
+    obstacle->AddObstacleToSquare();
+    addSprite(sq->gameObject(), "Board", 0);
+    sq->SprRenderer = sq->gameObject()->GetComponents<engine::SpriteRenderer>();
+    sq->SaveInitOrder();
+
+    sq->SetHighlightInGuide();
+    EXPECT_EQ(item->SprRenderer()[0]->sortingLayerName, "UI");
+    EXPECT_EQ(item->SprRenderer()[0]->sortingOrder, 5 + 30);
+    EXPECT_EQ(obstacle->SprRenderer()[0]->sortingOrder, 5 + 40) << "the obstacle still draws over the item";
+    EXPECT_EQ(sq->SprRenderer[0]->sortingLayerName, "Board");
+    EXPECT_EQ(Square::GetIndexBySortingName("Item Mask"), 2);
+    EXPECT_EQ(Square::GetIndexBySortingName("Board"), 0);
+
+    sq->ResetOrderFromGuide();
+    EXPECT_EQ(item->SprRenderer()[0]->sortingLayerName, "Default");
+    EXPECT_EQ(obstacle->SprRenderer()[0]->sortingOrder, 5);
 }
 
 TEST_F(SquareTest, PortalsLinkTheirCells) {
