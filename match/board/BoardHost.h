@@ -11,6 +11,14 @@ struct LevelData;
 class SeededRandom;
 class Square;
 
+/// The fall tuning of the level controller.
+struct FallTuning {
+    float fallDelay = 0.05f;
+    float addSpeed = 10.0f;
+    float maxSpeed = 15.0f;
+    float minSpeed = 1.0f;
+};
+
 /// What the board's cells and pieces ask of the level controller, which
 /// lives in a higher layer. The controller installs itself as the current
 /// host at creation; without one every question gets a neutral answer.
@@ -38,6 +46,7 @@ public:
     virtual float CellWidth() const = 0;
     /// World units of one cell.
     virtual float SquareWidth() const = 0;
+    virtual FallTuning FallSettings() const = 0;
 
     /// Count still needed of level target `elemId`; false when the level has no such target.
     virtual bool TryGetTarget(int elemId, int& left) const = 0;

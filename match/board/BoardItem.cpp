@@ -27,6 +27,16 @@ bool BoardItem::CanFallDown() const { return CanJoinMatch() && !triggered; }
 
 bool BoardItem::CanElemJoinMatch() const { return CanJoinMatch() && square && square->CanTouch(); }
 
+void BoardItem::SetJustCreatedItem(bool value) {
+    justCreatedItem = value;
+    if (value) {
+        SetSortingLayer("Item mask");
+        SetSortingOrder(5 - (square ? square->row : 0) * 10);
+    } else {
+        ResetOrder();
+    }
+}
+
 void BoardItem::SetColor(int color) {
     color_ = color;
     hasColor_ = true;

@@ -5,6 +5,7 @@
 namespace game {
 
 class FieldBoard;
+class Square;
 
 /// What the board knows of a movable piece (the item base of the piece kinds
 /// derives from it): the state flags the cells, the match search and the
@@ -56,6 +57,19 @@ public:
     virtual void DestroyItem(bool /*isBombArea*/, bool /*attacked*/) {}
     /// Resolves the matches the piece's cell is part of now (kinds land and cascade through it).
     virtual void CheckCombines() {}
+    /// Starts a fall toward the piece's next empty cell (after `delayTime`);
+    /// false when it cannot fall now. The kinds' falling answers; base: false.
+    virtual bool CheckFallingDown(float /*delayTime*/) { return false; }
+    /// Moves the piece's cell to `nextSquare` and starts a fall step into it. Base: nothing.
+    virtual void FallToSquare(Square* /*nextSquare*/) {}
+    bool Falling() const { return falling; }
+    /// Stores the flag (kinds also show it).
+    virtual void SetFalling(bool value) { falling = value; }
+    bool justCreatedItem = false;
+    bool JustCreatedItem() const { return justCreatedItem; }
+    /// True draws the piece on "Item mask" at 5 − row × 10 (a spawn mask hides
+    /// it); false restores its template layer and orders.
+    void SetJustCreatedItem(bool value);
 
     void Deserialize(const engine::SerializedObject& fields) override;
 

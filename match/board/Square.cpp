@@ -351,11 +351,6 @@ BoardItem* Square::GenItem(int elemId, bool falling, bool isOnlyEffect) {
     return newItem;
 }
 
-void Square::SetFallingItemPosAndSpeed(BoardItem* newItem) {
-    const glm::vec3 pos = transform()->position();
-    newItem->transform()->SetPosition({pos.x, pos.y + 1.0f, pos.z});
-}
-
 BoardObstacle* Square::GenObstacle(const ObstacleInfo& obs) {
     Element* record = GridConfig::GetElementById(obs.ID);
     if (!record) return nullptr;

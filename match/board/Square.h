@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "core/timers/vp_Timer.h"
+#include "engine/Coroutine.h"
 #include "engine/MonoBehaviour.h"
 #include "match/board/Direction.h"
 #include "match/level/IRandomable.h"
@@ -159,8 +160,26 @@ public:
     BoardObstacle* GenObstacle(const ObstacleInfo& obs);
     void AddRugObs();
     void CorrectItemPos();
-    /// Places a spawned item above the cell to fall in. Replaced by the fall dispatch.
-    void SetFallingItemPosAndSpeed(BoardItem* item);
+    // Refill and fall dispatch (Square_Fall.cpp)
+    /// The cell may have become empty (`isSide`: its item left diagonally): refill it.
+    void CheckItemIsNull(bool isSide);
+    engine::Routine CheckNullItem();
+    /// The spawner draws an element and drops a new piece in; returns null.
+    BoardItem* GenItem();
+    bool WillCauseOver(int elemId) const;
+    /// Places a newly spawned piece above the cell and starts its fall in.
+    void SetFallingItemPosAndSpeed(BoardItem* fallItem);
+    float GetOffsetY(float curSpeed) const;
+    static BoardItem* GetDownItem(const Square* sq);
+    Square* GetDownSquareWithItem() const;
+    /// Pulls a piece into this (non-spawner) cell.
+    void DispachFall();
+    bool IsNeedSideFall() const;
+    bool IsHaveSolidAbove() const;
+    bool IsHaveItemsAbove() const;
+    BoardItem* GetItemAbove() const;
+    engine::Routine DelayCheckCanFallDown(bool isSide);
+    engine::Routine IDelayFall();
 
     // Drawing element ids
     int GetRandomGenId(std::vector<RuleData*>& rules, bool isInit);

@@ -21,9 +21,8 @@ public:
 
     bool CanBePooled() const override { return canBePooled; }
 
-    bool Falling() const { return falling; }
     /// Stores the flag; false also calls StopFallingCallByValue.
-    void SetFalling(bool value);
+    void SetFalling(bool value) override;
 
     /// Prepares a pooled piece for element `elemId`: stops its routines and
     /// resets the item state (the piece may be pooled again).

@@ -29,6 +29,9 @@ public:
     void PlayShaverEffect(Square* /*square*/) override { NoPropEffect("shaver"); }
     float CellWidth() const override { return owner_.cellWidth; }
     float SquareWidth() const override { return owner_.squareWidth; }
+    FallTuning FallSettings() const override {
+        return {owner_.fallDelay, owner_.addSpeed, owner_.maxSpeed, owner_.minSpeed};
+    }
     bool TryGetTarget(int elemId, int& left) const override { return owner_.TryGetTarget(elemId, left); }
     bool IsDropLimited(int elemId) const override { return owner_.IsDropLimited(elemId); }
     int GetElemIdByIndex(int rank) override { return 1001 + ((rank % 6) + 6) % 6; }

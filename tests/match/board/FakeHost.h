@@ -46,6 +46,7 @@ public:
     void PlayShaverEffect(game::Square* sq) override { shavers.push_back(Index(sq)); }
     float CellWidth() const override { return 109.0f; }
     float SquareWidth() const override { return 1.0f; }
+    game::FallTuning FallSettings() const override { return {}; }
     bool TryGetTarget(int elemId, int& left) const override {
         auto it = targets.find(elemId);
         if (it == targets.end()) return false;

@@ -241,6 +241,25 @@ TEST_F(FieldBoardTest, OneMaskCoversARunOfSpawners) {
     EXPECT_FALSE(field->GetSquare(4)->maskNode);
 }
 
+TEST_F(FieldBoardTest, AnEmptiedSpawnerDropsANewPieceInBehindItsMask) {
+    game::LevelData level = Shape(1, 3, {}, {1});
+    level.dropRules.Set(101, {});
+    host.level = &level;
+    auto* field = engine::GameObject::Create("FieldBoard")->AddComponent<game::FieldBoard>();
+    ASSERT_TRUE(field->CreateField());
+    Square* spawner = field->GetSquare(1);
+    ASSERT_TRUE(spawner->isEnterPoint);
+    spawner->CheckItemIsNull(false);
+    auto* piece = static_cast<test::TestPiece*>(spawner->Item());
+    ASSERT_NE(piece, nullptr) << "spawned in the frame the cell became empty";
+    EXPECT_FLOAT_EQ(piece->transform()->position().y, spawner->transform()->position().y + 1.0f);
+    EXPECT_TRUE(piece->JustCreatedItem());
+    EXPECT_TRUE(piece->falling);
+    EXPECT_EQ(piece->fellInto, nullptr);
+    Frames(4);  // past 0.05 s
+    EXPECT_EQ(piece->fellInto, spawner);
+}
+
 TEST_F(FieldBoardTest, AFillThatCannotAvoidAMatchFailsTheLoad) {
     // Two fixed pieces of one colour and a cell whose only rule gives that colour.
     auto level = game::LevelFile::Read(R"({"id": 99, "boardSize": {"row": 1, "col": 3}, "randomSeed": 3,

@@ -243,6 +243,64 @@ TEST_F(SquareTest, TutorialLiftKeepsTheStackingOnTheUiLayer) {
     EXPECT_EQ(obstacle->SprRenderer()[0]->sortingOrder, 5);
 }
 
+TEST_F(SquareTest, AnEmptiedCellPullsInThePieceAboveAfterTheFallDelay) {
+    test::TextBoard board({"a", ".", "b"});
+    Square* middle = board.At(0, 1);
+    middle->sequenceBeforeThisSquare = {board.At(0, 0)};
+    auto* above = static_cast<test::TestPiece*>(board.At(0, 0)->Item());
+    Frames(1);  // a frame of 1/60 s is running
+    middle->CheckItemIsNull(true);
+    Frames(3);  // 0.05 s plus one frame have not passed yet
+    EXPECT_EQ(above->fallChecks, 0);
+    Frames(2);
+    EXPECT_EQ(above->fallChecks, 1);
+}
+
+TEST_F(SquareTest, ABlockedColumnIsFedFromTheSideLeftFirst) {
+    test::TextBoard board({
+        "ab.",
+        "c.d",
+    });
+    Square* cell = board.At(1, 1);
+    // (1, 0) holds its item in: nothing comes straight down.
+    board.At(1, 0)->SetItem(nullptr);
+    Obstacle(board.At(1, 0), &high, false);
+    cell->sequenceBeforeThisSquare = {board.At(1, 0)};
+    auto* left = static_cast<test::TestPiece*>(board.At(0, 0)->Item());
+    cell->DispachFall();
+    EXPECT_EQ(left->fallChecks, 1) << "the upper-left piece falls in diagonally";
+
+    test::TextBoard cut({"#.", "..", "ab"});
+    // Below a hole: only the upper right can feed the cell (the upper left is off the board).
+    auto* right = cut.Put(cut.At(1, 0), 1, true);
+    cut.At(0, 1)->DispachFall();
+    EXPECT_EQ(right->fallChecks, 1);
+}
+
+TEST_F(SquareTest, SpawnGuardFavoursColoursAlreadyTwiceOnTheBoard) {
+    test::TextBoard board({"."});
+    for (int c = 1001; c <= 1006; ++c) board.field->AddCount(c, 1);
+    EXPECT_TRUE(board.At(0, 0)->WillCauseOver(1003));
+    board.field->AddCount(1002, 1);
+    EXPECT_FALSE(board.At(0, 0)->WillCauseOver(1002)) << "a third 1002 would stand on the board";
+    EXPECT_TRUE(board.At(0, 0)->WillCauseOver(1004));
+}
+
+TEST_F(SquareTest, SideFallTests) {
+    test::TextBoard board({".", "a", ".", "."});
+    Square* bottom = board.At(0, 3);
+    bottom->sequenceBeforeThisSquare = {board.At(0, 2), board.At(0, 1), board.At(0, 0)};
+    EXPECT_FALSE(bottom->IsNeedSideFall()) << "a piece above comes straight down";
+    EXPECT_TRUE(bottom->IsHaveItemsAbove());
+    EXPECT_FALSE(bottom->IsHaveSolidAbove());
+    board.At(0, 1)->SetItem(nullptr);
+    Obstacle(board.At(0, 1), &high, false);
+    EXPECT_TRUE(bottom->IsNeedSideFall());
+    EXPECT_TRUE(bottom->IsHaveSolidAbove());
+    board.At(0, 0)->isEnterPoint = true;
+    EXPECT_TRUE(bottom->IsNeedSideFall()) << "the block comes before the spawner";
+}
+
 TEST_F(SquareTest, PortalsLinkTheirCells) {
     test::TextBoard board({
         "ab",

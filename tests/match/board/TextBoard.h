@@ -31,6 +31,14 @@ public:
         lastAttacked = attacked;
     }
     void SideImpact(int elemId) override { sideHits.push_back(elemId); }
+    bool CheckFallingDown(float) override {
+        ++fallChecks;
+        return canFall;
+    }
+    void FallToSquare(game::Square* next) override { fellInto = next; }
+    int fallChecks = 0;
+    bool canFall = true;
+    game::Square* fellInto = nullptr;
     std::vector<int> sideHits;
     int destroyCalls = 0;
     bool lastBombArea = false;
