@@ -45,11 +45,13 @@ std::string Body(std::size_t size) {
     return body;
 }
 
-// A loopback server without Range support: every request gets 200 and the
-// whole body (test::HttpServer always honours Range).
+// A loopback server without Range support: every request gets 200 (or the
+// status line and headers given) and the whole body (test::HttpServer always
+// honours Range).
 class PlainServer {
 public:
-    explicit PlainServer(std::string body) : body_(std::move(body)) {
+    explicit PlainServer(std::string body, std::string head = "HTTP/1.1 200 OK\r\n")
+        : body_(std::move(body)), head_(std::move(head)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -82,7 +84,7 @@ private:
                 request.append(buffer, static_cast<std::size_t>(n));
             }
             ++hits_;
-            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) +
+            const std::string reply = head_ + "Content-Length: " + std::to_string(body_.size()) +
                                       "\r\nConnection: close\r\n\r\n" + body_;
             for (std::size_t sent = 0; sent < reply.size();) {
                 const ssize_t n = ::send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
@@ -94,6 +96,7 @@ private:
     }
 
     std::string body_;
+    std::string head_;
     int fd_ = -1;
     int port_ = 0;
     std::atomic<int> hits_{0};
@@ -330,6 +333,28 @@ TEST_F(FileDownlloaderTest, ScriptsDownloadAndManageFiles) {
     ASSERT_TRUE(lua.DoString("FileDownlloader.OnClearDownFile('" + save + "')"));
     EXPECT_FALSE(fs::exists(save));
     EXPECT_FALSE(lua.DoString("FileDownlloader.StartUp(1)"));
+}
+
+// A partial reply must continue the leftover exactly: one that starts before
+// or after its end is refused and the leftover stays as it was.
+TEST_F(FileDownlloaderTest, APartialReplyNotStartingAtTheLeftoverEndIsRefused) {
+    const std::string body = Body(5000);
+    for (std::size_t start : {500u, 2000u}) {
+        SCOPED_TRACE(start);
+        PlainServer partial(body.substr(start), "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " +
+                                                    std::to_string(start) + "-4999/5000\r\n");
+        dir.Write("pack.bin", body.substr(0, 1000));
+        reports.clear();
+        log.Clear();
+
+        Download(partial.Url() + "/pack.bin");
+
+        EXPECT_EQ(reports, (std::vector<Report>{{1, -1.0f, 0.0f}}));
+        EXPECT_TRUE(test::ReadFile(save) == body.substr(0, 1000)) << "the leftover is untouched";
+        EXPECT_FALSE(fs::exists(save + ".part"));
+        EXPECT_TRUE(log.Contains(LogType::Error, "does not continue at 1000"));
+        EXPECT_EQ(partial.hits(), 1);
+    }
 }
 
 }  // namespace
