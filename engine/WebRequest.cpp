@@ -144,6 +144,10 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     return std::make_shared<WebRequest>("GET", std::move(url));
 }
 
+std::shared_ptr<WebRequest> WebRequest::Head(std::string url) {
+    return std::make_shared<WebRequest>("HEAD", std::move(url));
+}
+
 std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType) {
     auto r = std::make_shared<WebRequest>("POST", std::move(url));
     r->requestBody_ = std::move(body);
@@ -246,6 +250,7 @@ void WebRequest::Perform() {
     if (cap > 0 && cap < static_cast<std::uint64_t>(std::numeric_limits<curl_off_t>::max()))
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (method_ == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     if (method_ == "POST") {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, requestBody_.data());

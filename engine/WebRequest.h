@@ -33,6 +33,8 @@ public:
     using Completed = std::function<void(WebRequest&)>;
 
     static std::shared_ptr<WebRequest> Get(std::string url);
+    /// A request for the headers only (no body).
+    static std::shared_ptr<WebRequest> Head(std::string url);
     static std::shared_ptr<WebRequest> Post(std::string url, std::string body,
                                             std::string contentType = "application/x-www-form-urlencoded");
 

@@ -22,6 +22,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ObjectBuilder.h"
+#include "engine/PathRule.h"
 #include "engine/Player.h"
 #include "engine/SceneManager.h"
 #include "engine/SpriteAtlas.h"
@@ -121,7 +122,8 @@ bool Fits(const std::string& asset, std::type_index type) {
 }
 
 std::unique_ptr<engine::Object> Decode(const std::vector<std::uint8_t>& bytes, const std::string& name,
-                                       std::type_index type, const std::string& source, engine::Ref<engine::Object>& ref) {
+                                       std::type_index type, const std::string& source,
+                                       engine::Ref<engine::Object>& ref) {
     const std::string ext = Extension(name);
     if (ext == ".prefab" && (type == kTemplateType || type == kAnyType)) {
         const nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
@@ -146,7 +148,7 @@ std::unique_ptr<engine::Object> Decode(const std::vector<std::uint8_t>& bytes, c
 std::optional<fs::path> LocateBundle(const std::string& bundle, std::string& error) {
     State& st = S();
     if (auto it = st.checkedBundles.find(bundle); it != st.checkedBundles.end()) return it->second;
-    if (!BundleFiles::IsSafeFileName(bundle)) {
+    if (!engine::PathRule::IsSafeRelativePath(bundle)) {
         error = "refused the bundle name '" + engine::Debug::Clip(bundle) + "'";
         return std::nullopt;
     }
@@ -219,7 +221,9 @@ void EnsureResetHook() {
 
 AssetRequest::~AssetRequest() = default;
 
-engine::Object* AssetRequest::asset() const { return owned_ ? owned_.get() : ref_.Get(); }
+engine::Object* AssetRequest::asset() const {
+    return owned_ ? owned_.get() : ref_.Get();
+}
 
 void AssetRequest::Release() {
     if (refCount_ <= 0) return;
@@ -315,7 +319,9 @@ void Assets::AddSearchPath(const std::string& path) {
     if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
 }
 
-const std::vector<std::string>& Assets::searchPaths() { return S().searchPaths; }
+const std::vector<std::string>& Assets::searchPaths() {
+    return S().searchPaths;
+}
 
 std::string Assets::ResolvePath(const std::string& path, std::type_index type) {
     const State& st = S();
@@ -352,7 +358,8 @@ AssetRequestPtr Assets::LoadAsset(const std::string& path, std::type_index type,
     }
     Complete(*request);
     if (!request->error.empty()) {
-        if (auto it = st.loaded.find(request->name); it != st.loaded.end() && it->second == request) st.loaded.erase(it);
+        if (auto it = st.loaded.find(request->name); it != st.loaded.end() && it->second == request)
+            st.loaded.erase(it);
     }
     CallBack(onCom, *request);
     return request;
@@ -476,7 +483,16 @@ AssetRequestPtr Assets::FindLoaded(const std::string& name) {
     return it == loaded.end() ? nullptr : it->second;
 }
 
-std::size_t Assets::LoadedCount() { return S().loaded.size(); }
+std::size_t Assets::LoadedCount() {
+    return S().loaded.size();
+}
+
+AssetRequestPtr Assets::FindLoadedByAsset(const engine::Object* asset) {
+    if (!asset) return nullptr;
+    for (const auto& [name, request] : S().loaded)
+        if (request->isDone() && request->asset() == asset) return request;
+    return nullptr;
+}
 
 void Assets::RegisterLoader(std::type_index type, const std::string& extension, Loader loader) {
     S().loaders.push_back({type, extension, std::move(loader)});

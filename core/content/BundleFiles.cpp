@@ -60,26 +60,6 @@ std::unique_ptr<BIO, BioFree> MemoryBio(std::string_view text) {
 
 }  // namespace
 
-bool BundleFiles::IsSafeFileName(std::string_view name) {
-    if (name.empty() || name.front() == '/') return false;
-    if (name.find('\\') != std::string_view::npos || name.find(':') != std::string_view::npos) return false;
-    if (name.find("..") != std::string_view::npos) return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t end = std::min(name.find('/', start), name.size());
-        const std::string_view segment = name.substr(start, end - start);
-        if (segment.empty() || segment == ".") return false;
-        for (char c : segment)
-            if (static_cast<unsigned char>(c) < 0x20) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-bool BundleFiles::IsPlainFolderName(std::string_view name) {
-    return IsSafeFileName(name) && name.find('/') == std::string_view::npos;
-}
-
 std::string BundleFiles::Sha256(std::span<const std::uint8_t> bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;

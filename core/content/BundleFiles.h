@@ -10,16 +10,10 @@
 
 namespace game {
 
-/// File helpers of the bundle system: name checks for names that come from
-/// a content server, SHA-256 digests and Ed25519 signatures of version lists.
+/// File helpers of the bundle system: SHA-256 digests and Ed25519 signatures
+/// of version lists. Names from a server are checked by engine::PathRule.
 class BundleFiles {
 public:
-    /// A relative '/'-separated file name: not empty, no leading '/', no
-    /// drive colon, no backslash, no "..", no empty or "." segment.
-    static bool IsSafeFileName(std::string_view name);
-    /// One folder name without separators ("" is not one).
-    static bool IsPlainFolderName(std::string_view name);
-
     /// Lower-case hex SHA-256 of the bytes.
     static std::string Sha256(std::span<const std::uint8_t> bytes);
     static std::string Sha256(std::string_view text);

@@ -10,15 +10,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/config/LuaConst.h"
 #include "core/content/Assets.h"
 #include "core/content/BundleDownloader.h"
 #include "core/content/BundleFiles.h"
-#include "core/config/LuaConst.h"
 #include "core/content/Versions.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/PathRule.h"
 #include "engine/WebRequest.h"
 
 namespace game {
@@ -31,7 +32,9 @@ void RemoveFile(const fs::path& file) {
     fs::remove(file, ec);
 }
 
-const char* BoolText(bool value) { return value ? "True" : "False"; }
+const char* BoolText(bool value) {
+    return value ? "True" : "False";
+}
 
 std::shared_ptr<engine::WebRequest> Fetch(const std::string& url, const fs::path& file) {
     auto request = engine::WebRequest::Get(url);
@@ -68,13 +71,17 @@ bool CopyChecked(const fs::path& from, const fs::path& to, const BundleFile& fil
 
 }  // namespace
 
-void Updater::Register() { engine::ComponentRegistry::Register<Updater>("Updater"); }
+void Updater::Register() {
+    engine::ComponentRegistry::Register<Updater>("Updater");
+}
 
 std::string Updater::PlatformFolder() {
     return engine::Application::platform == engine::RuntimePlatform::IPhonePlayer ? "iOS" : LuaConst::osDir;
 }
 
-IUpdater* Updater::listener() const { return dynamic_cast<IUpdater*>(listener_.Get()); }
+IUpdater* Updater::listener() const {
+    return dynamic_cast<IUpdater*>(listener_.Get());
+}
 
 void Updater::SetListener(IUpdater* value) {
     listener_ = engine::Ref<engine::Component>(dynamic_cast<engine::Component*>(value));
@@ -94,13 +101,16 @@ void Updater::ClearDownlloader() {
     if (BundleDownloader* queue = downlloader.Get()) queue->Clear();
 }
 
-std::string Updater::DownloadUrl(const std::string& name) const { return baseURL + platform + "/" + name; }
+std::string Updater::DownloadUrl(const std::string& name) const {
+    return baseURL + platform + "/" + name;
+}
 
 void Updater::OnBegin(const std::string& url, const std::string& dir, Completion onComplete) {
     baseURL = url;
     addDir = dir;
-    if (!addDir.empty() && !BundleFiles::IsPlainFolderName(addDir)) {
-        engine::Debug::LogError("Updater: refused the extra folder '" + engine::Debug::Clip(addDir) + "' (not a plain folder name)");
+    if (!addDir.empty() && !engine::PathRule::IsPlainFileName(addDir)) {
+        engine::Debug::LogError("Updater: refused the extra folder '" + engine::Debug::Clip(addDir) +
+                                "' (not a plain folder name)");
         addDir.clear();
     }
     comFun = std::move(onComplete);
@@ -146,8 +156,8 @@ bool Updater::IsCurrent(const BundleFile& file) const {
     else if (BundleFiles::Sha256File(local).value_or("") != file.sha256)
         failed = "digest";
     if (!failed) return true;
-    engine::Debug::LogWarning("Updater: " + local.string() + " fails its " + failed + " check against " +
-                              kLocalRecord + "; it is fetched again");
+    engine::Debug::LogWarning("Updater: " + local.string() + " fails its " + failed + " check against " + kLocalRecord +
+                              "; it is fetched again");
     return false;
 }
 
@@ -176,8 +186,7 @@ engine::Routine Updater::Checking() {
 
     if (IUpdater* l = listener()) l->OnMessage("Checking version information...");
     // No content server, or no network: play offline on what is on the device.
-    if (baseURL.empty() ||
-        engine::Application::internetReachability == engine::NetworkReachability::NotReachable) {
+    if (baseURL.empty() || engine::Application::internetReachability == engine::NetworkReachability::NotReachable) {
         engine::Debug::Log("Updater: offline, using the local content");
         EndOffline();
         co_return;

@@ -1,6 +1,6 @@
 #include "core/lua/CoreLua.h"
 
-#include "core/resources/SceneLoader.h"
+#include "core/resources/ResManager.h"
 
 namespace game {
 
@@ -28,6 +28,7 @@ void RegisterCoreLua(engine::lua::LuaState& lua) {
     RegisterRPAssetMgrLua(lua);
     RegisterFileDownlloaderLua(lua);
     RegisterUrlImageCacheLua(lua);
+    RegisterResManagerLua(lua);
     RegisterPoolBehaviourLua(lua);
     RegisterObjectPoolItemLua(lua);
     RegisterObjectPoolerLua(lua);

@@ -4,6 +4,7 @@ namespace game {
 
 void RegisterBoardLua(engine::lua::LuaState& lua) {
     RegisterLoadLevelMgrLua(lua);
+    RegisterLoadFindLevelMgrLua(lua);
 }
 
 }  // namespace game

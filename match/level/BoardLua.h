@@ -12,5 +12,6 @@ void RegisterBoardLua(engine::lua::LuaState& lua);
 
 // The registrations it runs, one per class file (`Foo_lua.cpp`).
 void RegisterLoadLevelMgrLua(engine::lua::LuaState& lua);
+void RegisterLoadFindLevelMgrLua(engine::lua::LuaState& lua);
 
 }  // namespace game

@@ -10,6 +10,13 @@ struct FlyData {
 
     int cellId = 0;
     int elemId = 0;
+
+    /// The JSON field list (core/util/JsonRecord.h).
+    template <class Self, class V>
+    static void JsonFields(Self& d, V& v) {
+        v("cellId", d.cellId);
+        v("elemId", d.elemId);
+    }
 };
 
 }  // namespace game

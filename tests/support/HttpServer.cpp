@@ -87,11 +87,11 @@ struct HttpServer::Impl {
             return;
         }
         auto b = bodies.find(req.path);
-        if (b == bodies.end() || req.method != "GET") {
+        if (b == bodies.end() || (req.method != "GET" && req.method != "HEAD")) {
             res.status = 404;
             return;
         }
-        if (auto t = truncations.find(req.path); t != truncations.end() && t->second.second > 0) {
+        if (auto t = truncations.find(req.path); req.method == "GET" && t != truncations.end() && t->second.second > 0) {
             --t->second.second;
             auto body = std::make_shared<std::string>(b->second.body);
             const std::size_t cut = std::min(t->second.first, body->size());

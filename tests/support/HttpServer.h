@@ -47,7 +47,7 @@ public:
 
     /// The next `times` requests for `path` get `status` with an empty body.
     void FailNext(const std::string& path, int status, int times = 1);
-    /// The next `times` requests for `path` announce the full length but stop
+    /// The next `times` GET requests for `path` announce the full length but stop
     /// after `bytes` and drop the connection.
     void TruncateNext(const std::string& path, std::size_t bytes, int times = 1);
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/boot/AvatarRenderHook.h"
+#include "core/config/AvatarRenderHook.h"
 #include "core/lua/CoreLua.h"
 #include "core/config/SystemInfoMgr.h"
 #include "engine/Application.h"

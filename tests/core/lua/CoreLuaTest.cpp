@@ -5,7 +5,7 @@
 
 #include "core/lua/CoreLua.h"
 #include "core/config/GameConfig.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/panels/EventTriggerListenerBase.h"
+#include "core/util/EventTriggerListenerBase.h"
 #include "engine/ExecuteEvents.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
