@@ -40,6 +40,7 @@ std::shared_ptr<engine::WebRequest> Fetch(const std::string& url, const fs::path
     auto request = engine::WebRequest::Get(url);
     if (!file.empty()) request->SetDownloadFile(file.string(), false);
     request->SetMaxBytes(Updater::kMaxListBytes);
+    request->SetTimeout(Updater::kListTimeoutSeconds);
     request->Send();
     return request;
 }

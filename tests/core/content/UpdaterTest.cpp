@@ -290,7 +290,6 @@ TEST_F(UpdaterTest, ATruncatedTransferIsTriedAgainInTheSameRun) {
 // still end the check offline.
 TEST_F(UpdaterTest, AHostileServerListStillEndsOfflineAfterThreeRequests) {
     const engine::WebLimits saved = engine::WebRequest::defaultLimits;
-    engine::WebRequest::defaultLimits.timeoutMs = 1000;
     engine::WebRequest::defaultLimits.lowSpeedBytes = 100;
     engine::WebRequest::defaultLimits.lowSpeedSeconds = 1;
     struct Case {
