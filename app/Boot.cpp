@@ -22,6 +22,7 @@
 #include "match/level/BoardLua.h"
 #include "match/play/PlayLua.h"
 #include "match/pieces/Item.h"
+#include "match/pieces/MatchComponents.h"
 #include "sdk/SDKMgr.h"
 #include "tools/FPSShow.h"
 #include "ui/DOLocalMoveTween.h"
@@ -46,7 +47,7 @@ void RegisterPlayerTypes() {
     LuaFramework::SpritAtlasManager::Register();
     DOLocalMoveTween::Register();
     TestGraphicRaycaster::Register();
-    Item::Register();
+    RegisterMatchComponents();
     RegisterToolComponents();
     EventTriggerListener::Install();
     LuaManager::AddRegistration(&RegisterBoardLua);
