@@ -2,7 +2,7 @@
 // hints and the reshuffle join in files of their own.
 #include "match/play/AI.h"
 
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "match/board/BoardItem.h"
