@@ -47,8 +47,9 @@ BENCHMARK(BM_StdFunction);
 
 void BM_Dispatch_MsgKey(benchmark::State& state) {
     Listening listening(false);
+    const MessageCenter::Key key = MessageCenter::Resolve(MsgKey::UpdateOver);
     BaseMsg msg;
-    for (auto _ : state) MessageCenter::Dispatch(MsgKey::UpdateOver, msg);
+    for (auto _ : state) MessageCenter::Dispatch(key, msg);
 }
 BENCHMARK(BM_Dispatch_MsgKey);
 
@@ -73,6 +74,13 @@ void BM_Dispatch_IntPayload(benchmark::State& state) {
     for (auto _ : state) MessageCenter::Dispatch(key, 7);
 }
 BENCHMARK(BM_Dispatch_IntPayload);
+
+void BM_Dispatch_LiteralKey(benchmark::State& state) {
+    Listening listening(false);
+    BaseMsg msg;
+    for (auto _ : state) MessageCenter::Dispatch(MsgKey::UpdateOver, msg);
+}
+BENCHMARK(BM_Dispatch_LiteralKey);
 
 void BM_Dispatch_LogOn(benchmark::State& state) {
     Listening listening(true);

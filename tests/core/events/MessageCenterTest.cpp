@@ -1,4 +1,3 @@
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -7,9 +6,8 @@
 
 #include "core/lua/LogCtrl.h"
 #include "core/events/MessageCenter.h"
-#include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "tests/support/EngineFixture.h"
+#include "engine/lua/ValueJson.h"
 
 using engine::LogCapture;
 using engine::lua::MakeValueArray;
@@ -172,7 +170,7 @@ TEST_F(MessageCenterTest, NestedDispatchesAreIndependentWalks) {
     MessageCenter::Add("Inner", Note("inner"));
     std::vector<std::string> observed;
     MessageCenter::SetDispatchObserver([&](const std::string& key, const ValueArray& payload) {
-        observed.push_back(key + " " + MessageCenter::PayloadToJson(payload));
+        observed.push_back(key + " " + engine::lua::ToJson(payload));
     });
     MessageCenter::Dispatch("Outer", "go");
     EXPECT_EQ(journal, (Journal{"outer-B", "inner", "outer-A"}));
@@ -219,7 +217,7 @@ TEST_F(MessageCenterTest, ListenerFailureEndsTheWalkAndReachesTheDispatcher) {
 TEST_F(MessageCenterTest, ObserverSeesEveryDispatchWithItsPayload) {
     std::vector<std::string> observed;
     MessageCenter::SetDispatchObserver([&](const std::string& key, const ValueArray& payload) {
-        observed.push_back(key + " " + MessageCenter::PayloadToJson(payload));
+        observed.push_back(key + " " + engine::lua::ToJson(payload));
     });
     MessageCenter::Dispatch("Nobody");
     MessageCenter::Dispatch("Null", ValueArray());
@@ -228,38 +226,6 @@ TEST_F(MessageCenterTest, ObserverSeesEveryDispatchWithItsPayload) {
     MessageCenter::SetDispatchObserver(nullptr);
     MessageCenter::Dispatch("After");
     EXPECT_EQ(observed, (std::vector<std::string>{"Nobody []", "Null []", "Record [true]"}));
-}
-
-class PayloadJsonTest : public test::EngineTest {};
-
-TEST_F(PayloadJsonTest, RendersEachKindOfValue) {
-    engine::GameObject* go = engine::GameObject::Create("obj");
-    const std::string objectText = "\"Object#" + std::to_string(go->GetInstanceID()) + "\"";
-    const double inf = std::numeric_limits<double>::infinity();
-    struct Case {
-        std::vector<Value> values;
-        std::string json;
-    };
-    const std::vector<Case> cases = {
-        {{}, "[]"},
-        {{Value(), true, false}, "[null,true,false]"},
-        {{42, -7, 0.5, 3.0}, "[42,-7,0.5,3]"},
-        {{inf}, "[null]"},
-        {{"down", 12}, R"(["down",12])"},
-        {{"quote\" slash\\ line\n"}, R"(["quote\" slash\\ line\n"])"},
-        {{std::string("bad \xff byte")}, "[\"bad \xEF\xBF\xBD byte\"]"},
-        {{glm::vec3(0.1f, -2.0f, 0.0f)}, "[[0.1,-2,0]]"},
-        {{glm::vec2(1.5f, 2.0f), glm::vec4(1, 2, 3, 4)}, "[[1.5,2],[1,2,3,4]]"},
-        {{Value(go)}, "[" + objectText + "]"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(MessageCenter::PayloadToJson(MakeValueArray(c.values)), c.json);
-    }
-    EXPECT_EQ(MessageCenter::PayloadToJson(nullptr), "[]");
-
-    ValueArray withObject = MakeValueArray({Value(go)});
-    engine::DestroyImmediate(go);
-    EXPECT_EQ(MessageCenter::PayloadToJson(withObject), "[null]");
 }
 
 }  // namespace

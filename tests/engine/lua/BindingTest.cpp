@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/lua/Binding.h"
+#include "engine/lua/StackCheck.h"
 #include "tests/engine/lua/LuaTestUtil.h"
 
 namespace {
@@ -281,6 +282,41 @@ TEST_F(LuaBindingTest, ValueCarriesObjectsBothWays) {
     Value back = test::Eval(lua, "v");
     EXPECT_EQ(back.GetType(), Value::Type::Object);
     EXPECT_EQ(back.AsObject().Get(), &unit);
+}
+
+// Raw bindings for the stack check: one balanced, two that are not.
+int PushesOne(lua_State* L) {
+    lua_pushnumber(L, 1);
+    return 1;
+}
+int LeavesAnExtraValue(lua_State* L) {
+    lua_pushnumber(L, 1);
+    lua_pushnumber(L, 2);
+    return 1;
+}
+int ReturnsWhatItDidNotPush(lua_State*) { return 1; }
+
+TEST_F(LuaBindingTest, StackCheckCatchesAnUnbalancedBinding) {
+    if (!engine::lua::kStackChecks) GTEST_SKIP() << "stack checks are compiled out of release builds";
+    lua.Class<Counter>("Counter")
+        .Raw("PushesOne", &PushesOne)
+        .Raw("LeavesAnExtraValue", &LeavesAnExtraValue)
+        .Raw("ReturnsWhatItDidNotPush", &ReturnsWhatItDidNotPush);
+    test::ExpectLua(lua, "assert(Counter.PushesOne('x') == 1)");
+    struct Case {
+        const char* code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Counter.LeavesAnExtraValue('x')", "left 2 values above its arguments, expected 1"},
+        {"Counter.ReturnsWhatItDidNotPush('x')", "left 0 values above its arguments, expected 1"},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        EXPECT_FALSE(lua.DoString(c.code)) << c.code;
+        EXPECT_TRUE(log.Contains(engine::LogType::Error, "Lua stack unbalanced")) << c.code;
+        EXPECT_TRUE(log.Contains(c.message)) << c.code;
+    }
 }
 
 }  // namespace
