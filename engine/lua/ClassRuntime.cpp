@@ -72,11 +72,8 @@ end
 function factories.newIndex(setters, missing)
     return function(self, key, value)
         local set = setters[key]
-        if set then
-            set(self, key, value)
-            return
-        end
-        missing(self, key, value)
+        if set then return set(self, key, value) end
+        return missing(self, key, value)
     end
 end
 return factories

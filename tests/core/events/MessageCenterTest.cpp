@@ -48,6 +48,51 @@ struct Receiver {
     void OnEvent(BaseMsg&) { ++calls; }
 };
 
+TEST_F(MessageCenterTest, AResolvedKeyReachesTheSameListenersAndOutlivesClearing) {
+    const MessageCenter::Key key = MessageCenter::Resolve("K");
+    MessageCenter::Add("K", Note("A"));
+    BaseMsg msg;
+    MessageCenter::Dispatch(key, msg);
+    MessageCenter::Dispatch(key, 1, "two");
+    MessageCenter::Clear("K");
+    MessageCenter::Dispatch(key);
+    MessageCenter::ClearAll();
+    MessageCenter::Add("K", Note("B"));
+    MessageCenter::Dispatch(key, MakeValueArray());
+    EXPECT_EQ(journal, (Journal{"A", "A", "B"}));
+    // An empty key reaches nobody.
+    MessageCenter::Dispatch(MessageCenter::Key(), msg);
+    EXPECT_EQ(journal.size(), 3u);
+}
+
+TEST_F(MessageCenterTest, StringKeysFindTheirListsWhateverTheTextsStorage) {
+    // The same text from different storage, and different texts from one
+    // buffer, each reach their own key.
+    MessageCenter::Add("Alpha", Note("alpha"));
+    MessageCenter::Add("Bravo", Note("bravo"));
+    std::string buffer = "Alpha";
+    MessageCenter::Dispatch(buffer);
+    buffer = "Bravo";
+    MessageCenter::Dispatch(buffer);
+    MessageCenter::Dispatch(std::string("Alpha"));
+    buffer = "Alphb";
+    MessageCenter::Dispatch(buffer);
+    EXPECT_EQ(journal, (Journal{"alpha", "bravo", "alpha"}));
+}
+
+TEST_F(MessageCenterTest, APayloadKeptByAListenerIsNeverReused) {
+    std::vector<ValueArray> kept;
+    MessageCenter::Add("K", MsgListener([&](BaseMsg& msg) {
+                           if (kept.empty()) kept.push_back(msg.args);
+                       }));
+    MessageCenter::Dispatch("K", 1);
+    MessageCenter::Dispatch("K", 2);
+    MessageCenter::Dispatch("K");
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(kept[0]->size(), 1u);
+    EXPECT_EQ((*kept[0])[0].AsInt(), 1);
+}
+
 TEST_F(MessageCenterTest, LastAddedIsCalledFirst) {
     MessageCenter::Add("K", Note("A"));
     MessageCenter::Add("K", Note("B"));
