@@ -17,6 +17,7 @@
 //       .Constant("MaxCount", 10);
 
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -206,6 +207,18 @@ template <class R, class Fn>
     }
 }
 
+// The object at index 1 when it was pushed as exactly `target` and is not an
+// engine object (the common case, without a call); else null.
+inline void* FastSelf(lua_State* L, const ClassInfo& target) {
+    void* data = lua_touserdata(L, 1);
+    if (!data || lua_objlen(L, 1) != sizeof(Box)) return nullptr;
+    const void* tag = nullptr;
+    std::memcpy(&tag, data, sizeof(tag));
+    if (tag != &kBoxTag) return nullptr;
+    const Box* box = static_cast<const Box*>(data);
+    return box->cls == &target && !target.isObject ? box->ptr : nullptr;
+}
+
 // The typed call paths of one overload. A method's object (parameter 0) is
 // resolved against the class found at registration; the other parameters
 // convert through Stack.
@@ -223,6 +236,10 @@ struct Binder {
     // its fit, -1 when it does not fit.
     static void* SelfOf(lua_State* L, const Overload& o, int& score) {
         using P0 = std::tuple_element_t<0, Params>;
+        if (void* self = FastSelf(L, *o.self)) {
+            score = 3;
+            return self;
+        }
         if (void* self = ResolveAt(L, 1, *o.self)) {
             score = 3;
             return self;

@@ -112,6 +112,9 @@ private:
 
 namespace detail {
 
+/// Its address marks a userdata as a Box.
+inline const char kBoxTag = 0;
+
 /// The box at `index`, or null when it is not one of ours.
 Box* ToBox(lua_State* L, int index);
 /// The box's object as a `target` pointer; null when dead or not a `target`.

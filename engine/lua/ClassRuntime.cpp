@@ -47,9 +47,6 @@ ClassInfo* ClassRegistry::Find(std::type_index type) const {
 namespace detail {
 namespace {
 
-// Its address marks a userdata as a Box.
-const char kBoxTag = 0;
-
 // The lookup closures, made once per class by these factories.
 constexpr const char kLookupChunk[] = R"(
 local factories = {}
