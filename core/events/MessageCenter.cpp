@@ -32,6 +32,7 @@ struct MessageCenter::Slot {
         std::vector<Entry> pending;
         int walks = 0;
         bool needsSweep = false;
+        bool changed = false;  // a walk left work for the last walk's end: sweep, pending, retired
         bool retired = false;
     };
 
@@ -132,6 +133,7 @@ void ClearSlot(Slot& slot) {
     if (!slot.list) return;
     if (slot.list->walks > 0) {
         slot.list->retired = true;
+        slot.list->changed = true;
         slot.retired.push_back(std::move(slot.list));
     }
     slot.list.reset();
@@ -141,17 +143,22 @@ class WalkScope {
 public:
     WalkScope(Slot& slot, Slot::List& list) : slot_(slot), list_(list) { ++list_.walks; }
     ~WalkScope() {
-        if (--list_.walks > 0) return;
-        if (list_.retired) {
-            std::erase_if(slot_.retired, [this](const std::unique_ptr<Slot::List>& l) { return l.get() == &list_; });
-        } else if (list_.needsSweep || !list_.pending.empty()) {
-            Settle(list_);
-        }
+        if (--list_.walks == 0 && list_.changed) Finish(slot_, list_);
     }
     WalkScope(const WalkScope&) = delete;
     WalkScope& operator=(const WalkScope&) = delete;
 
 private:
+    [[gnu::noinline]] static void Finish(Slot& slot, Slot::List& list) {
+        list.changed = false;
+        if (list.retired) {
+            // Frees `list`.
+            std::erase_if(slot.retired, [&list](const std::unique_ptr<Slot::List>& l) { return l.get() == &list; });
+        } else {
+            Settle(list);
+        }
+    }
+
     Slot& slot_;
     Slot::List& list_;
 };
@@ -159,7 +166,7 @@ private:
 // Visits positions n-1 down to 0, n taken at the start, reading each entry
 // when its turn comes.
 template <class Call>
-void Walk(Slot& slot, const Call& call) {
+[[gnu::always_inline]] inline void Walk(Slot& slot, const Call& call) {
     Slot::List& list = *slot.list;
     WalkScope scope(slot, list);
     for (std::size_t position = list.entries.size(); position-- > 0;) {
@@ -181,6 +188,11 @@ void Observe(std::string_view name, const ValueArray& payload) {
     // Copied so an observer that replaces itself stays alive for this call.
     DispatchObserver observer = TheCentre().observer;
     observer(std::string(name), payload);
+}
+
+[[gnu::noinline]] void AnnounceRecord(std::string_view name, const BaseMsg& msg) {
+    LogDispatch(name);
+    if (TheCentre().observer) Observe(name, msg.args ? msg.args : engine::lua::MakeValueArray());
 }
 
 }  // namespace
@@ -207,7 +219,14 @@ void MessageCenter::Add(std::string_view key, const MsgListener& listener) {
     auto same = [&listener](const Slot::Entry& entry) { return entry.live && entry.listener == listener; };
     bool present = std::any_of(list.entries.begin(), list.entries.end(), same) ||
                    std::any_of(list.pending.begin(), list.pending.end(), same);
-    if (!present && listener) (list.walks > 0 ? list.pending : list.entries).push_back(Slot::Entry{listener, true});
+    if (!present && listener) {
+        if (list.walks > 0) {
+            list.pending.push_back(Slot::Entry{listener, true});
+            list.changed = true;
+        } else {
+            list.entries.push_back(Slot::Entry{listener, true});
+        }
+    }
     if (LogCtrl::IsLog()) LogCtrl::Log("{0}:{1}", key, LiveCount(list));
 }
 
@@ -220,6 +239,7 @@ void MessageCenter::Remove(std::string_view key, const MsgListener& listener) {
         if (list.walks > 0) {
             it->live = false;
             list.needsSweep = true;
+            list.changed = true;
         } else {
             list.entries.erase(it);
         }
@@ -240,8 +260,10 @@ void MessageCenter::ClearAll() {
 }
 
 [[gnu::always_inline]] inline void MessageCenter::DispatchRecord(Slot* slot, std::string_view name, BaseMsg& msg) {
-    LogDispatch(name);
-    if (TheCentre().observer) Observe(name, msg.args ? msg.args : engine::lua::MakeValueArray());
+    // The log line and the observer off the common path.
+    if (LogCtrl::IsLog() || TheCentre().observer) [[unlikely]] {
+        AnnounceRecord(name, msg);
+    }
     if (slot && slot->HasListeners()) Walk(*slot, [&msg](const MsgListener& listener) { listener(msg); });
 }
 
