@@ -19,7 +19,9 @@ using game::MsgKey;
 using game::MsgListener;
 
 int calls = 0;
-void OnEvent(BaseMsg&) { ++calls; }
+void OnEvent(BaseMsg&) {
+    ++calls;
+}
 
 class Listening {
 public:

@@ -59,8 +59,12 @@ int RawNew(lua_State* L, const char* meta) {
     lua_setmetatable(L, -2);
     return 1;
 }
-int RawNewMethods(lua_State* L) { return RawNew(L, kRawMethods); }
-int RawNewFields(lua_State* L) { return RawNew(L, kRawFields); }
+int RawNewMethods(lua_State* L) {
+    return RawNew(L, kRawMethods);
+}
+int RawNewFields(lua_State* L) {
+    return RawNew(L, kRawFields);
+}
 
 void RegisterRaw(lua_State* L) {
     luaL_newmetatable(L, kRawMethods);
@@ -136,14 +140,30 @@ Vm& TheVm() {
     return vm;
 }
 
-void BM_Static_Bound(benchmark::State& s) { TheVm().Run(s, "StaticLoop", nullptr); }
-void BM_Static_Raw(benchmark::State& s) { TheVm().Run(s, "RawStaticLoop", nullptr); }
-void BM_Method_Bound(benchmark::State& s) { TheVm().Run(s, "MethodLoop", "bound"); }
-void BM_Method_Raw(benchmark::State& s) { TheVm().Run(s, "MethodLoop", "rawMethods"); }
-void BM_Field_Bound(benchmark::State& s) { TheVm().Run(s, "FieldLoop", "bound"); }
-void BM_Field_Raw(benchmark::State& s) { TheVm().Run(s, "FieldLoop", "rawFields"); }
-void BM_Property_Bound(benchmark::State& s) { TheVm().Run(s, "PropertyLoop", "bound"); }
-void BM_Property_Raw(benchmark::State& s) { TheVm().Run(s, "PropertyLoop", "rawFields"); }
+void BM_Static_Bound(benchmark::State& s) {
+    TheVm().Run(s, "StaticLoop", nullptr);
+}
+void BM_Static_Raw(benchmark::State& s) {
+    TheVm().Run(s, "RawStaticLoop", nullptr);
+}
+void BM_Method_Bound(benchmark::State& s) {
+    TheVm().Run(s, "MethodLoop", "bound");
+}
+void BM_Method_Raw(benchmark::State& s) {
+    TheVm().Run(s, "MethodLoop", "rawMethods");
+}
+void BM_Field_Bound(benchmark::State& s) {
+    TheVm().Run(s, "FieldLoop", "bound");
+}
+void BM_Field_Raw(benchmark::State& s) {
+    TheVm().Run(s, "FieldLoop", "rawFields");
+}
+void BM_Property_Bound(benchmark::State& s) {
+    TheVm().Run(s, "PropertyLoop", "bound");
+}
+void BM_Property_Raw(benchmark::State& s) {
+    TheVm().Run(s, "PropertyLoop", "rawFields");
+}
 
 BENCHMARK(BM_Static_Bound);
 BENCHMARK(BM_Static_Raw);

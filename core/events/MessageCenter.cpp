@@ -197,7 +197,9 @@ void Observe(std::string_view name, const ValueArray& payload) {
 
 }  // namespace
 
-MessageCenter::Key MessageCenter::Resolve(std::string_view key) { return Key(&SlotOf(key)); }
+MessageCenter::Key MessageCenter::Resolve(std::string_view key) {
+    return Key(&SlotOf(key));
+}
 
 MessageCenter::Slot* MessageCenter::Find(std::string_view key) {
     Centre& centre = TheCentre();
@@ -275,9 +277,13 @@ void MessageCenter::Dispatch(const Key& key, ValueArray payload) {
     DispatchPayload(key.slot_, NameOf(key), std::move(payload));
 }
 
-void MessageCenter::Dispatch(std::string_view key, BaseMsg& msg) { DispatchRecord(Find(key), key, msg); }
+void MessageCenter::Dispatch(std::string_view key, BaseMsg& msg) {
+    DispatchRecord(Find(key), key, msg);
+}
 
-void MessageCenter::Dispatch(const Key& key, BaseMsg& msg) { DispatchRecord(key.slot_, NameOf(key), msg); }
+void MessageCenter::Dispatch(const Key& key, BaseMsg& msg) {
+    DispatchRecord(key.slot_, NameOf(key), msg);
+}
 
 void MessageCenter::DispatchPayload(Slot* slot, std::string_view name, ValueArray payload) {
     LogDispatch(name);
@@ -311,7 +317,6 @@ void MessageCenter::DispatchValues(Slot* slot, std::string_view name, std::initi
         centre.spare = std::move(payload);
     }
 }
-
 
 void MessageCenter::SetDispatchObserver(DispatchObserver observer) {
     TheCentre().observer = std::move(observer);

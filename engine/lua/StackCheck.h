@@ -49,7 +49,9 @@ private:
     int top_;
 #else
     StackCheck(lua_State*, const char*) {}
-    int Return(int results) const { return results; }
+    int Return(int results) const {
+        return results;
+    }
 #endif
 };
 
