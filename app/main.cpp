@@ -12,6 +12,7 @@
 #include "core/boot/StartGame.h"
 #include "core/lua/LuaManager.h"
 #include "core/events/MessageCenter.h"
+#include "engine/lua/ValueJson.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineComponents.h"
@@ -69,7 +70,7 @@ std::string WhyNoMain(const engine::LogCapture& beforeMain, const std::string& b
 // `event <key> <payload as JSON array>`, one line per dispatch, in dispatch order.
 void PrintEvents() {
     game::MessageCenter::SetDispatchObserver([](const std::string& key, const engine::lua::ValueArray& payload) {
-        std::cout << "event " << key << " " << game::MessageCenter::PayloadToJson(payload) << "\n" << std::flush;
+        std::cout << "event " << key << " " << engine::lua::ToJson(payload) << "\n" << std::flush;
     });
 }
 

@@ -1,231 +1,325 @@
 #include "core/events/MessageCenter.h"
 
-#include <charconv>
-#include <cmath>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/log/LogCtrl.h"
 
 namespace game {
+
+// Every key name ever used has a Slot that lives for the whole run, so a
+// resolved Key never dangles. A slot's listeners sit in a List, in a flat
+// array walked from the last to the first. While a walk runs on a list:
+//  - removal only marks the entry dead (positions never move under the walk,
+//    and a listener that removes itself is not destroyed while it runs); the
+//    sweep after the last walk drops the dead entries;
+//  - an added listener waits in `pending` (so the array never moves while a
+//    listener in it runs) and joins the end after the last walk;
+//  - clearing the key retires the list: the walk finishes on it, and the
+//    last walk frees it; the key starts a new list.
+struct MessageCenter::Slot {
+    struct Entry {
+        MsgListener listener;
+        bool live = true;
+    };
+    struct List {
+        std::vector<Entry> entries;
+        std::vector<Entry> pending;
+        int walks = 0;
+        bool needsSweep = false;
+        bool changed = false;  // a walk left work for the last walk's end: sweep, pending, retired
+        bool retired = false;
+    };
+
+    std::string name;
+    std::unique_ptr<List> list;
+    std::vector<std::unique_ptr<List>> retired;
+
+    bool HasListeners() const { return list && !list->entries.empty(); }
+};
+
 namespace {
 
 using engine::lua::Value;
 using engine::lua::ValueArray;
+using Slot = MessageCenter::Slot;
 
-// A key's listeners. Lists are shared so that a walk keeps its list alive
-// when a listener clears the key (or every key) meanwhile; the walk then
-// finishes on the old list. While a walk runs, removal only empties the entry
-// so that no position moves under the walk; the sweep after the last walk
-// drops the empty entries.
-struct ListenerList {
-    std::vector<MsgListener> entries;
-    int walks = 0;
-    bool needsSweep = false;
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
 
-    std::size_t LiveCount() const {
-        std::size_t n = 0;
-        for (const MsgListener& l : entries)
-            if (l) ++n;
-        return n;
+// Most dispatches name their key from the same storage each time (a MsgKey
+// text, a long-lived string, an interned Lua string): a small cache by the
+// text's address finds its slot without hashing the text. A hit is confirmed
+// by comparing the text, so a reused address never gives a wrong slot.
+class RecentKeys {
+public:
+    Slot* Find(std::string_view name) const {
+        Slot* slot = slots_[IndexOf(name)];
+        return slot && SameText(slot->name, name) ? slot : nullptr;
     }
-    void Sweep() {
-        std::erase_if(entries, [](const MsgListener& l) { return !l; });
-        needsSweep = false;
+    void Remember(std::string_view name, Slot* slot) { slots_[IndexOf(name)] = slot; }
+
+private:
+    static std::uint64_t Load8(const char* p) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, p, sizeof(v));
+        return v;
     }
+    // Key names are short: two overlapping word loads instead of a library call.
+    static bool SameText(std::string_view a, std::string_view b) {
+        std::size_t n = a.size();
+        if (n != b.size()) return false;
+        if (n < 8 || n > 16) return a == b;
+        return Load8(a.data()) == Load8(b.data()) && Load8(a.data() + n - 8) == Load8(b.data() + n - 8);
+    }
+
+    static constexpr std::size_t kSize = 64;
+    static std::size_t IndexOf(std::string_view name) {
+        auto address = reinterpret_cast<std::uintptr_t>(name.data());
+        return ((address >> 3) ^ (address >> 9) ^ name.size()) & (kSize - 1);
+    }
+    std::array<Slot*, kSize> slots_{};
 };
 
 struct Centre {
-    std::unordered_map<std::string, std::shared_ptr<ListenerList>> eventsBuffer;
+    std::unordered_map<std::string, std::unique_ptr<Slot>, NameHash, std::equal_to<>> slots;
+    RecentKeys recent;
     DispatchObserver observer;
+    // An empty array nobody else holds, reused by the next payload dispatch.
+    ValueArray spare;
 };
 
-Centre& TheCentre() {
+[[gnu::always_inline]] inline Centre& TheCentre() {
     static Centre centre;
     return centre;
 }
 
+Slot& SlotOf(std::string_view name) {
+    auto& slots = TheCentre().slots;
+    auto found = slots.find(name);
+    if (found != slots.end()) return *found->second;
+    auto slot = std::make_unique<Slot>();
+    slot->name = std::string(name);
+    return *slots.emplace(slot->name, std::move(slot)).first->second;
+}
+
+std::size_t LiveCount(const Slot::List& list) {
+    std::size_t n = list.pending.size();
+    for (const Slot::Entry& entry : list.entries)
+        if (entry.live) ++n;
+    return n;
+}
+
+// After the last walk: drop the dead entries, let the waiting ones in.
+void Settle(Slot::List& list) {
+    if (list.needsSweep) {
+        std::erase_if(list.entries, [](const Slot::Entry& entry) { return !entry.live; });
+        list.needsSweep = false;
+    }
+    if (!list.pending.empty()) {
+        for (Slot::Entry& entry : list.pending) list.entries.push_back(std::move(entry));
+        list.pending.clear();
+    }
+}
+
+void ClearSlot(Slot& slot) {
+    if (!slot.list) return;
+    if (slot.list->walks > 0) {
+        slot.list->retired = true;
+        slot.list->changed = true;
+        slot.retired.push_back(std::move(slot.list));
+    }
+    slot.list.reset();
+}
+
 class WalkScope {
 public:
-    explicit WalkScope(std::shared_ptr<ListenerList> list) : list_(std::move(list)) { ++list_->walks; }
+    WalkScope(Slot& slot, Slot::List& list) : slot_(slot), list_(list) { ++list_.walks; }
     ~WalkScope() {
-        if (--list_->walks == 0 && list_->needsSweep) list_->Sweep();
+        if (--list_.walks == 0 && list_.changed) Finish(slot_, list_);
     }
     WalkScope(const WalkScope&) = delete;
     WalkScope& operator=(const WalkScope&) = delete;
 
 private:
-    std::shared_ptr<ListenerList> list_;
+    [[gnu::noinline]] static void Finish(Slot& slot, Slot::List& list) {
+        list.changed = false;
+        if (list.retired) {
+            // Frees `list`.
+            std::erase_if(slot.retired, [&list](const std::unique_ptr<Slot::List>& l) { return l.get() == &list; });
+        } else {
+            Settle(list);
+        }
+    }
+
+    Slot& slot_;
+    Slot::List& list_;
 };
 
 // Visits positions n-1 down to 0, n taken at the start, reading each entry
-// when its turn comes. The entry is copied before the call because the
-// listener may remove itself.
+// when its turn comes.
 template <class Call>
-void Walk(const std::string& key, const Call& call) {
-    Centre& centre = TheCentre();
-    auto found = centre.eventsBuffer.find(key);
-    if (found == centre.eventsBuffer.end()) return;
-    std::shared_ptr<ListenerList> list = found->second;
-    WalkScope scope(list);
-    for (std::size_t position = list->entries.size(); position-- > 0;) {
-        MsgListener listener = list->entries[position];
-        if (!listener) continue;
-        call(listener);
+[[gnu::always_inline]] inline void Walk(Slot& slot, const Call& call) {
+    Slot::List& list = *slot.list;
+    WalkScope scope(slot, list);
+    for (std::size_t position = list.entries.size(); position-- > 0;) {
+        const Slot::Entry& entry = list.entries[position];
+        if (entry.live) call(entry.listener);
     }
 }
 
-void Observe(const std::string& key, const ValueArray& payload) {
+[[gnu::noinline]] void WriteDispatchLine(std::string_view name) {
+    LogCtrl::Log(std::string("触发事件: ").append(name));
+}
+
+// The line is built only when the log is on.
+inline void LogDispatch(std::string_view name) {
+    if (LogCtrl::IsLog()) WriteDispatchLine(name);
+}
+
+void Observe(std::string_view name, const ValueArray& payload) {
     // Copied so an observer that replaces itself stays alive for this call.
     DispatchObserver observer = TheCentre().observer;
-    if (observer) observer(key, payload);
+    observer(std::string(name), payload);
 }
 
-template <class N>
-void AppendNumber(std::string& out, N number) {
-    if (!std::isfinite(number)) {
-        out += "null";
-        return;
-    }
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof(buffer), number);
-    out.append(buffer, result.ptr);
-}
-
-void AppendVector(std::string& out, const float* components, int count) {
-    out += '[';
-    for (int i = 0; i < count; ++i) {
-        if (i > 0) out += ',';
-        AppendNumber(out, components[i]);
-    }
-    out += ']';
-}
-
-void AppendText(std::string& out, const std::string& text) {
-    out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-void AppendValue(std::string& out, const Value& value) {
-    switch (value.GetType()) {
-        case Value::Type::Nil:
-            out += "null";
-            break;
-        case Value::Type::Bool:
-            out += value.AsBool() ? "true" : "false";
-            break;
-        case Value::Type::Integer:
-            out += std::to_string(value.AsInt());
-            break;
-        case Value::Type::Number:
-            AppendNumber(out, value.AsNumber());
-            break;
-        case Value::Type::Text:
-            AppendText(out, value.AsText());
-            break;
-        case Value::Type::Vec2: {
-            glm::vec2 v = value.AsVec2();
-            AppendVector(out, &v.x, 2);
-            break;
-        }
-        case Value::Type::Vec3: {
-            glm::vec3 v = value.AsVec3();
-            AppendVector(out, &v.x, 3);
-            break;
-        }
-        case Value::Type::Vec4: {
-            glm::vec4 v = value.AsVec4();
-            AppendVector(out, &v.x, 4);
-            break;
-        }
-        case Value::Type::Object:
-            if (value.AsObject()) {
-                AppendText(out, value.ToString());
-            } else {
-                out += "null";
-            }
-            break;
-        case Value::Type::Lua:
-            AppendText(out, value.ToString());
-            break;
-    }
+[[gnu::noinline]] void AnnounceRecord(std::string_view name, const BaseMsg& msg) {
+    LogDispatch(name);
+    if (TheCentre().observer) Observe(name, msg.args ? msg.args : engine::lua::MakeValueArray());
 }
 
 }  // namespace
 
-void MessageCenter::Add(const std::string& key, const MsgListener& listener) {
-    std::shared_ptr<ListenerList>& list = TheCentre().eventsBuffer[key];
-    if (!list) list = std::make_shared<ListenerList>();
-    bool present = false;
-    for (const MsgListener& existing : list->entries) {
-        if (existing && existing == listener) {
-            present = true;
-            break;
-        }
-    }
-    if (!present && listener) list->entries.push_back(listener);
-    LogCtrl::Log("{0}:{1}", key, list->LiveCount());
+MessageCenter::Key MessageCenter::Resolve(std::string_view key) {
+    return Key(&SlotOf(key));
 }
 
-void MessageCenter::Remove(const std::string& key, const MsgListener& listener) {
+MessageCenter::Slot* MessageCenter::Find(std::string_view key) {
     Centre& centre = TheCentre();
-    auto found = centre.eventsBuffer.find(key);
-    if (found == centre.eventsBuffer.end()) return;
-    ListenerList& list = *found->second;
-    if (!listener) return;
-    for (auto it = list.entries.begin(); it != list.entries.end(); ++it) {
-        if (*it && *it == listener) {
-            if (list.walks > 0) {
-                *it = nullptr;
-                list.needsSweep = true;
-            } else {
-                list.entries.erase(it);
-            }
-            return;
-        }
-    }
+    if (Slot* slot = centre.recent.Find(key)) return slot;
+    auto found = centre.slots.find(key);
+    if (found == centre.slots.end()) return nullptr;
+    centre.recent.Remember(key, found->second.get());
+    return found->second.get();
 }
 
-void MessageCenter::Clear(const std::string& key) {
-    TheCentre().eventsBuffer.erase(key);
+std::string_view MessageCenter::NameOf(const Key& key) {
+    return key.slot_ ? std::string_view(key.slot_->name) : std::string_view();
+}
+
+void MessageCenter::Add(std::string_view key, const MsgListener& listener) {
+    Slot& slot = SlotOf(key);
+    if (!slot.list) slot.list = std::make_unique<Slot::List>();
+    Slot::List& list = *slot.list;
+    auto same = [&listener](const Slot::Entry& entry) { return entry.live && entry.listener == listener; };
+    bool present = std::any_of(list.entries.begin(), list.entries.end(), same) ||
+                   std::any_of(list.pending.begin(), list.pending.end(), same);
+    if (!present && listener) {
+        if (list.walks > 0) {
+            list.pending.push_back(Slot::Entry{listener, true});
+            list.changed = true;
+        } else {
+            list.entries.push_back(Slot::Entry{listener, true});
+        }
+    }
+    if (LogCtrl::IsLog()) LogCtrl::Log("{0}:{1}", key, LiveCount(list));
+}
+
+void MessageCenter::Remove(std::string_view key, const MsgListener& listener) {
+    Slot* slot = Find(key);
+    if (!slot || !slot->list || !listener) return;
+    Slot::List& list = *slot->list;
+    for (auto it = list.entries.begin(); it != list.entries.end(); ++it) {
+        if (!it->live || !(it->listener == listener)) continue;
+        if (list.walks > 0) {
+            it->live = false;
+            list.needsSweep = true;
+            list.changed = true;
+        } else {
+            list.entries.erase(it);
+        }
+        return;
+    }
+    auto waiting = std::find_if(list.pending.begin(), list.pending.end(),
+                                [&listener](const Slot::Entry& entry) { return entry.listener == listener; });
+    if (waiting != list.pending.end()) list.pending.erase(waiting);
+}
+
+void MessageCenter::Clear(std::string_view key) {
+    if (Slot* slot = Find(key)) ClearSlot(*slot);
 }
 
 void MessageCenter::ClearAll() {
-    LogCtrl::Log(">>>>>>>>>>清空所有事件");
-    TheCentre().eventsBuffer.clear();
+    if (LogCtrl::IsLog()) LogCtrl::Log(">>>>>>>>>>清空所有事件");
+    for (auto& [name, slot] : TheCentre().slots) ClearSlot(*slot);
 }
 
-void MessageCenter::Dispatch(const std::string& key, ValueArray payload) {
-    LogCtrl::Log(std::string("触发事件: ") + key);
+[[gnu::always_inline]] inline void MessageCenter::DispatchRecord(Slot* slot, std::string_view name, BaseMsg& msg) {
+    // The log line and the observer off the common path.
+    if (LogCtrl::IsLog() || TheCentre().observer) [[unlikely]] {
+        AnnounceRecord(name, msg);
+    }
+    if (slot && slot->HasListeners()) Walk(*slot, [&msg](const MsgListener& listener) { listener(msg); });
+}
+
+void MessageCenter::Dispatch(std::string_view key, ValueArray payload) {
+    DispatchPayload(Find(key), key, std::move(payload));
+}
+
+void MessageCenter::Dispatch(const Key& key, ValueArray payload) {
+    DispatchPayload(key.slot_, NameOf(key), std::move(payload));
+}
+
+void MessageCenter::Dispatch(std::string_view key, BaseMsg& msg) {
+    DispatchRecord(Find(key), key, msg);
+}
+
+void MessageCenter::Dispatch(const Key& key, BaseMsg& msg) {
+    DispatchRecord(key.slot_, NameOf(key), msg);
+}
+
+void MessageCenter::DispatchPayload(Slot* slot, std::string_view name, ValueArray payload) {
+    LogDispatch(name);
+    bool observed = static_cast<bool>(TheCentre().observer);
+    if (!observed && !(slot && slot->HasListeners())) return;
     if (!payload) payload = engine::lua::MakeValueArray();
-    Observe(key, payload);
-    Walk(key, [&payload](const MsgListener& listener) {
-        BaseMsg msg(payload);
+    if (observed) Observe(name, payload);
+    if (!slot || !slot->HasListeners()) return;
+    // One record, its array put back for each listener: a listener that
+    // replaces `args` does so for itself only.
+    BaseMsg msg(payload);
+    Walk(*slot, [&](const MsgListener& listener) {
+        if (msg.args != payload) msg.args = payload;
         listener(msg);
     });
 }
 
-void MessageCenter::Dispatch(const std::string& key, BaseMsg& msg) {
-    LogCtrl::Log(std::string("触发事件: ") + key);
-    Observe(key, msg.args ? msg.args : engine::lua::MakeValueArray());
-    Walk(key, [&msg](const MsgListener& listener) { listener(msg); });
+void MessageCenter::DispatchValues(Slot* slot, std::string_view name, std::initializer_list<Value> values) {
+    Centre& centre = TheCentre();
+    if (!centre.observer && !(slot && slot->HasListeners())) {
+        LogDispatch(name);
+        return;
+    }
+    ValueArray payload = std::move(centre.spare);
+    if (!payload) payload = engine::lua::MakeValueArray();
+    payload->assign(values.begin(), values.end());
+    DispatchPayload(slot, name, payload);
+    // Kept for the next dispatch when no listener kept it.
+    if (payload.use_count() == 1 && !centre.spare) {
+        payload->clear();
+        centre.spare = std::move(payload);
+    }
 }
 
 void MessageCenter::SetDispatchObserver(DispatchObserver observer) {
     TheCentre().observer = std::move(observer);
-}
-
-std::string MessageCenter::PayloadToJson(const ValueArray& payload) {
-    std::string out = "[";
-    if (payload) {
-        for (std::size_t i = 0; i < payload->size(); ++i) {
-            if (i > 0) out += ',';
-            AppendValue(out, (*payload)[i]);
-        }
-    }
-    return out + "]";
 }
 
 }  // namespace game

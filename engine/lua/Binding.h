@@ -6,4 +6,5 @@
 #include "engine/lua/LuaFunction.h"
 #include "engine/lua/LuaState.h"
 #include "engine/lua/Stack.h"
+#include "engine/lua/StackCheck.h"
 #include "engine/lua/Value.h"

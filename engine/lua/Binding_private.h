@@ -12,7 +12,7 @@ inline const char kObjectCacheKey = 0;  // registry: weak table, handle index / 
 inline const char kArrayCacheKey = 0;   // registry: weak table, vector pointer -> array userdata
 inline const char kArrayMetaKey = 0;    // registry: metatable of shared arrays
 inline const char kHolderMetaKey = 0;   // registry: metatable of C++ value holders
-inline const char kClassKey = 0;        // in class metatables: the ClassInfo
+inline const char kLookupFactoriesKey = 0;  // registry: the makers of the lookup closures
 
 /// Creates the caches and metatables above and the global `IsNull`.
 void InitBindings(lua_State* L);

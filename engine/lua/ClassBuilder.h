@@ -17,6 +17,9 @@
 //       .Constant("MaxCount", 10);
 
 #include <cstddef>
+#include <cstring>
+#include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -27,6 +30,7 @@
 #include "engine/lua/LuaFunction.h"
 #include "engine/lua/LuaState.h"
 #include "engine/lua/Stack.h"
+#include "engine/lua/StackCheck.h"
 
 namespace engine::lua {
 
@@ -104,6 +108,20 @@ int ArgScore(lua_State* L, int index) {
     }
 }
 
+template <class T>
+concept HasFits = requires(lua_State* L) { Stack<T>::Fits(L, 1); };
+
+template <class P>
+bool ArgFits(lua_State* L, int index) {
+    if constexpr (IsVarArgs<P>) {
+        return true;
+    } else if constexpr (HasFits<Bare<P>>) {
+        return Stack<Bare<P>>::Fits(L, index);
+    } else {
+        return Stack<Bare<P>>::Match(L, index) > 0;
+    }
+}
+
 template <class P>
 std::string ArgName(lua_State* L) {
     if constexpr (IsVarArgs<P>) {
@@ -133,45 +151,203 @@ struct IsOwned : std::false_type {};
 template <class T>
 struct IsOwned<Owned<T>> : std::true_type {};
 
-template <class R, class F, class... P, std::size_t... I>
-int Invoke(lua_State* L, const F& fn, std::index_sequence<I...>) {
+template <class P>
+using SelfClass = std::remove_const_t<std::remove_pointer_t<Bare<P>>>;
+
+// The object parameter of a method from its resolved pointer.
+template <class P>
+decltype(auto) SelfArg(void* self) {
+    if constexpr (std::is_pointer_v<Bare<P>>) {
+        return static_cast<SelfClass<P>*>(self);
+    } else {
+        return *static_cast<SelfClass<P>*>(self);
+    }
+}
+
+/// Runs `fn` (which returns its result count) and turns a C++ exception into
+/// a Lua error.
+template <class Fn>
+[[gnu::always_inline]] inline int Guarded(lua_State* L, const Fn& fn) {
+    int results = -1;
+    {
+        try {
+            results = fn();
+        } catch (const std::exception& e) {
+            PushWhere(L, e.what());
+        }
+    }
+    if (results < 0) return lua_error(L);
+    return results;
+}
+
+template <class R, class V>
+int PushGot(lua_State* L, V&& value) {
+    if constexpr (std::is_lvalue_reference_v<R> && IsBoundClass<Bare<R>>) {
+        Stack<Bare<R>*>::Push(L, &value);
+    } else {
+        Push(L, value);
+    }
+    return 1;
+}
+
+template <class R, class Fn>
+[[gnu::always_inline]] inline int PushResult(lua_State* L, const Fn& call) {
     if constexpr (std::is_void_v<R>) {
-        fn(Arg<P>(L, static_cast<int>(I) + 1)...);
+        call();
         return 0;
     } else if constexpr (IsOwned<Bare<R>>::value) {
-        return PushOwned(L, fn(Arg<P>(L, static_cast<int>(I) + 1)...));
+        return PushOwned(L, call());
     } else if constexpr (std::is_lvalue_reference_v<R> && IsBoundClass<Bare<R>>) {
-        R result = fn(Arg<P>(L, static_cast<int>(I) + 1)...);
+        R result = call();
         Stack<Bare<R>*>::Push(L, &result);
         return 1;
     } else {
-        Push(L, fn(Arg<P>(L, static_cast<int>(I) + 1)...));
+        Push(L, call());
         return 1;
     }
 }
 
-template <class F, class R, class... P>
+// The object at index 1 when it was pushed as exactly `target` and is not an
+// engine object (the common case, without a call); else null.
+inline void* FastSelf(lua_State* L, const ClassInfo& target) {
+    void* data = lua_touserdata(L, 1);
+    if (!data || lua_objlen(L, 1) != sizeof(Box)) return nullptr;
+    const void* tag = nullptr;
+    std::memcpy(&tag, data, sizeof(tag));
+    if (tag != &kBoxTag) return nullptr;
+    const Box* box = static_cast<const Box*>(data);
+    return box->cls == &target && !target.isObject ? box->ptr : nullptr;
+}
+
+// The typed call paths of one overload. A method's object (parameter 0) is
+// resolved against the class found at registration; the other parameters
+// convert through Stack.
+template <bool IsMethod, class F, class R, class... P>
+struct Binder {
+    using Params = std::tuple<P...>;
+    static constexpr std::size_t kCount = sizeof...(P);
+    static constexpr bool kVariadic = (false || ... || IsVarArgs<P>);
+    static constexpr int kArity = static_cast<int>(kCount) - (kVariadic ? 1 : 0);
+    static constexpr std::size_t kFirst = IsMethod ? 1 : 0;
+
+    static const F& Callable(const Overload& o) { return *static_cast<const F*>(o.callable.get()); }
+
+    // The object's pointer (null for a nil pointer parameter); `score` is
+    // its fit, -1 when it does not fit.
+    static void* SelfOf(lua_State* L, const Overload& o, int& score) {
+        using P0 = std::tuple_element_t<0, Params>;
+        if (void* self = FastSelf(L, *o.self)) {
+            score = 3;
+            return self;
+        }
+        if (void* self = ResolveAt(L, 1, *o.self)) {
+            score = 3;
+            return self;
+        }
+        score = -1;
+        if constexpr (std::is_pointer_v<Bare<P0>>) {
+            if (lua_isnil(L, 1)) score = 1;
+        }
+        return nullptr;
+    }
+
+    template <std::size_t I>
+    static bool ScoreOne(lua_State* L, int& total) {
+        if constexpr (I < kFirst) {
+            return true;
+        } else {
+            using Pi = std::tuple_element_t<I, Params>;
+            int s = ArgScore<Pi>(L, static_cast<int>(I) + 1);
+            total += s;
+            return IsVarArgs<Pi> || s > 0;
+        }
+    }
+
+    // The fit of the parameters after the object; -1 when one does not fit.
+    template <std::size_t... I>
+    static int ScoreArgs(lua_State* L, std::index_sequence<I...>) {
+        int total = 0;
+        bool fits = (true && ... && ScoreOne<I>(L, total));
+        (void)L;
+        return fits ? total : -1;
+    }
+
+    // True when every parameter after the object fits.
+    template <std::size_t... I>
+    static bool FitArgs(lua_State* L, std::index_sequence<I...>) {
+        (void)L;
+        return (true && ... && (I < kFirst || ArgFits<std::tuple_element_t<I, Params>>(L, static_cast<int>(I) + 1)));
+    }
+
+    template <std::size_t I>
+    static decltype(auto) Get(lua_State* L, [[maybe_unused]] void* self) {
+        using Pi = std::tuple_element_t<I, Params>;
+        if constexpr (IsMethod && I == 0) {
+            return SelfArg<Pi>(self);
+        } else {
+            return Arg<Pi>(L, static_cast<int>(I) + 1);
+        }
+    }
+
+    template <std::size_t... I>
+    [[gnu::always_inline]] static int Call(lua_State* L, const F& fn, void* self, std::index_sequence<I...>) {
+        (void)self;
+        return PushResult<R>(L, [&]() -> decltype(auto) { return fn(Get<I>(L, self)...); });
+    }
+
+    static int Score(lua_State* L, const Overload& o) {
+        int total = 0;
+        if constexpr (IsMethod) {
+            SelfOf(L, o, total);
+            if (total < 0) return -1;
+        }
+        int rest = ScoreArgs(L, std::index_sequence_for<P...>{});
+        return rest < 0 ? -1 : total + rest;
+    }
+
+    static int Invoke(lua_State* L, const Overload& o) {
+        void* self = nullptr;
+        if constexpr (IsMethod) {
+            int score = 0;
+            self = SelfOf(L, o, score);
+        }
+        return Call(L, Callable(o), self, std::index_sequence_for<P...>{});
+    }
+
+    // The entry point of a name with only this overload: checks and calls in one pass.
+    static int Direct(lua_State* L) {
+        const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+        StackCheck check(L, set->name.c_str());
+        const Overload& o = set->overloads.front();
+        int n = lua_gettop(L);
+        if (kVariadic ? n < kArity : n != kArity) return RaiseCallError(L, *set);
+        void* self = nullptr;
+        if constexpr (IsMethod) {
+            int score = 0;
+            self = SelfOf(L, o, score);
+            if (score < 0) return RaiseCallError(L, *set);
+        }
+        if (!FitArgs(L, std::index_sequence_for<P...>{})) return RaiseCallError(L, *set);
+        return check.Return(
+            Guarded(L, [&] { return Call(L, Callable(o), self, std::index_sequence_for<P...>{}); }));
+    }
+};
+
+template <bool IsMethod, class F, class R, class... P>
 Overload MakeOverload(lua_State* L, F fn, std::tuple<P...>*) {
+    using B = Binder<IsMethod, F, R, P...>;
     constexpr std::size_t count = sizeof...(P);
-    constexpr bool variadic = (false || ... || IsVarArgs<P>);
     constexpr bool lastIsVarArgs =
         IsVarArgs<std::tuple_element_t<(count > 0 ? count - 1 : 0), std::tuple<P..., void>>>;
-    static_assert(!variadic || lastIsVarArgs, "VarArgs must be the last parameter");
+    static_assert(!B::kVariadic || lastIsVarArgs, "VarArgs must be the last parameter");
     Overload overload;
-    overload.arity = static_cast<int>(count) - (variadic ? 1 : 0);
-    overload.variadic = variadic;
-    overload.score = [](lua_State* S) {
-        int total = 0;
-        [[maybe_unused]] int index = 0;
-        bool fits = (true && ... && [&] {
-            int s = ArgScore<P>(S, ++index);
-            total += s;
-            return IsVarArgs<P> || s > 0;
-        }());
-        (void)S;
-        return fits ? total : -1;
-    };
-    overload.invoke = [fn](lua_State* S) { return Invoke<R, F, P...>(S, fn, std::index_sequence_for<P...>{}); };
+    overload.arity = B::kArity;
+    overload.variadic = B::kVariadic;
+    overload.score = &B::Score;
+    overload.invoke = &B::Invoke;
+    overload.direct = &B::Direct;
+    if constexpr (IsMethod) overload.self = &ClassOf<SelfClass<std::tuple_element_t<0, std::tuple<P...>>>>(L);
+    overload.callable = std::make_shared<const F>(std::move(fn));
     std::string signature;
     ((signature += (signature.empty() ? "" : ", ") + ArgName<P>(L)), ...);
     (void)L;
@@ -179,22 +355,15 @@ Overload MakeOverload(lua_State* L, F fn, std::tuple<P...>*) {
     return overload;
 }
 
-template <class F>
+template <bool IsMethod, class F>
 Overload MakeOverload(lua_State* L, F fn) {
     using Traits = FnTraits<F>;
-    return MakeOverload<F, typename Traits::Ret>(L, std::move(fn), static_cast<typename Traits::Args*>(nullptr));
+    return MakeOverload<IsMethod, F, typename Traits::Ret>(L, std::move(fn),
+                                                           static_cast<typename Traits::Args*>(nullptr));
 }
 
 template <class F>
 using FirstArg = Bare<std::tuple_element_t<0, typename FnTraits<F>::Args>>;
-
-/// The object a getter or setter works on (index 1), checked.
-template <class C>
-C& Self(lua_State* L) {
-    C* self = GetObjectPointer<C>(L, 1);
-    if (!self) throw ScriptError("expected a " + ClassOf<C>(L).name + " object");
-    return *self;
-}
 
 template <class V>
 V CheckedValue(lua_State* L, int index, const std::string& what) {
@@ -202,6 +371,109 @@ V CheckedValue(lua_State* L, int index, const std::string& what) {
         throw ScriptError(what + " expects " + Stack<V>::Name(L) + ", got " + ArgTypeName(L, index));
     }
     return Stack<V>::Get(L, index);
+}
+
+inline const Accessor& AccessorOf(lua_State* L) {
+    return *static_cast<const Accessor*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+template <class T>
+const T& CallableOf(const Accessor& a) {
+    return *static_cast<const T*>(a.callable.get());
+}
+
+template <class T>
+std::unique_ptr<Accessor> MakeAccessor(std::string what, const ClassInfo* self, T callable) {
+    auto a = std::make_unique<Accessor>();
+    a->what = std::move(what);
+    a->self = self;
+    a->callable = std::make_shared<const T>(std::move(callable));
+    return a;
+}
+
+// Accessor closures. A getter gets the object at 1 and pushes one value; a
+// setter gets (object or class table, key, value).
+template <class C, class M>
+int FieldGetter(lua_State* L) {
+    const Accessor& a = AccessorOf(L);
+    StackCheck check(L, a.what.c_str());
+    auto* self = static_cast<C*>(CheckSelf(L, *a.self));
+    M C::*field = CallableOf<M C::*>(a);
+    return check.Return(Guarded(L, [&] {
+        Push(L, self->*field);
+        return 1;
+    }));
+}
+
+template <class C, class M>
+int FieldSetter(lua_State* L) {
+    const Accessor& a = AccessorOf(L);
+    StackCheck check(L, a.what.c_str());
+    auto* self = static_cast<C*>(CheckSelf(L, *a.self));
+    M C::*field = CallableOf<M C::*>(a);
+    return check.Return(Guarded(L, [&] {
+        self->*field = CheckedValue<Bare<M>>(L, 3, a.what);
+        return 0;
+    }));
+}
+
+template <class G>
+int PropertyGetter(lua_State* L) {
+    using First = FirstArg<G>;
+    using C = std::remove_const_t<std::remove_pointer_t<First>>;
+    using R = typename FnTraits<G>::Ret;
+    const Accessor& a = AccessorOf(L);
+    StackCheck check(L, a.what.c_str());
+    auto* self = static_cast<C*>(CheckSelf(L, *a.self));
+    const G& getter = CallableOf<G>(a);
+    return check.Return(Guarded(L, [&] {
+        if constexpr (std::is_pointer_v<First>) {
+            return PushGot<R>(L, getter(self));
+        } else {
+            return PushGot<R>(L, getter(*self));
+        }
+    }));
+}
+
+template <class S>
+int PropertySetter(lua_State* L) {
+    using Args = typename FnTraits<S>::Args;
+    using First = Bare<std::tuple_element_t<0, Args>>;
+    using C = std::remove_const_t<std::remove_pointer_t<First>>;
+    using V = Bare<std::tuple_element_t<1, Args>>;
+    const Accessor& a = AccessorOf(L);
+    StackCheck check(L, a.what.c_str());
+    auto* self = static_cast<C*>(CheckSelf(L, *a.self));
+    const S& setter = CallableOf<S>(a);
+    return check.Return(Guarded(L, [&] {
+        if constexpr (std::is_pointer_v<First>) {
+            setter(self, CheckedValue<V>(L, 3, a.what));
+        } else {
+            setter(*self, CheckedValue<V>(L, 3, a.what));
+        }
+        return 0;
+    }));
+}
+
+template <class G>
+int StaticGetter(lua_State* L) {
+    using R = typename FnTraits<G>::Ret;
+    const Accessor& a = AccessorOf(L);
+    StackCheck check(L, a.what.c_str());
+    const G& getter = CallableOf<G>(a);
+    return check.Return(Guarded(L, [&] { return PushGot<R>(L, getter()); }));
+}
+
+template <class S>
+int StaticSetter(lua_State* L) {
+    using V = Bare<std::tuple_element_t<0, typename FnTraits<S>::Args>>;
+    const Accessor& a = AccessorOf(L);
+    StackCheck check(L, a.what.c_str());
+    const S& setter = CallableOf<S>(a);
+    return check.Return(Guarded(L, [&] {
+        setter(CheckedValue<V>(L, 3, a.what));
+        return 0;
+    }));
 }
 
 }  // namespace detail
@@ -219,8 +491,8 @@ public:
     template <class B>
     ClassBuilder& Base() {
         static_assert(std::is_base_of_v<B, T>, "Base<B>() needs a base class of T");
-        cls_.base = &detail::ClassOf<B>(L_);
         cls_.upcast = [](void* ptr) -> void* { return static_cast<B*>(static_cast<T*>(ptr)); };
+        detail::SetBase(L_, cls_, detail::ClassOf<B>(L_));
         return *this;
     }
 
@@ -240,21 +512,23 @@ public:
                       "a method takes the object as its first parameter");
         using Self = std::remove_pointer_t<detail::FirstArg<decltype(callable)>>;
         static_assert(std::is_base_of_v<std::remove_const_t<Self>, T>, "the first parameter must be the object");
-        return Add(name, std::move(callable));
+        detail::AddMethod(L_, cls_, name, detail::MakeOverload<true>(L_, std::move(callable)));
+        return *this;
     }
 
     /// A static function (`Name.Func(...)`); overloads as for methods.
     template <class F>
     ClassBuilder& Static(std::string_view name, F fn) {
-        return Add(name, detail::AsCallable(fn));
+        detail::AddMethod(L_, cls_, name, detail::MakeOverload<false>(L_, detail::AsCallable(fn)));
+        return *this;
     }
 
     /// A function that works on the Lua stack itself. It must not throw, and
     /// may raise Lua errors only while it holds no C++ object that needs
-    /// destroying.
+    /// destroying. It must leave exactly its arguments and its results on the
+    /// stack (checked in debug builds).
     ClassBuilder& Raw(std::string_view name, lua_CFunction fn) {
-        lua_pushcfunction(L_, fn);
-        detail::SetClassValue(L_, cls_, name);
+        detail::AddRaw(L_, cls_, name, fn);
         return *this;
     }
 
@@ -275,40 +549,37 @@ public:
     /// taking the object) and, with a setter, written as `obj.name = v`.
     template <class G>
     ClassBuilder& Property(std::string_view name, G getter) {
-        Member& member = cls_.members[std::string(name)];
-        member.getter = MakeGetter(detail::AsCallable(getter));
-        member.setter = nullptr;
+        auto get = detail::AsCallable(getter);
+        SetAccessors(name, false, &detail::PropertyGetter<decltype(get)>, MakeData(name, SelfOf<decltype(get)>(), get),
+                     nullptr, nullptr);
         return *this;
     }
 
     template <class G, class S>
     ClassBuilder& Property(std::string_view name, G getter, S setter) {
-        Member& member = cls_.members[std::string(name)];
-        member.getter = MakeGetter(detail::AsCallable(getter));
-        member.setter = MakeSetter(detail::AsCallable(setter), cls_.name + "." + std::string(name));
+        auto get = detail::AsCallable(getter);
+        auto set = detail::AsCallable(setter);
+        static_assert(std::tuple_size_v<typename detail::FnTraits<decltype(set)>::Args> == 2,
+                      "a setter takes the object and the value");
+        SetAccessors(name, false, &detail::PropertyGetter<decltype(get)>, MakeData(name, SelfOf<decltype(get)>(), get),
+                     &detail::PropertySetter<decltype(set)>, MakeData(name, SelfOf<decltype(set)>(), set));
         return *this;
     }
 
     /// A static property read as `Name.name` (and written, with a setter).
     template <class G>
     ClassBuilder& StaticProperty(std::string_view name, G getter) {
-        Member& member = cls_.statics[std::string(name)];
-        member.getter = MakeStaticGetter(detail::AsCallable(getter));
-        member.setter = nullptr;
+        auto get = detail::AsCallable(getter);
+        SetAccessors(name, true, &detail::StaticGetter<decltype(get)>, MakeData(name, nullptr, get), nullptr, nullptr);
         return *this;
     }
 
     template <class G, class S>
     ClassBuilder& StaticProperty(std::string_view name, G getter, S setter) {
-        Member& member = cls_.statics[std::string(name)];
-        member.getter = MakeStaticGetter(detail::AsCallable(getter));
+        auto get = detail::AsCallable(getter);
         auto set = detail::AsCallable(setter);
-        using V = detail::Bare<std::tuple_element_t<0, typename detail::FnTraits<decltype(set)>::Args>>;
-        std::string what = cls_.name + "." + std::string(name);
-        member.setter = [set, what](lua_State* L) {
-            set(detail::CheckedValue<V>(L, 3, what));
-            return 0;
-        };
+        SetAccessors(name, true, &detail::StaticGetter<decltype(get)>, MakeData(name, nullptr, get),
+                     &detail::StaticSetter<decltype(set)>, MakeData(name, nullptr, set));
         return *this;
     }
 
@@ -328,76 +599,30 @@ public:
     }
 
 private:
-    template <class F>
-    ClassBuilder& Add(std::string_view name, F callable) {
-        detail::AddMethod(L_, cls_, name, detail::MakeOverload(L_, std::move(callable)));
-        return *this;
-    }
-
     template <class M, class C>
     void AddField(std::string_view name, M C::*field, bool writable) {
         static_assert(std::is_base_of_v<C, T>, "a field of T or of a base");
-        Member& member = cls_.members[std::string(name)];
-        member.getter = [field](lua_State* L) {
-            Push(L, detail::Self<C>(L).*field);
-            return 1;
-        };
-        member.setter = nullptr;
-        if (writable) {
-            std::string what = cls_.name + "." + std::string(name);
-            member.setter = [field, what](lua_State* L) {
-                C& self = detail::Self<C>(L);
-                self.*field = detail::CheckedValue<detail::Bare<M>>(L, 3, what);
-                return 0;
-            };
-        }
+        const ClassInfo* self = &detail::ClassOf<C>(L_);
+        SetAccessors(name, false, &detail::FieldGetter<C, M>, MakeData(name, self, field),
+                     writable ? &detail::FieldSetter<C, M> : nullptr,
+                     writable ? MakeData(name, self, field) : nullptr);
     }
 
-    template <class G>
-    static Accessor MakeGetter(G getter) {
-        using C = std::remove_pointer_t<detail::FirstArg<G>>;
-        using R = typename detail::FnTraits<G>::Ret;
-        return [getter](lua_State* L) {
-            C& self = detail::Self<std::remove_const_t<C>>(L);
-            if constexpr (std::is_pointer_v<detail::FirstArg<G>>) {
-                return PushGot<R>(L, getter(&self));
-            } else {
-                return PushGot<R>(L, getter(self));
-            }
-        };
+    // The class of an accessor's object parameter.
+    template <class F>
+    const ClassInfo* SelfOf() {
+        using C = std::remove_const_t<std::remove_pointer_t<detail::FirstArg<F>>>;
+        return &detail::ClassOf<C>(L_);
     }
 
-    template <class G>
-    static Accessor MakeStaticGetter(G getter) {
-        using R = typename detail::FnTraits<G>::Ret;
-        return [getter](lua_State* L) { return PushGot<R>(L, getter()); };
+    template <class F>
+    std::unique_ptr<Accessor> MakeData(std::string_view name, const ClassInfo* self, F callable) {
+        return detail::MakeAccessor(cls_.name + "." + std::string(name), self, std::move(callable));
     }
 
-    template <class R, class V>
-    static int PushGot(lua_State* L, V&& value) {
-        if constexpr (std::is_lvalue_reference_v<R> && IsBoundClass<detail::Bare<R>>) {
-            Stack<detail::Bare<R>*>::Push(L, &value);
-        } else {
-            Push(L, value);
-        }
-        return 1;
-    }
-
-    template <class S>
-    static Accessor MakeSetter(S setter, std::string what) {
-        using Args = typename detail::FnTraits<S>::Args;
-        static_assert(std::tuple_size_v<Args> == 2, "a setter takes the object and the value");
-        using C = std::remove_pointer_t<detail::Bare<std::tuple_element_t<0, Args>>>;
-        using V = detail::Bare<std::tuple_element_t<1, Args>>;
-        return [setter, what](lua_State* L) {
-            C& self = detail::Self<std::remove_const_t<C>>(L);
-            if constexpr (std::is_pointer_v<detail::Bare<std::tuple_element_t<0, Args>>>) {
-                setter(&self, detail::CheckedValue<V>(L, 3, what));
-            } else {
-                setter(self, detail::CheckedValue<V>(L, 3, what));
-            }
-            return 0;
-        };
+    void SetAccessors(std::string_view name, bool statics, lua_CFunction getter, std::unique_ptr<Accessor> getterData,
+                      lua_CFunction setter, std::unique_ptr<Accessor> setterData) {
+        detail::SetAccessors(L_, cls_, name, statics, getter, std::move(getterData), setter, std::move(setterData));
     }
 
     lua_State* L_;

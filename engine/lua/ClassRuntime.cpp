@@ -1,15 +1,23 @@
-// The binding core's runtime. Every exposed class has:
-//  - a global class table (methods, statics, constructors, constants), whose
-//    metatable serves static properties and falls back to the base class table;
-//  - an instance metatable shared by all its userdata: __index serves fields
-//    and properties from ClassInfo, then methods from the class tables up the
-//    base chain.
+// The binding core's runtime. Every exposed class has plain Lua tables that
+// the VM searches without entering C:
+//  - `members`: what instances find by name (methods, statics, constants), the
+//    same values as the global class table;
+//  - `getters` and `setters`: name -> accessor closure of the fields and
+//    properties (a setter is false when the member is read-only);
+//  - `staticGetters` and `staticSetters` for the static properties.
+// Each of them falls back to the base class's table of the same kind through
+// a metatable {__index = base table}. The instances' __index is a small Lua
+// function (getters first, then members) and __newindex its counterpart; the
+// class table's metatable does the same for static properties. Only a miss
+// (an unknown key, a write to a read-only member) reaches C.
 // A pushed object is a Box userdata. Engine objects are held by ObjectId and
-// resolved on every access, so a destroyed one never dangles. Pushing the same
+// checked on every access, so a destroyed one never dangles. Pushing the same
 // object again gives the same userdata (a weak-valued cache), so `==` and
 // table keys work as scripts expect.
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -18,6 +26,7 @@
 #include "engine/lua/Binding_private.h"
 #include "engine/lua/ClassInfo.h"
 #include "engine/lua/LuaState.h"
+#include "engine/lua/StackCheck.h"
 
 namespace engine::lua {
 
@@ -38,14 +47,34 @@ ClassInfo* ClassRegistry::Find(std::type_index type) const {
 namespace detail {
 namespace {
 
-ClassInfo* ClassOfMetatable(lua_State* L, int index) {
-    // [index] metatable
-    lua_pushlightuserdata(L, ToLight(&kClassKey));
-    lua_rawget(L, index < 0 ? index - 1 : index);
-    auto* cls = static_cast<ClassInfo*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-    return cls;
-}
+// The lookup closures, made once per class by these factories.
+constexpr const char kLookupChunk[] = R"(
+local factories = {}
+function factories.instanceIndex(getters, members, missing)
+    return function(self, key)
+        local get = getters[key]
+        if get then return get(self) end
+        local member = members[key]
+        if member ~= nil then return member end
+        return missing(self, key)
+    end
+end
+function factories.classIndex(getters, members)
+    return function(class, key)
+        local get = getters[key]
+        if get then return get(class, key) end
+        return members[key]
+    end
+end
+function factories.newIndex(setters, missing)
+    return function(self, key, value)
+        local set = setters[key]
+        if set then return set(self, key, value) end
+        return missing(self, key, value)
+    end
+end
+return factories
+)";
 
 const void* IdentityOf(const Box& box) {
     if (box.cls->isObject) return Object::Resolve(box.id);
@@ -60,17 +89,11 @@ bool IsDead(const Box& box) {
     return box.ptr == nullptr;
 }
 
-void PushWhere(lua_State* L, const std::string& message) {
-    luaL_where(L, 1);
-    lua_pushlstring(L, message.data(), message.size());
-    lua_concat(L, 2);
-}
-
 void PushDeadError(lua_State* L, const ClassInfo& cls) {
     PushWhere(L, "attempt to use a destroyed " + cls.name + " (test with IsNull(obj))");
 }
 
-const Member* FindMember(const ClassInfo* cls, std::string_view key, bool statics) {
+const MemberFlags* FindMember(const ClassInfo* cls, std::string_view key, bool statics) {
     for (; cls; cls = cls->base) {
         const auto& map = statics ? cls->statics : cls->members;
         auto it = map.find(key);
@@ -79,50 +102,28 @@ const Member* FindMember(const ClassInfo* cls, std::string_view key, bool static
     return nullptr;
 }
 
-// Methods and statics: raw lookup in the class tables up the base chain.
-bool PushFromClassTables(lua_State* L, const ClassInfo* cls, int keyIndex) {
-    for (; cls; cls = cls->base) {
-        if (cls->classTable == LUA_NOREF) continue;
-        lua_rawgeti(L, LUA_REGISTRYINDEX, cls->classTable);
-        lua_pushvalue(L, keyIndex);
-        lua_rawget(L, -2);
-        lua_remove(L, -2);
-        if (!lua_isnil(L, -1)) return true;
-        lua_pop(L, 1);
-    }
-    return false;
+void PushMemberError(lua_State* L, const ClassInfo& cls, const char* key, bool readOnly, bool statics) {
+    std::string what = cls.name + "." + key;
+    PushWhere(L, readOnly ? what + " is read-only"
+                          : cls.name + " has no " + (statics ? "static " : "") + "member '" + key + "'");
 }
 
-int InstanceIndex(lua_State* L) {
+// Reached by the instance __index only for a name that is no member.
+int InstanceMissing(lua_State* L) {
     // [1] userdata  [2] key
+    StackCheck check(L, "__index");
     Box* box = ToBox(L, 1);
     if (!box) return luaL_error(L, "not a bound object");
     if (IsDead(*box)) {
         PushDeadError(L, *box->cls);
         return lua_error(L);
     }
-    if (lua_type(L, 2) == LUA_TSTRING) {
-        size_t length = 0;
-        const char* key = lua_tolstring(L, 2, &length);
-        if (const Member* member = FindMember(box->cls, std::string_view(key, length), false)) {
-            if (member->getter) {
-                lua_settop(L, 2);
-                return RunGuarded(L, member->getter);
-            }
-        }
-    }
-    if (PushFromClassTables(L, box->cls, 2)) return 1;
     lua_pushnil(L);
-    return 1;
+    return check.Return(1);
 }
 
-int MemberError(lua_State* L, const ClassInfo& cls, const char* key, bool readOnly, bool statics) {
-    std::string what = cls.name + "." + key;
-    PushWhere(L, readOnly ? what + " is read-only" : cls.name + " has no " + (statics ? "static " : "") + "member '" + key + "'");
-    return -1;
-}
-
-int InstanceNewIndex(lua_State* L) {
+// Reached by the instance __newindex for a name without a setter.
+int InstanceNewMissing(lua_State* L) {
     // [1] userdata  [2] key  [3] value
     Box* box = ToBox(L, 1);
     if (!box) return luaL_error(L, "not a bound object");
@@ -131,34 +132,41 @@ int InstanceNewIndex(lua_State* L) {
         return lua_error(L);
     }
     const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?";
-    const Member* member = FindMember(box->cls, key, false);
-    if (member && member->setter) {
-        lua_settop(L, 3);
-        return RunGuarded(L, member->setter);
-    }
-    MemberError(L, *box->cls, key, member != nullptr, false);
+    PushMemberError(L, *box->cls, key, FindMember(box->cls, key, false) != nullptr, false);
+    return lua_error(L);
+}
+
+// The class table's __newindex for a name without a static setter.
+int ClassNewMissing(lua_State* L) {
+    // [1] class table  [2] key  [3] value; upvalue 1: the ClassInfo
+    auto* cls = static_cast<ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?";
+    PushMemberError(L, *cls, key, FindMember(cls, key, true) != nullptr, true);
     return lua_error(L);
 }
 
 int InstanceEq(lua_State* L) {
+    StackCheck check(L, "__eq");
     Box* a = ToBox(L, 1);
     Box* b = ToBox(L, 2);
     lua_pushboolean(L, a && b && IdentityOf(*a) == IdentityOf(*b));
-    return 1;
+    return check.Return(1);
 }
 
 int InstanceToString(lua_State* L) {
+    StackCheck check(L, "__tostring");
     Box* box = ToBox(L, 1);
-    if (!box) return 0;
+    if (!box) return check.Return(0);
     if (IsDead(*box)) {
         lua_pushfstring(L, "%s: destroyed", box->cls->name.c_str());
     } else {
         lua_pushfstring(L, "%s: %p", box->cls->name.c_str(), IdentityOf(*box));
     }
-    return 1;
+    return check.Return(1);
 }
 
 int InstanceGc(lua_State* L) {
+    StackCheck check(L, "__gc");
     Box* box = ToBox(L, 1);
     if (box && box->owned && box->ptr && box->cls->destroy) {
         void* ptr = box->ptr;
@@ -166,42 +174,7 @@ int InstanceGc(lua_State* L) {
         box->owned = false;
         box->cls->destroy(ptr);
     }
-    return 0;
-}
-
-int ClassIndex(lua_State* L) {
-    // [1] class table  [2] key
-    lua_getmetatable(L, 1);
-    ClassInfo* cls = ClassOfMetatable(L, -1);
-    lua_pop(L, 1);
-    if (!cls) return 0;
-    if (lua_type(L, 2) == LUA_TSTRING) {
-        if (const Member* member = FindMember(cls, lua_tostring(L, 2), true)) {
-            if (member->getter) {
-                lua_settop(L, 2);
-                return RunGuarded(L, member->getter);
-            }
-        }
-    }
-    if (PushFromClassTables(L, cls->base, 2)) return 1;
-    lua_pushnil(L);
-    return 1;
-}
-
-int ClassNewIndex(lua_State* L) {
-    // [1] class table  [2] key  [3] value
-    lua_getmetatable(L, 1);
-    ClassInfo* cls = ClassOfMetatable(L, -1);
-    lua_pop(L, 1);
-    if (!cls) return 0;
-    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?";
-    const Member* member = FindMember(cls, key, true);
-    if (member && member->setter) {
-        lua_settop(L, 3);
-        return RunGuarded(L, member->setter);
-    }
-    MemberError(L, *cls, key, member != nullptr, true);
-    return lua_error(L);
+    return check.Return(0);
 }
 
 void PushNoOverloadError(lua_State* L, const OverloadSet& set) {
@@ -212,14 +185,16 @@ void PushNoOverloadError(lua_State* L, const OverloadSet& set) {
     PushWhere(L, set.name + ": no overload takes (" + given + "); expected " + expected);
 }
 
+// The entry of a name with several overloads: the best fit wins.
 int CallOverloads(lua_State* L) {
-    auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+    StackCheck check(L, "overloaded call");
+    auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
     int n = lua_gettop(L);
     const Overload* best = nullptr;
     int bestScore = -1;
     for (const Overload& o : set->overloads) {
         if (o.variadic ? n < o.arity : n != o.arity) continue;
-        int s = o.score(L);
+        int s = o.score(L, o);
         if (s < 0) continue;
         // Of equal fits, a fixed argument list wins over a variadic one.
         int effective = s * 2 + (o.variadic ? 0 : 1);
@@ -228,46 +203,86 @@ int CallOverloads(lua_State* L) {
             bestScore = effective;
         }
     }
-    if (best) return RunGuarded(L, best->invoke);
-    Box* self = n > 0 ? ToBox(L, 1) : nullptr;
-    if (self && IsDead(*self)) {
-        PushDeadError(L, *self->cls);
-    } else {
-        PushNoOverloadError(L, *set);
+    if (!best) return RaiseCallError(L, *set);
+    int results = 0;
+    {
+        try {
+            results = best->invoke(L, *best);
+        } catch (const std::exception& e) {
+            PushWhere(L, e.what());
+            results = -1;
+        }
     }
-    return lua_error(L);
-}
-
-void EnsureMetatable(lua_State* L, ClassInfo& cls) {
-    if (cls.metatable != LUA_NOREF) return;
-    lua_newtable(L);
-    lua_pushlightuserdata(L, ToLight(&kClassKey));
-    lua_pushlightuserdata(L, &cls);
-    lua_rawset(L, -3);
-    const luaL_Reg functions[] = {{"__index", InstanceIndex},       {"__newindex", InstanceNewIndex},
-                                  {"__eq", InstanceEq},             {"__tostring", InstanceToString},
-                                  {"__gc", InstanceGc},             {nullptr, nullptr}};
-    luaL_setfuncs(L, functions, 0);
-    cls.metatable = luaL_ref(L, LUA_REGISTRYINDEX);
-}
-
-// Leaves the new userdata on the stack.
-Box* NewBox(lua_State* L, ClassInfo& cls) {
-    EnsureMetatable(L, cls);
-    Box* box = new (lua_newuserdata(L, sizeof(Box))) Box{};
-    box->cls = &cls;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable);
-    lua_setmetatable(L, -2);
-    return box;
+    if (results < 0) return lua_error(L);
+    return check.Return(results);
 }
 
 int IsNull(lua_State* L) {
+    StackCheck check(L, "IsNull");
     bool null = lua_isnoneornil(L, 1);
     if (!null) {
         if (Box* box = ToBox(L, 1)) null = IsDead(*box);
     }
     lua_pushboolean(L, null);
-    return 1;
+    return check.Return(1);
+}
+
+// A Raw function with its stack checked; upvalue 1 holds the function.
+int CheckedRaw(lua_State* L) {
+    lua_CFunction fn = *static_cast<lua_CFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
+    StackCheck check(L, "raw binding");
+    return check.Return(fn(L));
+}
+
+int NewRef(lua_State* L) { return luaL_ref(L, LUA_REGISTRYINDEX); }
+
+// Calls factories[name] with the `count` values on top (popped); leaves the closure.
+void MakeClosure(lua_State* L, const char* name, int count) {
+    PushRegistry(L, &kLookupFactoriesKey);
+    lua_getfield(L, -1, name);
+    lua_remove(L, -2);
+    lua_insert(L, -1 - count);
+    lua_call(L, count, 1);
+}
+
+void PushRef(lua_State* L, int ref) { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }
+
+// Makes the lookup tables and the instances' metatable of `cls`.
+void EnsureTables(lua_State* L, ClassInfo& cls) {
+    ClassTables& t = cls.tables;
+    if (t.metatable != LUA_NOREF) return;
+    for (int* ref : {&t.members, &t.getters, &t.setters, &t.staticGetters, &t.staticSetters}) {
+        lua_newtable(L);
+        *ref = NewRef(L);
+    }
+    lua_newtable(L);
+    // [-1] metatable
+    PushRef(L, t.getters);
+    PushRef(L, t.members);
+    lua_pushcfunction(L, InstanceMissing);
+    MakeClosure(L, "instanceIndex", 3);
+    lua_setfield(L, -2, "__index");
+    PushRef(L, t.setters);
+    lua_pushcfunction(L, InstanceNewMissing);
+    MakeClosure(L, "newIndex", 2);
+    lua_setfield(L, -2, "__newindex");
+    const luaL_Reg functions[] = {{"__eq", InstanceEq},
+                                  {"__tostring", InstanceToString},
+                                  {"__gc", InstanceGc},
+                                  {nullptr, nullptr}};
+    luaL_setfuncs(L, functions, 0);
+    t.metatable = NewRef(L);
+}
+
+// Leaves the new userdata on the stack.
+Box* NewBox(lua_State* L, ClassInfo& cls) {
+    EnsureTables(L, cls);
+    Box* box = new (lua_newuserdata(L, sizeof(Box))) Box{};
+    box->tag = &kBoxTag;
+    box->cls = &cls;
+    PushRef(L, cls.tables.metatable);
+    lua_setmetatable(L, -2);
+    return box;
 }
 
 // Walks a dotted global path, creating plain tables where missing; leaves the
@@ -291,6 +306,36 @@ std::string PushParentTable(lua_State* L, std::string_view path) {
     return std::string(path);
 }
 
+// Sets table[name] = the value on top (popped) in the table of `ref`.
+void SetInTable(lua_State* L, int ref, std::string_view name) {
+    // [-1] value
+    PushRef(L, ref);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushvalue(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
+}
+
+// Makes the table of `ref` fall back to the table of `baseRef`.
+void ChainTable(lua_State* L, int ref, int baseRef) {
+    PushRef(L, ref);
+    lua_createtable(L, 0, 1);
+    PushRef(L, baseRef);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_pop(L, 1);
+}
+
+void PushAccessor(lua_State* L, ClassInfo& cls, int (*fn)(lua_State*), std::unique_ptr<Accessor> data) {
+    if (!fn) {
+        lua_pushnil(L);
+        return;
+    }
+    lua_pushlightuserdata(L, data.get());
+    lua_pushcclosure(L, fn, 1);
+    cls.accessors.push_back(std::move(data));
+}
+
 }  // namespace
 
 void PushRegistry(lua_State* L, const char* key) {
@@ -310,32 +355,57 @@ void NewWeakRegistryTable(lua_State* L, const char* key) {
 }
 
 Box* ToBox(lua_State* L, int index) {
+    // A full userdata of a Box's size that starts with the tag: a Box (light
+    // userdata have no length).
     void* data = lua_touserdata(L, index);
-    if (!data || lua_islightuserdata(L, index) || !lua_getmetatable(L, index)) return nullptr;
-    ClassInfo* cls = ClassOfMetatable(L, -1);
-    lua_pop(L, 1);
-    auto* box = static_cast<Box*>(data);
-    return cls && box->cls == cls ? box : nullptr;
+    if (!data || lua_objlen(L, index) != sizeof(Box)) return nullptr;
+    const void* tag = nullptr;
+    std::memcpy(&tag, data, sizeof(tag));
+    return tag == &kBoxTag ? static_cast<Box*>(data) : nullptr;
 }
 
 void* Resolve(const Box& box, const ClassInfo* target, bool* dead) {
     if (dead) *dead = false;
-    const ClassInfo* cls = box.cls;
-    void* ptr = box.ptr;
-    if (cls->isObject) {
-        Object* object = Object::Resolve(box.id);
+    Object* object = nullptr;
+    if (box.cls->isObject) {
+        object = Object::Resolve(box.id);
         if (!object) {
             if (dead) *dead = true;
             return nullptr;
         }
-        if (target->isObject) return target->fromObject(object);
-        ptr = cls->fromObject(object);
-    } else if (!ptr) {
+    } else if (!box.ptr) {
         if (dead) *dead = true;
         return nullptr;
     }
-    for (; cls && cls != target && ptr; cls = cls->base) ptr = cls->base ? cls->upcast(ptr) : nullptr;
-    return cls == target ? ptr : nullptr;
+    const ClassInfo* cls = box.cls;
+    void* ptr = box.ptr;
+    while (cls != target && cls->base && ptr) {
+        ptr = cls->upcast(ptr);
+        cls = cls->base;
+    }
+    if (cls == target) return ptr;
+    // An engine class outside the registered base chain.
+    return object && target->isObject ? target->fromObject(object) : nullptr;
+}
+
+void* ResolveAt(lua_State* L, int index, const ClassInfo& target, bool* dead) {
+    if (dead) *dead = false;
+    Box* box = ToBox(L, index);
+    return box ? Resolve(*box, &target, dead) : nullptr;
+}
+
+void* CheckSelf(lua_State* L, const ClassInfo& target) {
+    bool dead = false;
+    Box* box = ToBox(L, 1);
+    void* self = box ? Resolve(*box, &target, &dead) : nullptr;
+    if (self) return self;
+    if (dead) {
+        PushDeadError(L, *box->cls);
+    } else {
+        PushWhere(L, "expected a " + target.name + " object");
+    }
+    lua_error(L);
+    return nullptr;
 }
 
 void PushPointer(lua_State* L, ClassInfo& cls, void* ptr, bool owned) {
@@ -380,7 +450,7 @@ void PushHandle(lua_State* L, ClassInfo& cls, Object* object, void* ownedPtr) {
     }
     Box* box = NewBox(L, cls);
     box->id = id;
-    box->ptr = ownedPtr;
+    box->ptr = ownedPtr ? ownedPtr : cls.fromObject(object);
     box->owned = ownedPtr != nullptr;
     // [-2] cache  [-1] userdata
     lua_pushvalue(L, -1);
@@ -395,22 +465,26 @@ ClassInfo& ClassOf(lua_State* L, std::type_index type, const char* fallbackName)
 ClassInfo* FindClass(lua_State* L, std::type_index type) { return LuaState::From(L)->Classes().Find(type); }
 
 void RegisterClass(lua_State* L, ClassInfo& cls) {
-    EnsureMetatable(L, cls);
-    if (cls.classTable == LUA_NOREF) {
+    EnsureTables(L, cls);
+    ClassTables& t = cls.tables;
+    if (t.classTable == LUA_NOREF) {
         lua_newtable(L);
         lua_newtable(L);
-        lua_pushlightuserdata(L, ToLight(&kClassKey));
-        lua_pushlightuserdata(L, &cls);
-        lua_rawset(L, -3);
-        lua_pushcfunction(L, ClassIndex);
+        // [-2] class table  [-1] its metatable
+        PushRef(L, t.staticGetters);
+        PushRef(L, t.members);
+        MakeClosure(L, "classIndex", 2);
         lua_setfield(L, -2, "__index");
-        lua_pushcfunction(L, ClassNewIndex);
+        PushRef(L, t.staticSetters);
+        lua_pushlightuserdata(L, &cls);
+        lua_pushcclosure(L, ClassNewMissing, 1);
+        MakeClosure(L, "newIndex", 2);
         lua_setfield(L, -2, "__newindex");
         lua_setmetatable(L, -2);
         lua_pushvalue(L, -1);
-        cls.classTable = luaL_ref(L, LUA_REGISTRYINDEX);
+        t.classTable = NewRef(L);
     } else {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, cls.classTable);
+        PushRef(L, t.classTable);
     }
     // [-1] class table
     std::string last = PushParentTable(L, cls.name);
@@ -422,34 +496,81 @@ void RegisterClass(lua_State* L, ClassInfo& cls) {
     cls.registered = true;
 }
 
+void SetBase(lua_State* L, ClassInfo& cls, ClassInfo& base) {
+    EnsureTables(L, cls);
+    EnsureTables(L, base);
+    cls.base = &base;
+    const ClassTables& a = cls.tables;
+    const ClassTables& b = base.tables;
+    ChainTable(L, a.members, b.members);
+    ChainTable(L, a.getters, b.getters);
+    ChainTable(L, a.setters, b.setters);
+    ChainTable(L, a.staticGetters, b.staticGetters);
+    ChainTable(L, a.staticSetters, b.staticSetters);
+}
+
 void AddMethod(lua_State* L, ClassInfo& cls, std::string_view name, Overload overload) {
     auto it = cls.methods.find(name);
     if (it == cls.methods.end()) {
         auto set = std::make_unique<OverloadSet>();
         set->name = cls.name + "." + std::string(name);
-        lua_pushlightuserdata(L, set.get());
-        lua_pushcclosure(L, CallOverloads, 1);
-        SetClassValue(L, cls, name);
         it = cls.methods.emplace(std::string(name), std::move(set)).first;
     }
-    it->second->overloads.push_back(std::move(overload));
+    OverloadSet& set = *it->second;
+    set.overloads.push_back(std::move(overload));
+    // One form: its direct entry; several: the entry that picks the best fit.
+    lua_pushlightuserdata(L, &set);
+    lua_pushcclosure(L, set.overloads.size() == 1 ? set.overloads.front().direct : &CallOverloads, 1);
+    SetClassValue(L, cls, name);
+}
+
+void SetAccessors(lua_State* L, ClassInfo& cls, std::string_view name, bool statics, int (*getter)(lua_State*),
+                  std::unique_ptr<Accessor> getterData, int (*setter)(lua_State*),
+                  std::unique_ptr<Accessor> setterData) {
+    EnsureTables(L, cls);
+    auto& flags = (statics ? cls.statics : cls.members)[std::string(name)];
+    flags.readable = getter != nullptr;
+    flags.writable = setter != nullptr;
+    PushAccessor(L, cls, getter, std::move(getterData));
+    SetInTable(L, statics ? cls.tables.staticGetters : cls.tables.getters, name);
+    // false, not nil: a read-only member hides a base's setter of that name.
+    if (setter) {
+        PushAccessor(L, cls, setter, std::move(setterData));
+    } else {
+        lua_pushboolean(L, 0);
+    }
+    SetInTable(L, statics ? cls.tables.staticSetters : cls.tables.setters, name);
 }
 
 void SetClassValue(lua_State* L, ClassInfo& cls, std::string_view name) {
     // [-1] value
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.classTable);
-    lua_pushlstring(L, name.data(), name.size());
-    lua_pushvalue(L, -3);
-    lua_rawset(L, -3);
-    lua_pop(L, 2);
+    lua_pushvalue(L, -1);
+    SetInTable(L, cls.tables.classTable, name);
+    SetInTable(L, cls.tables.members, name);
 }
 
 void PushClassTable(lua_State* L, const ClassInfo& cls) {
-    if (cls.classTable == LUA_NOREF) {
+    if (cls.tables.classTable == LUA_NOREF) {
         lua_pushnil(L);
     } else {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, cls.classTable);
+        PushRef(L, cls.tables.classTable);
     }
+}
+
+void PushWhere(lua_State* L, const std::string& message) {
+    luaL_where(L, 1);
+    lua_pushlstring(L, message.data(), message.size());
+    lua_concat(L, 2);
+}
+
+int RaiseCallError(lua_State* L, const OverloadSet& set) {
+    Box* self = lua_gettop(L) > 0 ? ToBox(L, 1) : nullptr;
+    if (self && IsDead(*self)) {
+        PushDeadError(L, *self->cls);
+    } else {
+        PushNoOverloadError(L, set);
+    }
+    return lua_error(L);
 }
 
 std::string ArgTypeName(lua_State* L, int index) {
@@ -468,19 +589,28 @@ int RunGuarded(lua_State* L, int (*fn)(lua_State*)) {
     return lua_error(L);
 }
 
-int RunGuarded(lua_State* L, const std::function<int(lua_State*)>& fn) {
-    {
-        try {
-            return fn(L);
-        } catch (const std::exception& e) {
-            PushWhere(L, e.what());
-        }
+void AddRaw(lua_State* L, ClassInfo& cls, std::string_view name, int (*fn)(lua_State*)) {
+    if constexpr (kStackChecks) {
+        *static_cast<lua_CFunction*>(lua_newuserdata(L, sizeof(lua_CFunction))) = fn;
+        lua_pushcclosure(L, CheckedRaw, 1);
+    } else {
+        lua_pushcfunction(L, fn);
     }
-    return lua_error(L);
+    SetClassValue(L, cls, name);
+}
+
+void StackUnbalanced(lua_State* L, const char* what, int expected, int found) {
+    luaL_error(L, "Lua stack unbalanced: %s left %d values above its arguments, expected %d", what, found, expected);
+    std::abort();  // luaL_error does not return
 }
 
 void InitBindings(lua_State* L) {
     NewWeakRegistryTable(L, &kObjectCacheKey);
+
+    lua_pushlightuserdata(L, ToLight(&kLookupFactoriesKey));
+    if (luaL_loadbuffer(L, kLookupChunk, sizeof(kLookupChunk) - 1, "=bindings") != 0) std::abort();
+    lua_call(L, 0, 1);
+    lua_rawset(L, LUA_REGISTRYINDEX);
 
     lua_pushcfunction(L, IsNull);
     lua_setglobal(L, "IsNull");

@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/lua/LuaState.h"
 #include "engine/lua/Stack.h"
+#include "engine/lua/StackCheck.h"
 
 namespace engine::lua {
 
@@ -107,7 +108,10 @@ struct Stack<Delegate<R(A...)>> {
     static std::string Name(lua_State*) { return "function"; }
 
 private:
-    static int CallFromLua(lua_State* L) { return detail::RunGuarded(L, &CallImpl); }
+    static int CallFromLua(lua_State* L) {
+        StackCheck check(L, "delegate");
+        return check.Return(detail::RunGuarded(L, &CallImpl));
+    }
 
     static int CallImpl(lua_State* L) {
         auto* holder = dynamic_cast<detail::Holder<D>*>(detail::ToHolder(L, lua_upvalueindex(1)));

@@ -3,6 +3,7 @@
 // Conversions between C++ values and the Lua stack, one Stack<T> per type:
 //   Match(L, i): how well the Lua value at i fits T (0 not at all, 1 with a
 //                conversion, 2 well, 3 exactly); overloads pick the best sum.
+//   Fits(L, i):  optional, a cheaper Match(L, i) > 0.
 //   Get(L, i):   the value, only called after Match gave more than 0; never
 //                raises a Lua error.
 //   Push(L, v):  pushes one value.
@@ -186,6 +187,7 @@ struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
         double d = lua_tonumber(L, i);
         return d == std::trunc(d) ? 3 : 1;
     }
+    static bool Fits(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
     static T Get(lua_State* L, int i) {
         // Clamp so that out-of-range numbers cannot make the conversion undefined.
         double d = lua_tonumber(L, i);

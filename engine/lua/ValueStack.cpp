@@ -12,6 +12,7 @@
 #include "engine/lua/Binding_private.h"
 #include "engine/lua/LuaFunction.h"
 #include "engine/lua/Stack.h"
+#include "engine/lua/StackCheck.h"
 
 namespace engine::lua::detail {
 namespace {
@@ -65,33 +66,45 @@ int ArrayNewIndexImpl(lua_State* L) {
     return 0;
 }
 
-int ArrayIndex(lua_State* L) { return RunGuarded(L, &ArrayIndexImpl); }
-int ArrayNewIndex(lua_State* L) { return RunGuarded(L, &ArrayNewIndexImpl); }
+int ArrayIndex(lua_State* L) {
+    StackCheck check(L, "array __index");
+    return check.Return(RunGuarded(L, &ArrayIndexImpl));
+}
+
+int ArrayNewIndex(lua_State* L) {
+    StackCheck check(L, "array __newindex");
+    return check.Return(RunGuarded(L, &ArrayNewIndexImpl));
+}
 
 int ArrayLength(lua_State* L) {
+    StackCheck check(L, "array __len");
     const ValueArray& array = *ToArrayBox(L, 1);
     lua_pushnumber(L, array ? static_cast<lua_Number>(array->size()) : 0);
-    return 1;
+    return check.Return(1);
 }
 
 int ArrayToString(lua_State* L) {
+    StackCheck check(L, "array __tostring");
     const ValueArray& array = *ToArrayBox(L, 1);
     lua_pushfstring(L, "array(%d): %p", array ? static_cast<int>(array->size()) : 0,
                     static_cast<const void*>(array.get()));
-    return 1;
+    return check.Return(1);
 }
 
 int ArrayGc(lua_State* L) {
+    StackCheck check(L, "array __gc");
     if (ValueArray* array = ToArrayBox(L, 1)) array->~ValueArray();
-    return 0;
+    return check.Return(0);
 }
 
 int HolderGc(lua_State* L) {
-    if (!HasRegistryMetatable(L, 1, &kHolderMetaKey)) return 0;
-    auto** slot = static_cast<HolderBase**>(lua_touserdata(L, 1));
-    delete *slot;
-    *slot = nullptr;
-    return 0;
+    StackCheck check(L, "holder __gc");
+    if (HasRegistryMetatable(L, 1, &kHolderMetaKey)) {
+        auto** slot = static_cast<HolderBase**>(lua_touserdata(L, 1));
+        delete *slot;
+        *slot = nullptr;
+    }
+    return check.Return(0);
 }
 
 }  // namespace

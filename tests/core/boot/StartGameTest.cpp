@@ -2,6 +2,7 @@
 
 #include "core/boot/LuaMain.h"
 #include "core/events/MessageCenter.h"
+#include "engine/lua/ValueJson.h"
 #include "core/events/MsgKey.h"
 #include "core/boot/StartGame.h"
 #include "core/boot/StartupServices.h"
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         MessageCenter::SetDispatchObserver([this](const std::string& key, const engine::lua::ValueArray& payload) {
-            events.push_back(key + " " + MessageCenter::PayloadToJson(payload));
+            events.push_back(key + " " + engine::lua::ToJson(payload));
         });
     }
     void TearDown() override {

@@ -1,4 +1,3 @@
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -7,9 +6,8 @@
 
 #include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
-#include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "tests/support/EngineFixture.h"
+#include "engine/lua/ValueJson.h"
 
 using engine::LogCapture;
 using engine::lua::MakeValueArray;
@@ -49,6 +47,51 @@ struct Receiver {
     int calls = 0;
     void OnEvent(BaseMsg&) { ++calls; }
 };
+
+TEST_F(MessageCenterTest, AResolvedKeyReachesTheSameListenersAndOutlivesClearing) {
+    const MessageCenter::Key key = MessageCenter::Resolve("K");
+    MessageCenter::Add("K", Note("A"));
+    BaseMsg msg;
+    MessageCenter::Dispatch(key, msg);
+    MessageCenter::Dispatch(key, 1, "two");
+    MessageCenter::Clear("K");
+    MessageCenter::Dispatch(key);
+    MessageCenter::ClearAll();
+    MessageCenter::Add("K", Note("B"));
+    MessageCenter::Dispatch(key, MakeValueArray());
+    EXPECT_EQ(journal, (Journal{"A", "A", "B"}));
+    // An empty key reaches nobody.
+    MessageCenter::Dispatch(MessageCenter::Key(), msg);
+    EXPECT_EQ(journal.size(), 3u);
+}
+
+TEST_F(MessageCenterTest, StringKeysFindTheirListsWhateverTheTextsStorage) {
+    // The same text from different storage, and different texts from one
+    // buffer, each reach their own key.
+    MessageCenter::Add("Alpha", Note("alpha"));
+    MessageCenter::Add("Bravo", Note("bravo"));
+    std::string buffer = "Alpha";
+    MessageCenter::Dispatch(buffer);
+    buffer = "Bravo";
+    MessageCenter::Dispatch(buffer);
+    MessageCenter::Dispatch(std::string("Alpha"));
+    buffer = "Alphb";
+    MessageCenter::Dispatch(buffer);
+    EXPECT_EQ(journal, (Journal{"alpha", "bravo", "alpha"}));
+}
+
+TEST_F(MessageCenterTest, APayloadKeptByAListenerIsNeverReused) {
+    std::vector<ValueArray> kept;
+    MessageCenter::Add("K", MsgListener([&](BaseMsg& msg) {
+                           if (kept.empty()) kept.push_back(msg.args);
+                       }));
+    MessageCenter::Dispatch("K", 1);
+    MessageCenter::Dispatch("K", 2);
+    MessageCenter::Dispatch("K");
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(kept[0]->size(), 1u);
+    EXPECT_EQ((*kept[0])[0].AsInt(), 1);
+}
 
 TEST_F(MessageCenterTest, LastAddedIsCalledFirst) {
     MessageCenter::Add("K", Note("A"));
@@ -172,7 +215,7 @@ TEST_F(MessageCenterTest, NestedDispatchesAreIndependentWalks) {
     MessageCenter::Add("Inner", Note("inner"));
     std::vector<std::string> observed;
     MessageCenter::SetDispatchObserver([&](const std::string& key, const ValueArray& payload) {
-        observed.push_back(key + " " + MessageCenter::PayloadToJson(payload));
+        observed.push_back(key + " " + engine::lua::ToJson(payload));
     });
     MessageCenter::Dispatch("Outer", "go");
     EXPECT_EQ(journal, (Journal{"outer-B", "inner", "outer-A"}));
@@ -219,7 +262,7 @@ TEST_F(MessageCenterTest, ListenerFailureEndsTheWalkAndReachesTheDispatcher) {
 TEST_F(MessageCenterTest, ObserverSeesEveryDispatchWithItsPayload) {
     std::vector<std::string> observed;
     MessageCenter::SetDispatchObserver([&](const std::string& key, const ValueArray& payload) {
-        observed.push_back(key + " " + MessageCenter::PayloadToJson(payload));
+        observed.push_back(key + " " + engine::lua::ToJson(payload));
     });
     MessageCenter::Dispatch("Nobody");
     MessageCenter::Dispatch("Null", ValueArray());
@@ -228,38 +271,6 @@ TEST_F(MessageCenterTest, ObserverSeesEveryDispatchWithItsPayload) {
     MessageCenter::SetDispatchObserver(nullptr);
     MessageCenter::Dispatch("After");
     EXPECT_EQ(observed, (std::vector<std::string>{"Nobody []", "Null []", "Record [true]"}));
-}
-
-class PayloadJsonTest : public test::EngineTest {};
-
-TEST_F(PayloadJsonTest, RendersEachKindOfValue) {
-    engine::GameObject* go = engine::GameObject::Create("obj");
-    const std::string objectText = "\"Object#" + std::to_string(go->GetInstanceID()) + "\"";
-    const double inf = std::numeric_limits<double>::infinity();
-    struct Case {
-        std::vector<Value> values;
-        std::string json;
-    };
-    const std::vector<Case> cases = {
-        {{}, "[]"},
-        {{Value(), true, false}, "[null,true,false]"},
-        {{42, -7, 0.5, 3.0}, "[42,-7,0.5,3]"},
-        {{inf}, "[null]"},
-        {{"down", 12}, R"(["down",12])"},
-        {{"quote\" slash\\ line\n"}, R"(["quote\" slash\\ line\n"])"},
-        {{std::string("bad \xff byte")}, "[\"bad \xEF\xBF\xBD byte\"]"},
-        {{glm::vec3(0.1f, -2.0f, 0.0f)}, "[[0.1,-2,0]]"},
-        {{glm::vec2(1.5f, 2.0f), glm::vec4(1, 2, 3, 4)}, "[[1.5,2],[1,2,3,4]]"},
-        {{Value(go)}, "[" + objectText + "]"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(MessageCenter::PayloadToJson(MakeValueArray(c.values)), c.json);
-    }
-    EXPECT_EQ(MessageCenter::PayloadToJson(nullptr), "[]");
-
-    ValueArray withObject = MakeValueArray({Value(go)});
-    engine::DestroyImmediate(go);
-    EXPECT_EQ(MessageCenter::PayloadToJson(withObject), "[null]");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "core/platform/Common.h"
 #include "core/events/MessageCenter.h"
+#include "engine/lua/ValueJson.h"
 #include "core/record/UserDataSdk.h"
 #include "core/record/UserGameData.h"
 #include "engine/Log.h"
@@ -54,7 +55,7 @@ protected:
         game::UserDataSdk::Install(sdk);
         game::MessageCenter::SetDispatchObserver(
             [this](const std::string& key, const engine::lua::ValueArray& payload) {
-                events.push_back(key + game::MessageCenter::PayloadToJson(payload));
+                events.push_back(key + engine::lua::ToJson(payload));
             });
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/lua/Binding.h"
+#include "engine/lua/StackCheck.h"
 #include "tests/engine/lua/LuaTestUtil.h"
 
 namespace {
@@ -177,13 +178,14 @@ TEST_F(LuaBindingTest, ScriptMisuseRaisesClearErrors) {
         {"Counter.New(1, 2, 3)", "Counter.New: no overload takes (number, number, number)"},
         {"local c = Counter.New() c:Fail()", "counter broke"},
         {"Counter.MaxCountX = 3", "Counter has no static member 'MaxCountX'"},
+        {"getmetatable(Counter.New()).__index(5, 'value')", "expected a Counter object"},
+        {"getmetatable(Counter.New()).__index(5, 'nothing')", "not a bound object"},
     };
     for (const Case& c : cases) {
         engine::LogCapture log;
         EXPECT_FALSE(lua.DoString(c.code)) << c.code;
-        EXPECT_TRUE(log.Contains(engine::LogType::Error, c.message)) << c.code;
-        // The error carries the script position.
-        EXPECT_TRUE(log.Contains("chunk:1:")) << c.code;
+        // The error carries the script position, not one inside the binding layer.
+        EXPECT_TRUE(log.Contains(engine::LogType::Error, std::string("chunk:1: ") + c.message)) << c.code;
     }
     // The VM is still usable after every error.
     EXPECT_EQ(test::Eval(lua, "Counter.Twice(21)").AsInt(), 42);
@@ -207,6 +209,22 @@ TEST_F(LuaBindingTest, DerivedClassSeesBaseMembers) {
         assert(s:Sides() == 4 and s.sides == 4 and s:Area() == 16)
         s.sides = 5
         assert(s:Sides() == 5)
+    )");
+}
+
+TEST_F(LuaBindingTest, MembersAddedToABaseLaterShowInItsDerivedClasses) {
+    lua.Class<Shape>("Shape")
+        .Method("Twice", [](const Shape& s) { return 2 * s.sides; })
+        .Property("Half", [](const Shape& s) { return s.sides / 2; })
+        .StaticProperty("kind", [] { return std::string("shape"); });
+    // A derived class's read-only member hides a writable one of its base.
+    lua.Class<Square>("Square").ReadOnlyField("sides", &Shape::sides);
+    test::ExpectLua(lua, R"(
+        local s = Square.New()
+        assert(s:Twice() == 8 and s.Half == 2 and Square.kind == "shape")
+        assert(not pcall(function() s.sides = 1 end))
+        local ok, message = pcall(function() s.Half = 1 end)
+        assert(not ok and message:find("chunk:5: Square.Half is read-only", 1, true), message)
     )");
 }
 
@@ -281,6 +299,41 @@ TEST_F(LuaBindingTest, ValueCarriesObjectsBothWays) {
     Value back = test::Eval(lua, "v");
     EXPECT_EQ(back.GetType(), Value::Type::Object);
     EXPECT_EQ(back.AsObject().Get(), &unit);
+}
+
+// Raw bindings for the stack check: one balanced, two that are not.
+int PushesOne(lua_State* L) {
+    lua_pushnumber(L, 1);
+    return 1;
+}
+int LeavesAnExtraValue(lua_State* L) {
+    lua_pushnumber(L, 1);
+    lua_pushnumber(L, 2);
+    return 1;
+}
+int ReturnsWhatItDidNotPush(lua_State*) { return 1; }
+
+TEST_F(LuaBindingTest, StackCheckCatchesAnUnbalancedBinding) {
+    if (!engine::lua::kStackChecks) GTEST_SKIP() << "stack checks are compiled out of release builds";
+    lua.Class<Counter>("Counter")
+        .Raw("PushesOne", &PushesOne)
+        .Raw("LeavesAnExtraValue", &LeavesAnExtraValue)
+        .Raw("ReturnsWhatItDidNotPush", &ReturnsWhatItDidNotPush);
+    test::ExpectLua(lua, "assert(Counter.PushesOne('x') == 1)");
+    struct Case {
+        const char* code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Counter.LeavesAnExtraValue('x')", "left 2 values above its arguments, expected 1"},
+        {"Counter.ReturnsWhatItDidNotPush('x')", "left 0 values above its arguments, expected 1"},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        EXPECT_FALSE(lua.DoString(c.code)) << c.code;
+        EXPECT_TRUE(log.Contains(engine::LogType::Error, "Lua stack unbalanced")) << c.code;
+        EXPECT_TRUE(log.Contains(c.message)) << c.code;
+    }
 }
 
 }  // namespace
