@@ -587,7 +587,11 @@ engine::Routine ResManager::Sweep() {
     co_await engine::WaitForSeconds{2.0f};
     sweep_ = {};
     ++sweeps_;
-    const int unloaded = engine::Resources::UnloadUnusedAssets();
+    // What the class-level caches hold counts as used.
+    std::vector<const engine::Object*> cached;
+    for (const auto& [name, atlas] : T().atlaDic) cached.push_back(atlas.Get());
+    for (const auto& [path, shader] : T().shaders) cached.push_back(shader.Get());
+    const int unloaded = engine::Resources::UnloadUnusedAssets(cached);
     if (LuaManager* lua = LuaManager::Instance(); lua && lua->lua) lua->lua->CollectGarbage();
     engine::Debug::Log("ResManager: memory sweep, " + std::to_string(unloaded) + " unused assets unloaded");
 }
