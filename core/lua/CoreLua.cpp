@@ -1,7 +1,5 @@
 #include "core/lua/CoreLua.h"
 
-#include "core/resources/ResManager.h"
-
 namespace game {
 
 void RegisterCoreLua(engine::lua::LuaState& lua) {

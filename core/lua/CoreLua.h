@@ -34,6 +34,8 @@ void RegisterSystemInfoMgrLua(engine::lua::LuaState& lua);
 void RegisterRPAssetMgrLua(engine::lua::LuaState& lua);
 void RegisterFileDownlloaderLua(engine::lua::LuaState& lua);
 void RegisterUrlImageCacheLua(engine::lua::LuaState& lua);
+/// ResManager with the sprite atlas and asset request kinds it hands out.
+void RegisterResManagerLua(engine::lua::LuaState& lua);
 void RegisterPoolBehaviourLua(engine::lua::LuaState& lua);
 void RegisterObjectPoolItemLua(engine::lua::LuaState& lua);
 void RegisterObjectPoolerLua(engine::lua::LuaState& lua);

@@ -27,16 +27,6 @@ class Texture2D;
 class Transform;
 }  // namespace engine
 
-namespace engine::lua {
-class LuaState;
-}
-
-namespace game {
-/// Registers the scripting API of ResManager (and of the sprite atlas and
-/// asset request kinds it hands out) with `lua`.
-void RegisterResManagerLua(engine::lua::LuaState& lua);
-}  // namespace game
-
 namespace game::LuaFramework {
 
 /// The one place native code and scripts get assets from: templates (as new

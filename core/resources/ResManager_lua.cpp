@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lua/CoreLua.h"
 #include "core/resources/ResManager.h"
 #include "engine/AudioClip.h"
 #include "engine/GameObject.h"

@@ -16,6 +16,7 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/HookSlot.h"
 #include "engine/PathRule.h"
 #include "engine/RectTransform.h"
 #include "engine/Transform.h"
@@ -131,13 +132,15 @@ struct LoadFindLevelMgr::Update {
     std::size_t succeeded = 0;
 };
 
-void LoadFindLevelMgr::SetSdk(LoadFindLevelSdk sdk) {
-    sdk_ = std::move(sdk);
+int LoadFindLevelSdk::FindLevelVersion() { return LoadFindLevelMgr::LocalFindLevelVersion(); }
+
+void LoadFindLevelSdk::Install(std::shared_ptr<LoadFindLevelSdk> sdk) {
+    engine::HookSlot<LoadFindLevelSdk>::Install(std::move(sdk));
 }
 
-int LoadFindLevelMgr::FindLevelVersion() {
-    return sdk_.findLevelVersion ? sdk_.findLevelVersion() : LocalFindLevelVersion();
-}
+LoadFindLevelSdk& LoadFindLevelSdk::Current() { return engine::HookSlot<LoadFindLevelSdk>::Current(); }
+
+int LoadFindLevelMgr::FindLevelVersion() { return LoadFindLevelSdk::Current().FindLevelVersion(); }
 
 int LoadFindLevelMgr::LocalFindLevelVersion() {
     const GameConfig* config = GameConfig::Instance();

@@ -19,12 +19,19 @@ class Transform;
 
 namespace game {
 
-/// What the loader needs from the remote switches; the SDK layer installs it
-/// (LoadFindLevelMgr::SetSdk). Without it the switches' version is the
-/// build's own, so nothing is downloaded and no stored copy is used.
-struct LoadFindLevelSdk {
+/// What the loader needs from the remote switches; the SDK layer installs it.
+/// The neutral one answers the build's own version, so nothing is downloaded
+/// and no stored copy is used.
+class LoadFindLevelSdk {
+public:
+    virtual ~LoadFindLevelSdk() = default;
     /// The spot-the-difference version the remote switches chose.
-    std::function<int()> findLevelVersion;
+    virtual int FindLevelVersion();
+
+    /// Installs the switches' part; null puts the neutral one back.
+    static void Install(std::shared_ptr<LoadFindLevelSdk> sdk);
+    /// The installed part, else the neutral one. Valid until the next Install.
+    static LoadFindLevelSdk& Current();
 };
 
 /// The spot-the-difference mode's compiled services: its configuration text
@@ -43,8 +50,6 @@ public:
     inline static const std::string cfgName = "FinLevelConfig.txt";
     inline static std::string MD5_FILE_NAME = "levelsMd5List.dat";
 
-    /// Installs the remote switches' part; an empty struct restores the default.
-    static void SetSdk(LoadFindLevelSdk sdk);
     /// The switches' version (the build's own without the SDK).
     static int FindLevelVersion();
     /// The build's version (`GameConfig.localFindLvVersion`).
@@ -99,7 +104,6 @@ private:
     /// Digests of the last remote list, by level id: what downloads are checked against.
     std::map<int, std::string> remoteDigests_;
 
-    inline static LoadFindLevelSdk sdk_;
 };
 
 }  // namespace game

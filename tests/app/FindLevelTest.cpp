@@ -47,7 +47,12 @@ protected:
         server = std::make_unique<test::HttpServer>();
         game::GameConfig::Instance()->CDNRootPath = server->Url() + "/cdn/";
         game::GameConfig::Instance()->localFindLvVersion = kBuild;
-        LoadFindLevelMgr::SetSdk({[this] { return version; }});
+        struct Switches : game::LoadFindLevelSdk {
+            explicit Switches(int& v) : chosen(v) {}
+            int FindLevelVersion() override { return chosen; }
+            int& chosen;
+        };
+        game::LoadFindLevelSdk::Install(std::make_shared<Switches>(version));
         game::MessageCenter::Add(
             game::MsgKey::InitFindCfg, game::MsgListener([this](game::BaseMsg& msg) {
                 const auto& args = *msg.args;
@@ -57,7 +62,7 @@ protected:
         log.Clear();
     }
     void TearDown() override {
-        LoadFindLevelMgr::SetSdk({});
+        game::LoadFindLevelSdk::Install(nullptr);
         server.reset();
         PlayerTest::TearDown();
     }
