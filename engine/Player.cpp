@@ -6,6 +6,7 @@
 #include "engine/Coroutine.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/Tween.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -77,6 +78,8 @@ void Player::Tick(float dt) {
 
     world.ForEachActive("Update", [](Behaviour& b) { b.Update(); });
     world.Routines().Resume(Coroutines::Phase::AfterUpdate);
+    // The animation step, in this order (docs/engine-animation.md).
+    Tween::Advance();
     RunHooks(Phase::PostUpdate);
     world.ForEachActive("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
     world.Routines().Resume(Coroutines::Phase::EndOfFrame);
@@ -114,6 +117,7 @@ void Player::AddResetHook(Hook hook) { State().resetHooks.push_back(std::move(ho
 
 void Player::Reset() {
     for (const Hook& hook : State().resetHooks) hook();
+    Tween::Reset();
     World::Get().Reset();
     State().fixedAccumulator = 0.0f;
     Time::Reset();
