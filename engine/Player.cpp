@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/Animator.h"
 #include "engine/Coroutine.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -80,6 +81,7 @@ void Player::Tick(float dt) {
     world.Routines().Resume(Coroutines::Phase::AfterUpdate);
     // The animation step, in this order (docs/engine-animation.md).
     Tween::Advance();
+    Animator::AdvanceAll(Time::deltaTime());
     RunHooks(Phase::PostUpdate);
     world.ForEachActive("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
     world.Routines().Resume(Coroutines::Phase::EndOfFrame);
