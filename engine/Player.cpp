@@ -6,6 +6,7 @@
 #include "engine/Animator.h"
 #include "engine/Coroutine.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
@@ -82,6 +83,7 @@ void Player::Tick(float dt) {
     // The animation step, in this order (docs/engine-animation.md).
     Tween::Advance();
     Animator::AdvanceAll(Time::deltaTime());
+    ParticleSystem::AdvanceAll(Time::deltaTime());
     RunHooks(Phase::PostUpdate);
     world.ForEachActive("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
     world.Routines().Resume(Coroutines::Phase::EndOfFrame);
