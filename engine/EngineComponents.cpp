@@ -9,6 +9,7 @@
 #include "engine/Renderer.h"
 #include "engine/SpriteMask.h"
 #include "engine/Text.h"
+#include "engine/TrailRenderer.h"
 
 namespace engine {
 
@@ -25,6 +26,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
     ComponentRegistry::Register<Text>("Text");
     ComponentRegistry::Register<Animator>("Animator");
+    ComponentRegistry::Register<TrailRenderer>("TrailRenderer");
     AudioClip::RegisterResourceLoaders();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
+#include "engine/TrailRenderer.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 
@@ -84,6 +85,7 @@ void Player::Tick(float dt) {
     Tween::Advance();
     Animator::AdvanceAll(Time::deltaTime());
     ParticleSystem::AdvanceAll(Time::deltaTime());
+    TrailRenderer::AdvanceAll(Time::deltaTime());
     RunHooks(Phase::PostUpdate);
     world.ForEachActive("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
     world.Routines().Resume(Coroutines::Phase::EndOfFrame);
