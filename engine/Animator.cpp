@@ -89,7 +89,8 @@ void Animator::Enter(int layer, int state, float time) {
 
 void Animator::Play(const std::string& stateName, int layer, float normalizedTime) {
     if (layer >= static_cast<int>(layers_.size())) {
-        Debug::LogError("Animator.Play: layer " + std::to_string(layer) + " is out of range on '" + Debug::Clip(name()) + "'");
+        Debug::LogError("Animator.Play: layer " + std::to_string(layer) + " is out of range on '" +
+                        Debug::Clip(name()) + "'");
         return;
     }
     int found = -1;
@@ -108,7 +109,8 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
         return;
     }
     const LayerState& current = layers_[static_cast<std::size_t>(foundLayer)];
-    const AnimatorState& state = controller_->layers[static_cast<std::size_t>(foundLayer)].states[static_cast<std::size_t>(found)];
+    const AnimatorState& state =
+        controller_->layers[static_cast<std::size_t>(foundLayer)].states[static_cast<std::size_t>(found)];
     if (!std::isfinite(normalizedTime)) {
         if (current.state == found) return;
         normalizedTime = 0.0f;
@@ -173,13 +175,14 @@ bool Animator::IsTriggerSet(const std::string& name) const {
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     AnimatorStateInfo info;
     if (layer < 0 || layer >= static_cast<int>(layers_.size())) {
-        Debug::LogError("Animator.GetCurrentAnimatorStateInfo: layer " + std::to_string(layer) + " is out of range on '" +
-                        Debug::Clip(name()) + "'");
+        Debug::LogError("Animator.GetCurrentAnimatorStateInfo: layer " + std::to_string(layer) +
+                        " is out of range on '" + Debug::Clip(name()) + "'");
         return info;
     }
     const LayerState& l = layers_[static_cast<std::size_t>(layer)];
     if (l.state < 0) return info;
-    const AnimatorState& s = controller_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(l.state)];
+    const AnimatorState& s =
+        controller_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(l.state)];
     info.name = s.name;
     info.length = s.length;
     info.speed = s.speed;
@@ -296,8 +299,9 @@ void Animator::ApplyCurves(const AnimatorState& state, float time) {
     for (const AnimationPositionCurve& curve : state.curves) {
         Transform* target = curve.path.empty() ? transform() : transform()->Find(curve.path);
         if (!target) {
-            WarnOnce("path:" + curve.path, "Animator: state '" + Debug::Clip(state.name) + "' on '" + Debug::Clip(name()) +
-                                               "' moves '" + Debug::Clip(curve.path) + "', which is not a child");
+            WarnOnce("path:" + curve.path, "Animator: state '" + Debug::Clip(state.name) + "' on '" +
+                                               Debug::Clip(name()) + "' moves '" + Debug::Clip(curve.path) +
+                                               "', which is not a child");
             continue;
         }
         target->SetLocalPosition(curve.Evaluate(t));

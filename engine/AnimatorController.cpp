@@ -152,7 +152,8 @@ struct Reader {
                 Error(where, "a curve key must be [time, x, y, z]");
                 return;
             }
-            curve.keys.push_back({k[0].get<float>(), glm::vec3(k[1].get<float>(), k[2].get<float>(), k[3].get<float>())});
+            curve.keys.push_back(
+                {k[0].get<float>(), glm::vec3(k[1].get<float>(), k[2].get<float>(), k[3].get<float>())});
         }
         std::stable_sort(curve.keys.begin(), curve.keys.end(),
                          [](const auto& a, const auto& b) { return a.time < b.time; });
@@ -249,7 +250,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const nlohma
             AnimatorParameter parameter;
             if (!reader.Parameter(p, parameter)) continue;
             if (controller->FindParameter(parameter.name) >= 0) {
-                reader.Error("parameters", "'" + Debug::Clip(parameter.name) + "' is declared twice; keeping the first");
+                reader.Error("parameters",
+                             "'" + Debug::Clip(parameter.name) + "' is declared twice; keeping the first");
                 continue;
             }
             controller->parameters.push_back(std::move(parameter));

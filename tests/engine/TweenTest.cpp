@@ -33,7 +33,8 @@ TEST_F(TweenTest, EasesHitKnownValues) {
         {Ease::OutSine, 0.5f, r},            {Ease::InOutSine, 0.25f, 0.5f * (1.0f - r)},
         {Ease::InOutSine, 0.5f, 0.5f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(Tween::Evaluate(c.ease, c.t), c.expected, 1e-6f) << static_cast<int>(c.ease);
+    for (const Case& c : cases)
+        EXPECT_NEAR(Tween::Evaluate(c.ease, c.t), c.expected, 1e-6f) << static_cast<int>(c.ease);
     for (Ease e : {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InSine, Ease::OutSine,
                    Ease::InOutSine}) {
         EXPECT_NEAR(Tween::Evaluate(e, 0.0f), 0.0f, 1e-6f);
