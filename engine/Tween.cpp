@@ -322,7 +322,7 @@ int Tween::DOSizeDelta(RectTransform* target, const glm::vec2& endValue, float d
     auto span = std::make_shared<Span>();
     Ref<RectTransform> ref(target);
     TweenDef def;
-    def.target = target;
+    def.target = target->transform();  // killed with the transform's tweens, as a UI element's are
     def.duration = duration;
     def.ease = ease;
     def.onStart = [ref, span, endValue](bool relative) {

@@ -82,6 +82,7 @@ public:
                         RotateMode mode = RotateMode::Fast, Ease ease = kDefaultEase);
     static int DOLocalRotate(Transform* target, const glm::vec3& endValue, float duration,
                              RotateMode mode = RotateMode::Fast, Ease ease = kDefaultEase);
+    /// Sizes a UI element; the tween's target is the element's transform.
     static int DOSizeDelta(RectTransform* target, const glm::vec2& endValue, float duration, Ease ease = kDefaultEase);
     /// Moves `target` along a path; 0 without a target or waypoints.
     static int DOPath(Transform* target, PathDef def);

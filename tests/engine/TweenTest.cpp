@@ -148,6 +148,10 @@ TEST_F(TweenTest, DelayedRelativeMoveReadsItsStartWhenTheDelayEnds) {
     Tween::DOSizeDelta(rect, glm::vec2(109.0f), 0.25f, Ease::Linear);
     Frames(16, kDt);
     EXPECT_EQ(rect->sizeDelta, glm::vec2(109.0f));
+    Tween::DOSizeDelta(rect, glm::vec2(0.0f), 0.25f, Ease::Linear);
+    EXPECT_EQ(Tween::Kill(go->transform()), 1);
+    Frames(16, kDt);
+    EXPECT_EQ(rect->sizeDelta, glm::vec2(109.0f));
 }
 
 TEST_F(TweenTest, ScaleReachesItsEndAndCompletes) {
