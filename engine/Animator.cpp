@@ -1,36 +1,356 @@
 #include "engine/Animator.h"
 
+// Each layer keeps its state's time unwrapped (seconds since it entered), so
+// a looping clip's events are found as event time + k × length inside the
+// frame's window; the window includes its start only on the first step after
+// an entry, so an event at 0 fires once per entry and once per loop.
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/GameObject.h"
+#include "engine/LiveList_private.h"
+#include "engine/Log.h"
 #include "engine/SerializedObject.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
 
 namespace engine {
+namespace {
 
-void Animator::Play(const std::string& stateName, int layer, float /*normalizedTime*/) {
-    states_[layer < 0 ? 0 : layer] = stateName;
-    ++playCount_;
+LiveList<Animator>& Live() {
+    static LiveList<Animator> list;
+    return list;
 }
 
+const std::shared_ptr<const AnimatorController>& EmptyController() {
+    static const std::shared_ptr<const AnimatorController> empty = std::make_shared<AnimatorController>();
+    return empty;
+}
+
+// Bounds the loop passes one frame can fire for a very short looping clip.
+constexpr long long kMaxPassesPerStep = 1000;
+
+float Normalized(const AnimatorState& state, float time) { return state.length > 0.0f ? time / state.length : 1.0f; }
+
+}  // namespace
+
+Animator::Animator() : controller_(EmptyController()) { Live().Add(this); }
+
+// A copy shares the controller and starts fresh: handlers belong to the
+// original's behaviours, which register again on the copy when they wake.
+Animator::Animator(const Animator& other) : Behaviour(other), speed(other.speed), controller_(other.controller_) {
+    Live().Add(this);
+    ResetToDefaults();
+}
+
+Animator::~Animator() { Live().Remove(this); }
+
+void Animator::Deserialize(const SerializedObject& fields) {
+    fields.Read("speed", speed);
+    SetController(AnimatorController::Parse(fields.Json(), fields.Source()));
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = controller ? std::move(controller) : EmptyController();
+    ResetToDefaults();
+}
+
+void Animator::Awake() {
+    if (layers_.size() != controller_->layers.size()) ResetToDefaults();
+}
+
+void Animator::OnDisable() {
+    // Disabling the component keeps its state; deactivating the object does not.
+    if (gameObject() && !gameObject()->activeInHierarchy()) ResetToDefaults();
+}
+
+void Animator::ResetToDefaults() {
+    values_.assign(controller_->parameters.size(), ParameterValue{});
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        const AnimatorParameter& p = controller_->parameters[i];
+        values_[i].f = p.defaultFloat;
+        values_[i].i = p.defaultInt;
+        values_[i].b = p.type == AnimatorParameterType::Bool && p.defaultBool;
+    }
+    layers_.assign(controller_->layers.size(), LayerState{});
+    for (std::size_t i = 0; i < layers_.size(); ++i)
+        Enter(static_cast<int>(i), controller_->layers[i].DefaultStateIndex(), 0.0f);
+}
+
+void Animator::Enter(int layer, int state, float time) {
+    LayerState& l = layers_[static_cast<std::size_t>(layer)];
+    l.state = state;
+    l.time = time;
+    l.entering = true;
+    l.generation = ++entries_;
+}
+
+void Animator::Play(const std::string& stateName, int layer, float normalizedTime) {
+    if (layer >= static_cast<int>(layers_.size())) {
+        Debug::LogError("Animator.Play: layer " + std::to_string(layer) + " is out of range on '" +
+                        Debug::Clip(name()) + "'");
+        return;
+    }
+    int found = -1;
+    int foundLayer = layer;
+    if (layer >= 0) {
+        found = controller_->layers[static_cast<std::size_t>(layer)].FindState(stateName);
+    } else {
+        for (std::size_t i = 0; i < controller_->layers.size() && found < 0; ++i) {
+            found = controller_->layers[i].FindState(stateName);
+            foundLayer = static_cast<int>(i);
+        }
+    }
+    if (found < 0) {
+        WarnOnce("state:" + stateName, "Animator.Play: '" + Debug::Clip(name()) + "' has no state '" +
+                                           Debug::Clip(stateName) + "'");
+        return;
+    }
+    const LayerState& current = layers_[static_cast<std::size_t>(foundLayer)];
+    const AnimatorState& state =
+        controller_->layers[static_cast<std::size_t>(foundLayer)].states[static_cast<std::size_t>(found)];
+    if (!std::isfinite(normalizedTime)) {
+        if (current.state == found) return;
+        normalizedTime = 0.0f;
+    }
+    Enter(foundLayer, found, normalizedTime * state.length);
+}
+
+void Animator::WarnOnce(const std::string& key, const std::string& message) const {
+    if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
+    warned_.push_back(key);
+    Debug::LogWarning(message);
+}
+
+Animator::ParameterValue* Animator::Slot(const std::string& name, AnimatorParameterType type, const char* call) {
+    const int index = controller_->FindParameter(name);
+    if (index < 0 || controller_->parameters[static_cast<std::size_t>(index)].type != type) {
+        WarnOnce(std::string("param:") + name, std::string("Animator.") + call + ": '" + Debug::Clip(this->name()) +
+                                                   "' has no parameter '" + Debug::Clip(name) + "' of that type");
+        return nullptr;
+    }
+    return &values_[static_cast<std::size_t>(index)];
+}
+
+const Animator::ParameterValue* Animator::Slot(const std::string& name, AnimatorParameterType type) const {
+    const int index = controller_->FindParameter(name);
+    if (index < 0 || controller_->parameters[static_cast<std::size_t>(index)].type != type) return nullptr;
+    return &values_[static_cast<std::size_t>(index)];
+}
+
+void Animator::SetTrigger(const std::string& name) {
+    if (ParameterValue* v = Slot(name, AnimatorParameterType::Trigger, "SetTrigger")) v->b = true;
+}
+void Animator::ResetTrigger(const std::string& name) {
+    if (ParameterValue* v = Slot(name, AnimatorParameterType::Trigger, "ResetTrigger")) v->b = false;
+}
+void Animator::SetBool(const std::string& name, bool value) {
+    if (ParameterValue* v = Slot(name, AnimatorParameterType::Bool, "SetBool")) v->b = value;
+}
+void Animator::SetInteger(const std::string& name, int value) {
+    if (ParameterValue* v = Slot(name, AnimatorParameterType::Int, "SetInteger")) v->i = value;
+}
+void Animator::SetFloat(const std::string& name, float value) {
+    if (ParameterValue* v = Slot(name, AnimatorParameterType::Float, "SetFloat")) v->f = value;
+}
 bool Animator::GetBool(const std::string& name) const {
-    auto it = bools_.find(name);
-    return it != bools_.end() && it->second;
+    const ParameterValue* v = Slot(name, AnimatorParameterType::Bool);
+    return v && v->b;
 }
-
-float Animator::GetFloat(const std::string& name) const {
-    auto it = floats_.find(name);
-    return it == floats_.end() ? 0.0f : it->second;
-}
-
 int Animator::GetInteger(const std::string& name) const {
-    auto it = ints_.find(name);
-    return it == ints_.end() ? 0 : it->second;
+    const ParameterValue* v = Slot(name, AnimatorParameterType::Int);
+    return v ? v->i : 0;
+}
+float Animator::GetFloat(const std::string& name) const {
+    const ParameterValue* v = Slot(name, AnimatorParameterType::Float);
+    return v ? v->f : 0.0f;
+}
+bool Animator::IsTriggerSet(const std::string& name) const {
+    const ParameterValue* v = Slot(name, AnimatorParameterType::Trigger);
+    return v && v->b;
 }
 
-std::string Animator::CurrentState(int layer) const {
-    auto it = states_.find(layer < 0 ? 0 : layer);
-    return it == states_.end() ? "" : it->second;
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    AnimatorStateInfo info;
+    if (layer < 0 || layer >= static_cast<int>(layers_.size())) {
+        Debug::LogError("Animator.GetCurrentAnimatorStateInfo: layer " + std::to_string(layer) +
+                        " is out of range on '" + Debug::Clip(name()) + "'");
+        return info;
+    }
+    const LayerState& l = layers_[static_cast<std::size_t>(layer)];
+    if (l.state < 0) return info;
+    const AnimatorState& s =
+        controller_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(l.state)];
+    info.name = s.name;
+    info.length = s.length;
+    info.speed = s.speed;
+    info.loop = s.loop;
+    info.normalizedTime = Normalized(s, l.time);
+    return info;
 }
 
-void UniversalAdditionalCameraData::Deserialize(const SerializedObject& fields) {
-    fields.Read("renderPostProcessing", renderPostProcessing);
+int Animator::layerCount() const { return static_cast<int>(layers_.size()); }
+
+bool Animator::HasState(int layer, const std::string& stateName) const {
+    if (layer < 0 || layer >= static_cast<int>(controller_->layers.size())) return false;
+    return controller_->layers[static_cast<std::size_t>(layer)].FindState(stateName) >= 0;
+}
+
+void Animator::AddHandler(const std::string& name, const Ref<Object>& owner, EventHandler call) {
+    for (const Handler& h : handlers_)
+        if (h.name == name && h.call == call) return;
+    handlers_.push_back({name, owner, std::move(call)});
+}
+
+void Animator::RemoveEventHandlers(const Object* owner) {
+    std::erase_if(handlers_, [owner](const Handler& h) { return !h.owner || h.owner.Get() == owner; });
+}
+
+void Animator::AdvanceAll(float dt) {
+    Live().ForEach([dt](Animator& a) {
+        if (!a.isActiveAndEnabled() || a.gameObject()->IsTemplate()) return;
+        World::SafeCall(a, "Animator", [&a, dt] { a.Advance(dt); });
+    });
+}
+
+void Animator::Advance(float dt) {
+    const Ref<Animator> self(this);
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        AdvanceLayer(static_cast<int>(i), dt);
+        // An event may destroy, deactivate or re-control the animator.
+        if (!self || !isActiveAndEnabled() || layers_.size() != controller_->layers.size()) return;
+    }
+}
+
+void Animator::AdvanceLayer(int layer, float dt) {
+    const auto li = static_cast<std::size_t>(layer);
+    if (layers_[li].state < 0) return;
+    const AnimatorLayer& def = controller_->layers[li];
+    const AnimatorState& state = def.states[static_cast<std::size_t>(layers_[li].state)];
+    const float from = layers_[li].time;
+    const float to = from + dt * speed * state.speed;
+    const bool inclusive = layers_[li].entering;
+    layers_[li].time = to;
+    layers_[li].entering = false;
+    const unsigned generation = layers_[li].generation;
+    const std::shared_ptr<const AnimatorController> keep = controller_;  // events may replace it
+
+    ApplyCurves(state, to);
+    const Ref<Animator> self(this);
+    if (to >= from) FireEvents(layer, from, to, inclusive);
+    if (!self || keep != controller_ || layers_[li].generation != generation) return;
+    TryTransitions(layer);
+}
+
+void Animator::FireEvents(int layer, float from, float to, bool inclusive) {
+    const auto li = static_cast<std::size_t>(layer);
+    const std::shared_ptr<const AnimatorController> keep = controller_;
+    const AnimatorState& state = keep->layers[li].states[static_cast<std::size_t>(layers_[li].state)];
+    if (state.events.empty()) return;
+    // The events due in the window, in time order across loops.
+    std::vector<std::pair<float, const AnimationEvent*>> due;
+    const float length = state.length;
+    for (const AnimationEvent& e : state.events) {
+        if (e.time < 0.0f || e.time > length) continue;
+        if (!state.loop || length <= 0.0f) {
+            if ((inclusive ? e.time >= from : e.time > from) && e.time <= to) due.emplace_back(e.time, &e);
+            continue;
+        }
+        // Each pass n is e.time + n × length, computed the same way in every frame.
+        const auto first = static_cast<long long>(std::floor((from - e.time) / length));
+        for (long long n = first; n < first + kMaxPassesPerStep; ++n) {
+            const float at = e.time + static_cast<float>(n) * length;
+            if (at > to) break;
+            if (inclusive ? at >= from : at > from) due.emplace_back(at, &e);
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const Ref<Animator> self(this);
+    const unsigned generation = layers_[li].generation;
+    for (const auto& [at, event] : due) {
+        Dispatch(*event);
+        // A handler may destroy the animator or change its state.
+        if (!self || keep != controller_ || layers_[li].generation != generation) return;
+    }
+}
+
+void Animator::Dispatch(const AnimationEvent& event) {
+    // Handlers may add or drop handlers: call copies of those that match.
+    std::vector<EventHandler> calls;
+    for (const Handler& h : handlers_)
+        if (h.name == event.functionName && h.owner) calls.push_back(h.call);
+    if (calls.empty()) {
+        WarnOnce("event:" + event.functionName, "Animator: event '" + Debug::Clip(event.functionName) + "' on '" +
+                                                    Debug::Clip(name()) + "' has no handler");
+        return;
+    }
+    for (const EventHandler& call : calls) call(event);
+}
+
+void Animator::ApplyCurves(const AnimatorState& state, float time) {
+    if (state.curves.empty()) return;
+    float t = time;
+    if (state.loop && state.length > 0.0f)
+        t = std::fmod(time, state.length);
+    else
+        t = std::clamp(time, 0.0f, state.length);
+    for (const AnimationPositionCurve& curve : state.curves) {
+        Transform* target = curve.path.empty() ? transform() : transform()->Find(curve.path);
+        if (!target) {
+            WarnOnce("path:" + curve.path, "Animator: state '" + Debug::Clip(state.name) + "' on '" +
+                                               Debug::Clip(name()) + "' moves '" + Debug::Clip(curve.path) +
+                                               "', which is not a child");
+            continue;
+        }
+        target->SetLocalPosition(curve.Evaluate(t));
+    }
+}
+
+bool Animator::Holds(const AnimatorTransition& t, float normalizedTime) const {
+    if (t.hasExitTime && normalizedTime < t.exitTime) return false;
+    for (const AnimatorCondition& c : t.conditions) {
+        const int index = controller_->FindParameter(c.parameter);
+        if (index < 0) return false;
+        const AnimatorParameter& p = controller_->parameters[static_cast<std::size_t>(index)];
+        const ParameterValue& v = values_[static_cast<std::size_t>(index)];
+        const float number = p.type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
+        bool ok = false;
+        switch (c.mode) {
+            case AnimatorConditionMode::If: ok = v.b; break;
+            case AnimatorConditionMode::IfNot: ok = !v.b; break;
+            case AnimatorConditionMode::Greater: ok = number > c.threshold; break;
+            case AnimatorConditionMode::Less: ok = number < c.threshold; break;
+            case AnimatorConditionMode::Equals: ok = number == c.threshold; break;
+            case AnimatorConditionMode::NotEqual: ok = number != c.threshold; break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool Animator::TryTransitions(int layer) {
+    const auto li = static_cast<std::size_t>(layer);
+    const AnimatorLayer& def = controller_->layers[li];
+    const AnimatorState& state = def.states[static_cast<std::size_t>(layers_[li].state)];
+    const float normalized = Normalized(state, layers_[li].time);
+    const auto take = [&](const AnimatorTransition& t) {
+        const int target = def.FindState(t.to);
+        if (target < 0 || !Holds(t, normalized)) return false;
+        for (const AnimatorCondition& c : t.conditions) {
+            const int index = controller_->FindParameter(c.parameter);
+            if (controller_->parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Trigger)
+                values_[static_cast<std::size_t>(index)].b = false;  // consumed
+        }
+        Enter(layer, target, 0.0f);
+        return true;
+    };
+    for (const AnimatorTransition& t : def.anyState)
+        if (def.FindState(t.to) != layers_[li].state && take(t)) return true;
+    for (const AnimatorTransition& t : state.transitions)
+        if (take(t)) return true;
+    return false;
 }
 
 }  // namespace engine

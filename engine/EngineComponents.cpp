@@ -9,6 +9,8 @@
 #include "engine/Renderer.h"
 #include "engine/SpriteMask.h"
 #include "engine/Text.h"
+#include "engine/TrailRenderer.h"
+#include "engine/UniversalAdditionalCameraData.h"
 
 namespace engine {
 
@@ -26,6 +28,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
     ComponentRegistry::Register<Text>("Text");
+    ComponentRegistry::Register<TrailRenderer>("TrailRenderer");
     AudioClip::RegisterResourceLoaders();
 }
 

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/Animator.h"
 #include "engine/Coroutine.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/Time.h"
+#include "engine/TrailRenderer.h"
+#include "engine/Tween.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -77,6 +81,11 @@ void Player::Tick(float dt) {
 
     world.ForEachActive("Update", [](Behaviour& b) { b.Update(); });
     world.Routines().Resume(Coroutines::Phase::AfterUpdate);
+    // The animation step, in this order (docs/engine-animation.md).
+    Tween::Advance();
+    Animator::AdvanceAll(Time::deltaTime());
+    ParticleSystem::AdvanceAll(Time::deltaTime());
+    TrailRenderer::AdvanceAll(Time::deltaTime());
     RunHooks(Phase::PostUpdate);
     world.ForEachActive("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
     world.Routines().Resume(Coroutines::Phase::EndOfFrame);
@@ -114,6 +123,7 @@ void Player::AddResetHook(Hook hook) { State().resetHooks.push_back(std::move(ho
 
 void Player::Reset() {
     for (const Hook& hook : State().resetHooks) hook();
+    Tween::Reset();
     World::Get().Reset();
     State().fixedAccumulator = 0.0f;
     Time::Reset();

@@ -12,7 +12,7 @@ public:
     enum class Phase {
         /// Before any behaviour runs (input, completed web requests).
         EarlyUpdate,
-        /// After updates and routines (tweens and other engine modules).
+        /// After updates, routines and the animation step (other engine modules).
         PostUpdate,
         /// After destruction, as the frame closes.
         EndOfFrame,

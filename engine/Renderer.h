@@ -35,37 +35,104 @@ public:
     void Deserialize(const SerializedObject& fields) override;
 };
 
-/// The renderer of a particle system: its sorting is what the game sets.
+class Material;
+
+/// The renderer of a particle system: its sorting and material are what the game sets.
 class ParticleSystemRenderer : public Renderer {
 public:
     ParticleSystemRenderer() = default;
     ParticleSystemRenderer(const ParticleSystemRenderer&) = default;
+
+    Ref<Material> sharedMaterial;
 };
 
-/// A particle effect. Headless: play state and duration in simulated time.
+/// A value that is one constant or drawn between two (the engine's min-max curve, constant forms only).
+struct MinMaxCurve {
+    enum class Mode { Constant, TwoConstants };
+    Mode mode = Mode::Constant;
+    float constant = 0.0f;
+    float constantMin = 0.0f;
+    float constantMax = 0.0f;
+};
+
+/// The texture-sheet animation module: which frames of the sheet the particles show.
+struct TextureSheetAnimation {
+    bool enabled = false;
+    int numTilesX = 1;
+    int numTilesY = 1;
+    MinMaxCurve frameOverTime;
+};
+
+enum class ParticleSystemStopBehavior { StopEmittingAndClear, StopEmitting };
+/// What happens when a system has stopped and its last particle died.
+enum class ParticleSystemStopAction { None, Disable, Destroy, Callback };
+
+/// Implemented by a behaviour that wants to hear when a particle system of
+/// its object with stop action `Callback` has stopped.
+class ParticleSystemStoppedHandler {
+public:
+    virtual void OnParticleSystemStopped() = 0;
+
+protected:
+    ~ParticleSystemStoppedHandler() = default;
+};
+
+/// A particle effect. Headless: no particles, only the timeline of one. A
+/// played system emits for `duration` seconds (for ever with `loop`); the
+/// last particle lives `startLifetime` seconds after emission ends. Advanced
+/// by the frame loop's animation step while its object is active.
 class ParticleSystem : public Behaviour {
 public:
-    ParticleSystem() = default;
-    ParticleSystem(const ParticleSystem&) = default;
+    ParticleSystem();
+    ParticleSystem(const ParticleSystem& other);
+    ~ParticleSystem() override;
 
     float duration = 1.0f;
     bool loop = false;
     bool playOnAwake = true;
+    /// Seconds a particle lives (the start-lifetime multiplier of a constant lifetime).
+    float startLifetime = 1.0f;
+    bool emissionEnabled = true;
+    unsigned randomSeed = 0;
+    bool useAutoRandomSeed = true;
+    ParticleSystemStopAction stopAction = ParticleSystemStopAction::None;
+    TextureSheetAnimation textureSheetAnimation;
 
-    void Play();
-    void Stop();
-    void Clear() {}
+    /// Starts (or restarts when stopped) this system and, with `withChildren`, those of its active children.
+    void Play(bool withChildren = true);
+    void Stop(bool withChildren = true,
+              ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+    /// Removes every particle.
+    void Clear(bool withChildren = true);
     bool isPlaying() const { return playing_; }
+    /// Playing and still within its emission time.
+    bool isEmitting() const;
+    bool isStopped() const { return !playing_ && !IsAliveSelf(); }
+    /// Emitting or with particles left (with `withChildren`, in any active child system too).
+    bool IsAlive(bool withChildren = true) const;
+    /// Seconds since Play.
+    float time() const { return time_; }
 
     void Deserialize(const SerializedObject& fields) override;
 
+    /// Frame loop only: advances every system of an active object.
+    static void AdvanceAll(float dt);
+
 protected:
-    void Awake() override;
-    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    template <class F>
+    void ForSystems(bool withChildren, F&& fn);
+    bool IsAliveSelf() const;
+    void Advance(float dt);
+    void Stopped();
+
     bool playing_ = false;
-    float elapsed_ = 0.0f;
+    bool hasParticles_ = false;
+    float time_ = 0.0f;
+    float particlesUntil_ = 0.0f;  // the last particle's end, in `time_`
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <string>
 #include <typeindex>
 
+#include "engine/Animator.h"
 #include "engine/Application.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -59,6 +60,23 @@ void RegisterObjects(LuaState& lua) {
     lua.Class<Behaviour>("Behaviour")
         .Base<Component>()
         .Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled);
+
+    lua.Class<Animator>("Animator")
+        .Base<Behaviour>()
+        .Field("speed", &Animator::speed)
+        .Method("Play", [](Animator& a, const std::string& state) { a.Play(state); })
+        .Method("Play", [](Animator& a, const std::string& state, int layer) { a.Play(state, layer); })
+        .Method("Play", [](Animator& a, const std::string& state, int layer, float normalizedTime) {
+            a.Play(state, layer, normalizedTime);
+        })
+        .Method("SetTrigger", &Animator::SetTrigger)
+        .Method("ResetTrigger", &Animator::ResetTrigger)
+        .Method("SetBool", &Animator::SetBool)
+        .Method("SetInteger", &Animator::SetInteger)
+        .Method("SetFloat", &Animator::SetFloat)
+        .Method("GetBool", &Animator::GetBool)
+        .Method("GetInteger", &Animator::GetInteger)
+        .Method("GetFloat", &Animator::GetFloat);
 
     lua.Class<Transform>("Transform")
         .Base<Component>()

@@ -4,6 +4,7 @@
 
 #include "core/config/GameConfig.h"
 #include "engine/Animator.h"
+#include "engine/UniversalAdditionalCameraData.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/SerializedObject.h"

@@ -74,8 +74,14 @@ protected:
         if (!fs::exists(Stored(relative))) return std::nullopt;
         return test::ReadFile(Stored(relative));
     }
+    // Frames until no request has been in flight for a while: the updates
+    // chain routines and requests over many frames.
     void Settle() {
-        for (int i = 0; i < 120; ++i) TickWeb();
+        int quiet = 0;
+        for (int i = 0; i < 5000 && quiet < 30; ++i) {
+            quiet = engine::WebRequest::PendingCount() == 0 ? quiet + 1 : 0;
+            TickWeb();
+        }
     }
 
     std::unique_ptr<test::HttpServer> server;
@@ -175,7 +181,9 @@ TEST_F(FindLevelTest, LevelUpdateDeletesDroppedLevelsDownloadsNewOnesAndStoresTh
     EXPECT_EQ(server->Hits(Remote("Level", "Level_3.txt")), 0);
     EXPECT_TRUE(log.Contains(LogType::Error, "x?bad"));  // not an id: named, never used as a file
     const auto& cache = mgr->levelCache();
-    ASSERT_EQ(cache.count("DifferenLevel/LevelTxt/Level_5"), 1u);
+    for (const char* key : {"DifferenLevel/LevelTxt/Level_3", "DifferenLevel/LevelTxt/Level_4",
+                            "DifferenLevel/LevelTxt/Level_5"})
+        ASSERT_EQ(cache.count(key), 1u) << key;
     EXPECT_EQ(cache.at("DifferenLevel/LevelTxt/Level_5"), five);
     EXPECT_EQ(cache.at("DifferenLevel/LevelTxt/Level_3"), three);
     EXPECT_EQ(cache.at("DifferenLevel/LevelTxt/Level_4"), std::nullopt);  // neither stored nor packaged

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Animator.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
@@ -138,6 +139,64 @@ TEST_F(EngineLuaTest, DestroyedObjectsReadAsNullAndRefuseUse) {
         ok, err = pcall(function() return t.childCount end)
         assert(not ok and err:find("destroyed Transform"), err)
     )");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineLuaTest, ScriptsPlayAnimatorStatesAndSetParameters) {
+    auto controller = std::make_shared<engine::AnimatorController>();
+    const std::pair<const char*, engine::AnimatorParameterType> params[] = {
+        {"end", engine::AnimatorParameterType::Trigger},
+        {"falling", engine::AnimatorParameterType::Bool},
+        {"moveX", engine::AnimatorParameterType::Float},
+        {"n", engine::AnimatorParameterType::Int}};
+    for (const auto& [name, type] : params) {
+        engine::AnimatorParameter p;
+        p.name = name;
+        p.type = type;
+        controller->parameters.push_back(p);
+    }
+    engine::AnimatorState idle;
+    idle.name = "idle";
+    idle.loop = true;
+    engine::AnimatorTransition toStart;
+    toStart.to = "start";
+    toStart.conditions.resize(1);
+    toStart.conditions[0].parameter = "end";
+    idle.transitions.push_back(toStart);
+    engine::AnimatorState start;
+    start.name = "start";
+    engine::AnimatorLayer layer;
+    layer.states = {idle, start};
+    controller->layers.push_back(layer);
+    GameObject* go = GameObject::Create("Icon");
+    auto* anim = go->AddComponent<engine::Animator>();
+    anim->SetController(controller);
+    Give("go", go);
+    Give("anim", anim);
+    test::ExpectLua(lua, R"(
+        assert(go:GetComponent("Animator") ~= nil)
+        anim:Play("start", 0, 0.5)
+        anim:SetBool("falling", true)
+        anim:SetFloat("moveX", -1.5)
+        anim:SetInteger("n", 3)
+        assert(anim:GetBool("falling") and anim:GetFloat("moveX") == -1.5 and anim:GetInteger("n") == 3)
+        anim.speed = 2
+        anim.enabled = false
+    )");
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("start"));
+    EXPECT_FLOAT_EQ(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+    EXPECT_FLOAT_EQ(anim->speed, 2.0f);
+    EXPECT_FALSE(anim->enabled());
+    test::ExpectLua(lua, R"(
+        anim.enabled = true
+        anim:Play("idle")
+        anim:SetTrigger("end")
+    )");
+    Frames(1);
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("start"));
 }
 
 }  // namespace

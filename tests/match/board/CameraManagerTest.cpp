@@ -3,7 +3,10 @@
 #include <string>
 
 #include "core/config/GameConfig.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/Animator.h"
+#include "engine/UniversalAdditionalCameraData.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -31,7 +34,10 @@ protected:
         go->SetActive(false);
         manager = go->AddComponent<game::CameraManager>();
         manager->boardCamera = camera;
-        go->AddComponent<engine::Animator>();
+        go->AddComponent<engine::Animator>()->SetController(engine::AnimatorController::Parse(
+            nlohmann::json::parse(R"({"states": [{"name": "Idle"}, {"name": "ViolentShaking", "length": 0.5},
+                                                 {"name": "SlightSwaying", "length": 0.5}]})"),
+            "shakes"));
         go->SetActive(true);
     }
 };
@@ -74,9 +80,9 @@ TEST_F(CameraManagerTest, FramingDependsOnWidthAndScreenRatio) {
 
 TEST_F(CameraManagerTest, ShakesPlayTheirStatesAndThePropShakeRestoresTheSize) {
     manager->PlayShakeAnim(true);
-    EXPECT_EQ(manager->anim->CurrentState(), "ViolentShaking");
+    EXPECT_EQ(manager->anim->GetCurrentAnimatorStateInfo(0).name, "ViolentShaking");
     manager->PlayShakeAnim(false);
-    EXPECT_EQ(manager->anim->CurrentState(), "SlightSwaying");
+    EXPECT_EQ(manager->anim->GetCurrentAnimatorStateInfo(0).name, "SlightSwaying");
     camera->orthographicSize = 5.0f;
     manager->PlayPropShake();
     Frames(1);

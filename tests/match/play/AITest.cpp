@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -115,11 +117,14 @@ TEST_F(AITest, ResetStopsTheHintAndPutsPiecesBackToTheirDefaultState) {
     test::TextBoard board({"ab"});
     lm->field = board.field;
     auto* animator = board.At(0, 0)->Item()->gameObject()->AddComponent<engine::Animator>();
+    animator->SetController(engine::AnimatorController::Parse(
+        nlohmann::json::parse(R"({"states": [{"name": "default"}, {"name": "tip", "loop": true}]})"), "piece"));
+    animator->Play("tip", 0, 0.0f);
     ai->checking = ai->exchanging = ai->isWaitingForCheck = ai->isShowingTip = true;
     ai->SetBlockTouchByAI(true);
     ai->ResetAIState();
     EXPECT_FALSE(ai->checking || ai->exchanging || ai->isWaitingForCheck || ai->isShowingTip);
-    EXPECT_EQ(animator->CurrentState(), "default");
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "default");
     EXPECT_TRUE(ai->BlockTouchByAI()) << "the reset leaves the engine's own block alone";
     EXPECT_TRUE(lm->BlockTouch());
     ai->SetBlockTouchByAI(false);
