@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/content/BundleFiles.h"
 #include "core/content/BundleVersionList.h"
+#include "engine/PathRule.h"
 #include "tests/fuzz/FuzzQuiet_private.h"
 
 namespace {
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto list = game::BundleVersionList::Parse(text, "fuzz");
     if (!list) return 0;
     for (const game::BundleFile& file : list->files) {
-        if (!game::BundleFiles::IsSafeFileName(file.name) || file.size < 0 || file.sha256.size() != 64)
+        if (!engine::PathRule::IsSafeRelativePath(file.name) || file.size < 0 || file.sha256.size() != 64)
             __builtin_trap();
         if (list->Find(file.name) != &file) __builtin_trap();  // names are unique
     }
