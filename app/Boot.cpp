@@ -21,6 +21,7 @@
 #include "engine/Image.h"
 #include "match/level/BoardLua.h"
 #include "match/level/CompleteAniEvent.h"
+#include "match/play/PlayLua.h"
 #include "match/pieces/Item.h"
 #include "sdk/SDKMgr.h"
 #include "tools/FPSShow.h"
@@ -51,6 +52,7 @@ void RegisterPlayerTypes() {
     RegisterToolComponents();
     EventTriggerListener::Install();
     LuaManager::AddRegistration(&RegisterBoardLua);
+    LuaManager::AddRegistration(&RegisterPlayLua);
     InstallSdkServices();
     UpdateScreen::Register();
     LuaFramework::SceneLoader::Register();

@@ -1,7 +1,10 @@
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/platform/PlatformActions.h"
 #include "core/boot/StartupServices.h"
+#include "core/config/GameConfig.h"
 #include "core/record/UserDataSdk.h"
 #include "match/level/GridConfig.h"
 #include "match/level/LoadLevelMgr.h"
@@ -11,6 +14,12 @@
 
 namespace game {
 namespace {
+
+class SdkConfigPart : public GameConfigSdk {
+public:
+    void SetServerUrl(const std::string& url) override { HttpProxy::ServerUrl = url; }
+    std::optional<engine::Rect> GetSafeArea() override { return SDKMgr::GetSafeArea(); }
+};
 
 class SdkPlatformActions : public PlatformActions {
 public:
@@ -30,25 +39,31 @@ public:
     bool GetOtherPacks() const override { return SwMgr::Ins().GetOtherPacks; }
 };
 
+class SdkLevelSwitches : public LoadLevelSdk {
+public:
+    int LevelVersion() override { return SwMgr::Ins().LevelVersion; }
+};
+
+class SdkStartupServices : public StartupServices {
+public:
+    void LoadElementTable() override { GridConfig::Init(); }
+    void InitSdk() override { SDKMgr::Ins().Init(); }
+    void HideFirstScene() override { SDKMgr::Ins().HideFirstScene(); }
+    void SetGameVersion(const std::string& version) override { SDKMgr::Ins().SetGameVersion(version); }
+    void GetAlphaTest(AlphaTestReply reply) override { HttpProxy::Instance().GetAlphaTest(std::move(reply)); }
+    std::string DeviceImei() override { return SDKMgr::Ins().deviceImei(); }
+};
+
 }  // namespace
 
 // Declared in SDKMgr.h; defined here with the other hook wiring.
 void InstallSdkServices() {
-    SDKMgr::InstallCoreHooks();
+    GameConfigSdk::Install(std::make_shared<SdkConfigPart>());
     PlatformActions::Install(std::make_shared<SdkPlatformActions>());
     UserDataSdk::Install(std::make_shared<SdkUserData>());
-    LoadLevelMgr::SetSdk({[] { return SwMgr::Ins().LevelVersion; }});
+    LoadLevelSdk::Install(std::make_shared<SdkLevelSwitches>());
 
-    StartupServices& s = StartupServices::Get();
-    s.LoadElementTable = [] { GridConfig::Init(); };
-    s.InitSdk = [] { SDKMgr::Ins().Init(); };
-    s.HideFirstScene = [] { SDKMgr::Ins().HideFirstScene(); };
-    s.SetGameVersion = [](const std::string& version) { SDKMgr::Ins().SetGameVersion(version); };
-    s.GetAlphaTest = [](std::function<void(const std::optional<AlpTestInfo>&)> callback) {
-        HttpProxy::Instance().GetAlphaTest(std::move(callback));
-    };
-    s.DeviceImei = [] { return SDKMgr::Ins().deviceImei(); };
-    s.GetOtherPacks = [] { return SwMgr::Ins().GetOtherPacks; };
+    StartupServices::Install(std::make_shared<SdkStartupServices>());
 }
 
 }  // namespace game

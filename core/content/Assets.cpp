@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "core/content/BundleFiles.h"
 #include "core/content/BundleManifest.h"
 #include "core/content/BundleVersionList.h"
+#include "core/content/Versions.h"
 #include "engine/Application.h"
 #include "engine/AudioClip.h"
 #include "engine/GameObject.h"
@@ -170,6 +172,8 @@ std::optional<fs::path> LocateBundle(const std::string& bundle, std::string& err
         if (check) {
             failed += (failed.empty() ? "" : "; ") + file.string() + " fails its " + check + " check against " +
                       listFile.string();
+            // A pack counts as loaded no longer, so that it is downloaded again.
+            if (entry->pack != 0 && Versions::IsPackLoaded(entry->pack)) Versions::RemoveLoadedPackId(entry->pack);
             continue;
         }
         if (!failed.empty()) engine::Debug::LogWarning("Assets: " + failed + "; using " + file.string());
@@ -211,6 +215,12 @@ void EnsureResetHook() {
     st.hooked = true;
     engine::Player::AddResetHook([] { Assets::Reset(); });
 }
+
+// Scenes named by the manifest come from their bundles.
+class BundleScenes final : public engine::SceneManager::SceneSource {
+public:
+    std::optional<std::string> SceneText(const std::string& name) override { return Assets::SceneText(name); }
+};
 
 }  // namespace
 
@@ -304,7 +314,7 @@ AssetRequestPtr Assets::Initialize() {
     }
     if (st.manifest) {
         for (const auto& [asset, bundle] : st.manifest->assets) st.byStem.emplace(WithoutExtension(asset), asset);
-        engine::SceneManager::SetSceneProvider([](const std::string& scene) { return SceneText(scene); });
+        engine::SceneManager::SceneSource::Install(std::make_shared<BundleScenes>());
     } else {
         engine::Debug::LogError("Assets: " + request->error);
     }

@@ -9,6 +9,8 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/WebRequest.h"
+#include "engine/GameObject.h"
+#include "match/play/LevelManager.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TestSupport.h"
@@ -74,6 +76,29 @@ TEST_F(PlayerBootTest, DevelopmentFolderReplacesTheBundledScripts) {
     engine::Application::internetReachability = engine::NetworkReachability::NotReachable;
     ASSERT_TRUE(Boot(""));
     EXPECT_TRUE(log.Contains("Main runs from the folder"));
+}
+
+TEST_F(PlayerBootTest, StartUpRegistersTheLevelControllersScriptingApi) {
+    engine::Application::internetReachability = engine::NetworkReachability::NotReachable;
+    ASSERT_TRUE(Boot(""));
+    auto* lm = engine::GameObject::Create("Match")->AddComponent<game::LevelManager>();
+    std::vector<int> states;
+    game::MessageCenter::Add("ChangeGameStatus", game::MsgListener([&](game::BaseMsg& msg) {
+                                 states.push_back(static_cast<int>((*msg.args)[0].AsInt()));
+                             }));
+    auto& lua = *game::LuaManager::Instance()->lua;
+    ASSERT_TRUE(lua.DoString(R"(
+        local lm = LevelManager.Ins
+        assert(not IsNull(lm))
+        assert(lm.cellWidth == 109 and lm.selectPropId == -1)
+        lm.limitStep = 12
+        lm.GameStatus = GameState.Playing
+        lm.BlockTouch = true
+        assert(lm:GetSquare(1) == nil and not lm:IsSquareEnable(1))
+    )"));
+    EXPECT_EQ(lm->limitStep, 12);
+    EXPECT_TRUE(lm->BlockTouch());
+    EXPECT_EQ(states, (std::vector<int>{static_cast<int>(game::GameState::Playing)}));
 }
 
 }  // namespace
