@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/content/BundleFiles.h"
 #include "core/content/BundleVersionList.h"
 #include "engine/PathRule.h"
 #include "tests/fuzz/FuzzQuiet_private.h"

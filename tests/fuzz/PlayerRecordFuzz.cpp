@@ -35,9 +35,10 @@ void Bag(std::string_view text) {
     game::GameUserInfo again;
     again.InitUserItems(read);
     if (read != "{}" && again.ItemsJson() != read) __builtin_trap();
-    // Counts survive the batched write to the store.
+    // The batched write stores the bag as it stands.
     info.AddItemCount(1, 1);
     engine::Player::Run(1, 1.0f);
+    if (engine::PlayerPrefs::GetString(game::GameUserInfo::kItemsKey) != info.ItemsJson()) __builtin_trap();
 }
 
 void Entry(std::string_view text) {

@@ -1,6 +1,7 @@
 #include <condition_variable>
 #include <functional>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -486,14 +487,20 @@ TEST_F(UpdaterTest, LosingTheNetworkStopsTheQueueAndRegainingItRestartsIt) {
     RunUpdate();
     // The room bundle's first answer is held back until the test opens the gate,
     // so the transfer is still running when the network goes away.
-    const std::string room = *game::BundleFiles::ReadText(serverDir / "pack3_room.bundle");
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = false;
-    server.Handle(At("pack3_room.bundle"), [&](const test::HttpServer::Request&) {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return open; });
-        return test::HttpServer::Response{200, room};
+    // The gate is owned by the handler too: the held-back answer may still be
+    // on its way out on a server thread when this test's locals are gone.
+    struct Gate {
+        std::string room;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    gate->room = *game::BundleFiles::ReadText(serverDir / "pack3_room.bundle");
+    server.Handle(At("pack3_room.bundle"), [gate](const test::HttpServer::Request&) {
+        std::unique_lock lock(gate->mutex);
+        gate->changed.wait(lock, [&] { return gate->open; });
+        return test::HttpServer::Response{200, gate->room};
     });
     std::vector<bool> results;
     updater->LoadAssetBundleByPackId(3, [&](bool ok) { results.push_back(ok); });
@@ -504,10 +511,10 @@ TEST_F(UpdaterTest, LosingTheNetworkStopsTheQueueAndRegainingItRestartsIt) {
     EXPECT_TRUE(updater->downlloader->IsStopped());
     EXPECT_TRUE(results.empty());
     {
-        std::lock_guard lock(mutex);
-        open = true;
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
     }
-    changed.notify_all();
+    gate->changed.notify_all();
     engine::Application::internetReachability = engine::NetworkReachability::ReachableViaCarrierDataNetwork;
     RunUntil([&] { return !results.empty(); });
     EXPECT_TRUE(log.Contains("restart downlload "));

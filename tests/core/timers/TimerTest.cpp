@@ -80,11 +80,13 @@ TEST_F(TimerTest, TimeOutFiresOnTheTimerThreadAndItsCallbackRunsOnTheMainThread)
 
 TEST_F(TimerTest, ClearedTimeOutNeverFires) {
     std::atomic<int> calls{0};
-    const Timer::TimeOut cleared = Timer::SetTimeOut([&] { ++calls; }, 30);
+    // Long enough that a loaded machine (or ThreadSanitizer) never lets it
+    // fire before the clear on the next line.
+    const Timer::TimeOut cleared = Timer::SetTimeOut([&] { ++calls; }, 500);
     Timer::ClearTimeOut(cleared);
     Timer::ClearTimeOut(Timer::TimeOut{});
     // A later time-out marks the point by which the cleared one would have fired.
-    Timer::SetTimeOut([] {}, 60);
+    Timer::SetTimeOut([] {}, 530);
     ASSERT_TRUE(WaitForQueuedCall());
     Frames(1);
     EXPECT_EQ(calls.load(), 0);
