@@ -23,6 +23,7 @@
 #include "match/level/CompleteAniEvent.h"
 #include "match/play/PlayLua.h"
 #include "match/pieces/Item.h"
+#include "match/pieces/MatchComponents.h"
 #include "sdk/SDKMgr.h"
 #include "tools/FPSShow.h"
 #include "ui/DOLocalMoveTween.h"
@@ -47,7 +48,7 @@ void RegisterPlayerTypes() {
     LuaFramework::SpritAtlasManager::Register();
     DOLocalMoveTween::Register();
     TestGraphicRaycaster::Register();
-    Item::Register();
+    RegisterMatchComponents();
     CompleteAniEvent::Register();
     RegisterToolComponents();
     EventTriggerListener::Install();

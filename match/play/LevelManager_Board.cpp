@@ -38,6 +38,7 @@ public:
     void ChangeElemSort(int elemId, bool add) override { owner_.ChangeElemSort(elemId, add); }
     void CheckElemCondition(int elemId) override { owner_.CheckElemCondition(elemId); }
     LevelData* CurrentLevel() override { return owner_.levelData.get(); }
+    FieldBoard* CurrentBoard() override { return owner_.field; }
     bool HasPossibleMove() override {
         bool blockCheck = false;
         AI* ai = AI::Ins();
