@@ -406,7 +406,9 @@ int Square::GetRandomGenId(std::vector<RuleData*>& rules, bool isInit) {
                     }
                 }
                 if (id > 1000) return id;
-                return host ? host->GetElemIdByIndex(id) : 1001 + id;
+                // A rank the colour order cannot resolve falls back to a board colour.
+                const int colour = host ? host->GetElemIdByIndex(id) : 0;
+                if (colour > 1000) return colour;
             }
         }
         if (appear.empty()) return 0;

@@ -107,6 +107,9 @@ private:
                 if (key <= 1000 && (key < 0 || key >= LevelFile::kColourCount))
                     return Fail(field, "colour rank " + std::to_string(key) + " is outside 0 to " +
                                            std::to_string(LevelFile::kColourCount - 1));
+                if (key <= 1000 && level_.dynamicRule.empty())
+                    return Fail(field, "colour rank " + std::to_string(key) +
+                                           " needs the colour order of a dynamic-difficulty block (dynamicRule)");
             }
         }
         return true;
@@ -162,10 +165,13 @@ private:
             const auto& conditions = level_.dynamicRule[b].conditions;
             for (std::size_t c = 0; c < conditions.size(); ++c) {
                 std::size_t count = conditions[c].dWeights.size();
+                std::string field = At(At("dynamicRule", b) + ".conditions", c) + ".dWeights";
+                // Empty weights would leave rule 101 without entries, and every
+                // spawner would drop it for the rest of the level.
+                if (count == 0) return Fail(field, "missing: the weights that replace spawn rule 101's entries");
                 if (count > static_cast<std::size_t>(LevelFile::kColourCount))
-                    return Fail(At(At("dynamicRule", b) + ".conditions", c) + ".dWeights",
-                                "holds " + std::to_string(count) + " weights, at most " +
-                                    std::to_string(LevelFile::kColourCount) + " (one per colour rank)");
+                    return Fail(field, "holds " + std::to_string(count) + " weights, at most " +
+                                           std::to_string(LevelFile::kColourCount) + " (one per colour rank)");
             }
         }
         return true;

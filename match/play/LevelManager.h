@@ -362,6 +362,9 @@ public:
     int GetElemIdByIndex(int index);
     void AddRuleDataToDic(RuleData* rule, ConditionType type);
     void AddElemCondToDic(RuleData* rule, int elemId);
+    /// Registers the pretreated rules of `levelData` under their conditions'
+    /// types and Element ids; the load runs it after `PretreatData`.
+    void RegisterDynamicRules();
 
     // ---- stability, win and loss, bonus time, settlement --------------------
     bool IsBoardStable(bool checkSquare);
@@ -413,6 +416,12 @@ protected:
 private:
     // The board's view of the controller (LevelManager_Board.cpp).
     std::shared_ptr<BoardHost> boardLink_;
+    // The level the difficulty state points into; its pointers are used only
+    // while that level is still `levelData` (LevelManager_Dynamic.cpp).
+    std::weak_ptr<LevelData> dynamicLevel_;
+    bool rankErrorLogged_ = false;
+    bool OwnsDynamicState() const;
+    void AdoptDynamicLevel();
 };
 
 }  // namespace game

@@ -1,8 +1,7 @@
 // The board's view of the level controller: the questions cells and pieces
 // ask, answered from the controller's state. Answers that belong to shares
-// not yet built (the tutorial, props, dynamic difficulty, the end of a level)
-// are the neutral ones: no tutorial step, no prop effect, colours by rank,
-// no re-check.
+// not yet built (the tutorial, props, the end of a level) are the neutral
+// ones: no tutorial step, no prop effect, no re-check.
 #include <memory>
 #include <string>
 
@@ -34,10 +33,10 @@ public:
     }
     bool TryGetTarget(int elemId, int& left) const override { return owner_.TryGetTarget(elemId, left); }
     bool IsDropLimited(int elemId) const override { return owner_.IsDropLimited(elemId); }
-    int GetElemIdByIndex(int rank) override { return 1001 + ((rank % 6) + 6) % 6; }
+    int GetElemIdByIndex(int rank) override { return owner_.GetElemIdByIndex(rank); }
     void CheckWinLoseBySquare() override {}
-    void ChangeElemSort(int /*elemId*/, bool /*add*/) override {}
-    void CheckElemCondition(int /*elemId*/) override {}
+    void ChangeElemSort(int elemId, bool add) override { owner_.ChangeElemSort(elemId, add); }
+    void CheckElemCondition(int elemId) override { owner_.CheckElemCondition(elemId); }
     LevelData* CurrentLevel() override { return owner_.levelData.get(); }
     FieldBoard* CurrentBoard() override { return owner_.field; }
     bool HasPossibleMove() override {

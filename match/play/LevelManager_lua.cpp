@@ -49,12 +49,12 @@ void RegisterLevelManagerLua(engine::lua::LuaState& lua) {
         .Property("uiCamera", [](const LevelManager& self) -> engine::Behaviour* { return self.uiCamera.Get(); })
         .Property("GameStatus", &LevelManager::GameStatus, &LevelManager::SetGameStatus)
         .Property("BlockTouch", &LevelManager::BlockTouch, &LevelManager::SetBlockTouch)
-        .Property("DropMatchTimes", &LevelManager::DropMatchTimes,
-                  [](LevelManager& self, int value) { self.dropMatchTimes = value; })
+        .Property("DropMatchTimes", &LevelManager::DropMatchTimes, &LevelManager::SetDropMatchTimes)
         .Method("GetSquare", [](const LevelManager& self, int index) { return self.GetSquare(index); })
         .Method("GetSquare", [](const LevelManager& self, int col, int row) { return self.GetSquare(col, row); })
         .Method("GetSquare",
                 [](const LevelManager& self, int col, int row, bool safe) { return self.GetSquare(col, row, safe); })
+        .Method("CheckElemCondition", &LevelManager::CheckElemCondition)
         .Method("IsSquareEnable", &LevelManager::IsSquareEnable)
         .Method("IsSquareMoveable", &LevelManager::IsSquareMoveable);
 }

@@ -95,8 +95,12 @@ TEST_F(PlayerBootTest, StartUpRegistersTheLevelControllersScriptingApi) {
         lm.GameStatus = GameState.Playing
         lm.BlockTouch = true
         assert(lm:GetSquare(1) == nil and not lm:IsSquareEnable(1))
+        lm:CheckElemCondition(1001)
+        lm.DropMatchTimes = 3
+        assert(lm.DropMatchTimes == 3)
     )"));
     EXPECT_EQ(lm->limitStep, 12);
+    EXPECT_EQ(lm->dropMatchTimes, 3);
     EXPECT_TRUE(lm->BlockTouch());
     EXPECT_EQ(states, (std::vector<int>{static_cast<int>(game::GameState::Playing)}));
 }

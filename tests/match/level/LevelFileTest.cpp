@@ -175,6 +175,12 @@ TEST(LevelFileTest, RefusesWhatDoesNotFitTheBoard) {
         {Patched("/dropRules/101/rates/6", 5), "dropRules.101.rates.6: colour rank 6"},
         {Patched("/dropRules/101/rates/-1", 5), "dropRules.101.rates.-1: colour rank -1"},
         {Patched("/dropRules/101", kRemove), "dropRules.101: missing"},
+        // what dynamic difficulty needs: rank keys need a block, a block's conditions need weights
+        {Patched("/dynamicRule", kRemove), "dropRules.101.rates.1: colour rank 1 needs the colour order"},
+        {Patched("/dynamicRule", Json::array()), "dropRules.101.rates.1: colour rank 1 needs the colour order"},
+        {Patched("/dynamicRule/0/conditions/0/dWeights", Json::array()),
+         "dynamicRule[0].conditions[0].dWeights: missing"},
+        {Patched("/dynamicRule/0/conditions/0/dWeights", kRemove), "dynamicRule[0].conditions[0].dWeights: missing"},
     };
     for (const Case& c : cases) {
         engine::LogCapture log;
