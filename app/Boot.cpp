@@ -22,6 +22,7 @@
 #include "match/level/BoardLua.h"
 #include "match/pieces/Item.h"
 #include "sdk/SDKMgr.h"
+#include "sdk/SdkLua.h"
 #include "tools/FPSShow.h"
 #include "ui/DOLocalMoveTween.h"
 #include "ui/EventTriggerListener.h"
@@ -49,6 +50,7 @@ void RegisterPlayerTypes() {
     RegisterToolComponents();
     EventTriggerListener::Install();
     LuaManager::AddRegistration(&RegisterBoardLua);
+    LuaManager::AddRegistration(&RegisterSdkLua);
     InstallSdkServices();
     UpdateScreen::Register();
     LuaFramework::SceneLoader::Register();

@@ -33,6 +33,8 @@ void RegisterCoreLua(engine::lua::LuaState& lua) {
     RegisterObjectPoolerLua(lua);
     RegisterLTimerLua(lua);
     RegisterSceneLoaderLua(lua);
+    RegisterResManagerLua(lua);
+    RegisterUIDownloadLua(lua);
 }
 
 }  // namespace game

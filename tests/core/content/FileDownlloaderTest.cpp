@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/lua/LuaManager.h"
+
 #include "core/lua/CoreLua.h"
 #include "core/config/GameConfig.h"
 #include "core/events/MessageCenter.h"
@@ -314,7 +316,7 @@ TEST_F(FileDownlloaderTest, PlatformUnzipSendsJsonAndReportsTheAnswer) {
 TEST_F(FileDownlloaderTest, ScriptsDownloadAndManageFiles) {
     server.Serve("/pack.bin", Body(3000));
     engine::lua::LuaState lua;
-    game::RegisterFileDownlloaderLua(lua);
+    game::LuaManager::RegisterApi(lua);
     const std::string script = R"(
         seen = {}
         FileDownlloader.StartUp(")" + server.Url() + R"(/pack.bin", ")" + save + R"(", function(t, v, s)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/lua/LuaManager.h"
+
 #include "core/lua/CoreLua.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -147,7 +149,7 @@ struct ImageHost {};
 TEST_F(UrlImageCacheTest, ScriptsReceiveTextures) {
     luaHost = host;
     engine::lua::LuaState lua;
-    game::RegisterUrlImageCacheLua(lua);
+    game::LuaManager::RegisterApi(lua);
     lua.Class<ImageHost>("ImageHost")
         .Static("LoadTextureByUrl", [](const std::string& url, const std::string& tag,
                                        UrlImageCache::TextureCallback callback) {

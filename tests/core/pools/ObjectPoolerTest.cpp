@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/lua/CoreLua.h"
+#include "core/lua/LuaManager.h"
 #include "core/config/GameConfig.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
@@ -331,17 +332,14 @@ TEST_F(ObjectPoolerTest, BadSettingsOrTemplatesGiveNullWithAClearError) {
 TEST_F(ObjectPoolerTest, ScriptsDriveThePoolThroughTheVm) {
     NormalPool(R"("amountToPool": 2)");
     engine::lua::LuaState lua;
-    engine::lua::RegisterEngineLua(lua);
-    game::RegisterPoolBehaviourLua(lua);
-    game::RegisterObjectPoolItemLua(lua);
-    game::RegisterObjectPoolerLua(lua);
+    game::LuaManager::RegisterApi(lua);
 
     ASSERT_TRUE(lua.DoString(R"(
-        pooler = ObjectPooler.Ins()
+        pooler = ObjectPooler.Ins
         assert(ObjectPooler.DefaultRootObjectPoolName == "Pooled Objects")
         assert(pooler.objectPoolDic == nil)
         assert(pooler:PreloadPoolObject() == 1)
-        assert(pooler == ObjectPooler.Ins())
+        assert(pooler == ObjectPooler.Ins)
         assert(pooler.objectPoolDic.NORMAL.amountToPool == 2)
         assert(pooler.objectPoolDic.NORMAL.objectPath == "Modules/Match/Prefabs/DropItems/NORMAL")
     )"));

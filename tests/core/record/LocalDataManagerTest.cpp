@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/lua/LuaManager.h"
+
 #include "core/lua/CoreLua.h"
 #include "core/events/MsgKey.h"
 #include "engine/GameObject.h"
@@ -106,7 +108,7 @@ TEST_F(LocalDataManagerTest, DayTimerHandsChangeDayToTheMainThreadAtMidnightOnly
 TEST_F(LocalDataManagerTest, ScriptsReachTheRecordThroughTheManager) {
     AddManager();
     engine::lua::LuaState lua;
-    game::RegisterCoreLua(lua);
+    game::LuaManager::RegisterApi(lua);
     ASSERT_TRUE(lua.DoString(R"(
         local info = LocalDataManager.instance.UserInfo
         info.Level = 5

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/lua/LuaManager.h"
+
 #include "core/content/Assets.h"
 #include "core/config/GameConfig.h"
 #include "core/lua/LuaBehaviour.h"
@@ -212,8 +214,7 @@ TEST_F(ResManagerTest, DevelopmentModeReadsTheResourcesFolder) {
 
 TEST_F(ResManagerTest, ScriptsSpawnLoadAtlasesAndReadTextThroughTheVm) {
     engine::lua::LuaState lua;
-    engine::lua::RegisterEngineLua(lua);
-    game::RegisterResManagerLua(lua);
+    game::LuaManager::RegisterApi(lua);
     ASSERT_TRUE(lua.DoString(R"lua(
         local go = ResManager.SpawnPrefab("Modules/Match/Prefabs/Board", nil)
         boardName = go.name
