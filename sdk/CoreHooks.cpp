@@ -1,3 +1,4 @@
+#include <charconv>
 #include <memory>
 
 #include "core/platform/PlatformActions.h"
@@ -5,6 +6,8 @@
 #include "core/record/UserDataSdk.h"
 #include "match/level/GridConfig.h"
 #include "match/level/LoadLevelMgr.h"
+#include "engine/GameObject.h"
+#include "sdk/HttpManager.h"
 #include "sdk/HttpProxy.h"
 #include "sdk/SDKMgr.h"
 #include "sdk/SwMgr.h"
@@ -43,7 +46,15 @@ void InstallSdkServices() {
     s.LoadElementTable = [] { GridConfig::Init(); };
     s.InitSdk = [] { SDKMgr::Ins().Init(); };
     s.HideFirstScene = [] { SDKMgr::Ins().HideFirstScene(); };
-    s.SetGameVersion = [](const std::string& version) { SDKMgr::Ins().SetGameVersion(version); };
+    s.SetGameVersion = [](const std::string& version) {
+        // Start-up hands over the decimal text of the number it derived.
+        int numeric = 0;
+        const char* end = version.data() + version.size();
+        if (auto [at, error] = std::from_chars(version.data(), end, numeric); error == std::errc() && at == end)
+            SDKMgr::gameVersion = numeric;
+        SDKMgr::Ins().SetGameVersion(version);
+    };
+    s.AddHttpManager = [](engine::GameObject& go) { go.AddComponent<LuaFramework::HttpManager>(); };
     s.GetAlphaTest = [](std::function<void(const std::optional<AlpTestInfo>&)> callback) {
         HttpProxy::Instance().GetAlphaTest(std::move(callback));
     };

@@ -65,9 +65,30 @@ void SDKMgr::Init(const std::function<void()>& callback) {
     openId = Text(doc, "openId");
     token = Text(doc, "token");
     serverUrl = Text(doc, "serverUrl");
+    // The request digest's salt is a deployment value: none is built in.
+    HttpProxy::serviceSalt = secretKey;
+    if (secretKey.empty()) engine::Debug::LogWarning("sdk -> AppConfig/AppConfig has no secretKey; requests are signed without a salt");
     inited_ = true;
     GameSDKBehaviour::StartUp(text, true);
+    ApplySwitches(doc);
     if (callback) callback();
+}
+
+void SDKMgr::ApplySwitches(const nlohmann::json& config) {
+    // "ABcfg" as the switch service sends it: an object, or the text of one.
+    nlohmann::json abCfg;
+    if (auto it = config.find("ABcfg"); it != config.end()) {
+        if (it->is_object()) {
+            abCfg = *it;
+        } else if (it->is_string()) {
+            abCfg = nlohmann::json::parse(it->get<std::string>(), nullptr, false);
+            if (!abCfg.is_object()) {
+                engine::Debug::LogError("sdk -> AppConfig/AppConfig: ABcfg is not a JSON object; no switches applied");
+                abCfg = nullptr;
+            }
+        }
+    }
+    SwMgr::Ins().InitAbTestKey(abCfg.is_object() ? &abCfg : nullptr);
 }
 
 void SDKMgr::DoAction(int id, const std::string& msg) {

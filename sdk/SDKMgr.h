@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/util/Singleton.h"
@@ -28,9 +30,15 @@ public:
     inline static int userId = 0;
     inline static int IsNewUser = 0;
 
-    /// Loads the SDK configuration and starts the SDK host. Logs and returns
-    /// when the configuration is missing or unreadable.
+    /// Loads the SDK configuration, takes the request salt from its
+    /// "secretKey", starts the SDK host and applies the A/B switches. Logs
+    /// and returns when the configuration is missing or unreadable.
     void Init(const std::function<void()>& callback = {});
+    /// The A/B switch step (SwMgr::InitAbTestKey) with the configuration's
+    /// "ABcfg" member: the switches as the platform's switch service sends
+    /// them, until the platform login that requests them exists. Absent or
+    /// unreadable, the step runs with none.
+    static void ApplySwitches(const nlohmann::json& config);
     bool IsInited() const { return inited_; }
 
     /// Forwards a numbered platform action with its text (no result).

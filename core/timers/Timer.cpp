@@ -14,7 +14,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // One thread serves every time-out: it sleeps until the earliest deadline and
-// hands each due callback to the main-thread queue, outside its own lock.
+// runs each due callback there, outside its own lock.
 class TimeOutThread {
 public:
     static TimeOutThread& Get() {
@@ -79,7 +79,7 @@ private:
             Timer::TimeOutFunc cb = std::move(next->second.cb);
             pending_.erase(next);
             lock.unlock();
-            Common::ChildThreadCall(std::move(cb));
+            Common::SafeCall(cb);
             lock.lock();
         }
     }

@@ -2,6 +2,7 @@
 
 #include "app/Boot.h"
 #include "core/config/AppConfig.h"
+#include "core/config/GameConfig.h"
 #include "core/lua/LuaManager.h"
 #include "engine/lua/LuaState.h"
 #include "core/events/MessageCenter.h"
@@ -43,8 +44,9 @@ protected:
         engine::PlayerPrefs::Close();
     }
 
-    bool Boot(const std::string& contentServer) {
-        if (!engine::SceneManager::LoadScene("Boot").IsValid()) return false;
+    /// `loadScene` false: the test loaded the boot scene itself.
+    bool Boot(const std::string& contentServer, bool loadScene = true) {
+        if (loadScene && !engine::SceneManager::LoadScene("Boot").IsValid()) return false;
         game::AppConfig::ServerUrl = contentServer;
         for (int i = 0; i < 600 && !log.Contains("Main.lua: Main runs"); ++i) {
             if (engine::WebRequest::PendingCount() > 0)
@@ -61,6 +63,21 @@ TEST_F(PlayerBootTest, UpdatesFromTheContentServerThenRunsMain) {
     ASSERT_TRUE(Boot(server.Url() + "/"));
     EXPECT_GE(server.Hits("/Android/vercdn"), 1);
     EXPECT_TRUE(log.Contains("RunLua"));
+}
+
+TEST_F(PlayerBootTest, StartUpRunsTheLevelDigestCheckAgainstTheContentServer) {
+    test::HttpServer server;
+    server.ServeTree(GAME_CONTENT_BUNDLES, "/Android/");
+    server.Serve("/Level/100000/levelsMd5List.dat", "");
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Boot").IsValid());
+    game::GameConfig::Instance()->CDNRootPath = server.Url() + "/";
+    ASSERT_TRUE(Boot(server.Url() + "/", false));
+    for (int i = 0; i < 60 && server.Hits("/Level/100000/levelsMd5List.dat") == 0; ++i) {
+        if (engine::WebRequest::PendingCount() > 0) engine::WebRequest::WaitForAnyCompletion(std::chrono::seconds(5));
+        engine::Player::Tick(1.0f / 60.0f);
+    }
+    EXPECT_EQ(server.Hits("/Level/100000/levelsMd5List.dat"), 1);
+    EXPECT_TRUE(log.Contains("ABTest="));
 }
 
 TEST_F(PlayerBootTest, PlaysOfflineFromTheLocalBundles) {
