@@ -247,6 +247,26 @@ TEST_F(ObjectPoolerTest, BoundEffectMemberComesWithEachMember) {
     EXPECT_EQ(Pooler().calledPools, (std::vector<std::string>{"NORMAL", "jichu_lizi", "missing_fx"}));
 }
 
+TEST_F(ObjectPoolerTest, APoolThatBindsItselfIsRefusedAtLoad) {
+    Settings(R"({
+        "dropItems": [{"poolName": "NORMAL", "amountToPool": 1, "bindEffects": ["NORMAL", "jichu_lizi"]}],
+        "obstacles": [{"poolName": "ICE", "amountToPool": 0, "bindEffects": ["ICE"]}],
+        "dropItemEffects": [{"poolName": "jichu_lizi", "effectType": 2, "amountToPool": 0}]
+    })");
+    Template(std::string(kDrop) + "NORMAL", "Piece");
+    Template("Modules/Match/Prefabs/ObsItems/ICE", "Ice");
+    Template("Modules/Match/Prefabs/Effects/DropItem/jichu_lizi", "Spark");
+    LogCapture log;
+    Pooler().PreloadPoolObject();
+    EXPECT_TRUE(log.Contains(LogType::Error, "pool NORMAL binds effect pool NORMAL, which leads back to NORMAL"));
+    EXPECT_TRUE(log.Contains(LogType::Error, "pool ICE binds effect pool ICE, which leads back to ICE"));
+    Frames(3);
+    ASSERT_NE(Pooler().GetPooledObject("ICE"), nullptr);
+    EXPECT_EQ(Members("ICE"), 1u);
+    EXPECT_EQ(Members("NORMAL"), 1u);
+    EXPECT_EQ(Members("jichu_lizi"), 1u);  // the other binding stands
+}
+
 TEST_F(ObjectPoolerTest, TrimDestroysMembersBeyondTheKeepCount) {
     NormalPool(R"("amountToPool": 14, "maxKeepCount": 10)");
     Pooler().PreloadPoolObject();
