@@ -54,6 +54,7 @@ void InstallSdkServices() {
             SDKMgr::gameVersion = numeric;
         SDKMgr::Ins().SetGameVersion(version);
     };
+    s.SetResVersion = [](int version) { SDKMgr::ResVersion = version; };
     s.AddHttpManager = [](engine::GameObject& go) { go.AddComponent<LuaFramework::HttpManager>(); };
     s.GetAlphaTest = [](std::function<void(const std::optional<AlpTestInfo>&)> callback) {
         HttpProxy::Instance().GetAlphaTest(std::move(callback));

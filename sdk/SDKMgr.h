@@ -29,6 +29,8 @@ public:
     /// Platform user id of the logged-in player; 0 before any login.
     inline static int userId = 0;
     inline static int IsNewUser = 0;
+    /// The content version the update screen reported; only scripts read it.
+    inline static int ResVersion = 0;
 
     /// Loads the SDK configuration, takes the request salt from its
     /// "secretKey", starts the SDK host and applies the A/B switches. Logs

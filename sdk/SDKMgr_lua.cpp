@@ -10,6 +10,7 @@ void RegisterSDKMgrLua(engine::lua::LuaState& lua) {
         .StaticField("userId", &SDKMgr::userId)
         .StaticField("IsNewUser", &SDKMgr::IsNewUser)
         .StaticField("gameVersion", &SDKMgr::gameVersion)
+        .StaticField("ResVersion", &SDKMgr::ResVersion)
         .Static("DoAction", &SDKMgr::DoAction)
         .Static("GetSafeArea", &SDKMgr::GetSafeArea)
         .Method("HideFirstScene", &SDKMgr::HideFirstScene)

@@ -27,6 +27,8 @@ struct StartupServices {
     std::function<bool()> GetOtherPacks;
     /// Adds the SDK's HTTP manager to the framework object.
     std::function<void(engine::GameObject&)> AddHttpManager;
+    /// Stores the content version the updater settled on as the SDK's resource version.
+    std::function<void(int version)> SetResVersion;
 
     static StartupServices& Get();
 };

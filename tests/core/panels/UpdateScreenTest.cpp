@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/boot/StartupServices.h"
 #include "core/panels/UpdateScreen.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineComponents.h"
@@ -80,8 +81,12 @@ TEST_F(UpdateScreenTest, MessagesAndVersionGoToTheirTexts) {
     view.OnMessage("Checking for updates");
     EXPECT_EQ(screen->progressText->text, "Checking for updates");
     screen->version->text = "shown";
+    int stored = 0;
+    game::StartupServices::Get().SetResVersion = [&](int v) { stored = v; };
     view.OnVersion(12);
+    game::StartupServices::Get().SetResVersion = nullptr;
     EXPECT_EQ(screen->version->text, "");
+    EXPECT_EQ(stored, 12);
 }
 
 TEST_F(UpdateScreenTest, ClonedScreenDrivesItsOwnParts) {
