@@ -21,6 +21,7 @@
 #include "engine/Image.h"
 #include "match/level/BoardLua.h"
 #include "match/pieces/Item.h"
+#include "sdk/App.h"
 #include "sdk/SDKMgr.h"
 #include "sdk/SdkLua.h"
 #include "tools/FPSShow.h"
@@ -52,6 +53,7 @@ void RegisterPlayerTypes() {
     LuaManager::AddRegistration(&RegisterBoardLua);
     LuaManager::AddRegistration(&RegisterSdkLua);
     InstallSdkServices();
+    App::Register();
     UpdateScreen::Register();
     LuaFramework::SceneLoader::Register();
     engine::ComponentRegistry::Register<engine::Image>("Image");

@@ -10,7 +10,10 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "engine/GameObject.h"
 #include "engine/WebRequest.h"
+#include "sdk/HttpManager.h"
+#include "sdk/SDKMgr.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TestSupport.h"
@@ -63,6 +66,11 @@ TEST_F(PlayerBootTest, UpdatesFromTheContentServerThenRunsMain) {
     ASSERT_TRUE(Boot(server.Url() + "/"));
     EXPECT_GE(server.Hits("/Android/vercdn"), 1);
     EXPECT_TRUE(log.Contains("RunLua"));
+    // Project version 1.0.0 replaces the SDK configuration's version; the
+    // framework object carries the HTTP component that drives the upload pump.
+    EXPECT_EQ(game::SDKMgr::gameVersion, 100000);
+    ASSERT_NE(game::LuaFramework::HttpManager::instance(), nullptr);
+    EXPECT_EQ(game::LuaFramework::HttpManager::instance()->gameObject()->name, "LuaMain");
 }
 
 TEST_F(PlayerBootTest, StartUpRunsTheLevelDigestCheckAgainstTheContentServer) {
@@ -153,7 +161,7 @@ local api = {
     "CheckVersion", "LoadOriginFileToPersistent", "GetPersistentDataPath", "GetStreamAssetDataPath",
     "MD5_FILE_NAME", "checkComplete" } },
   { "SDKMgr", "SDKMgr.Ins", { "Ins", "DoAction", "GetSafeArea", "HideFirstScene", "SetGameVersion", "userId",
-    "IsNewUser", "levelVersion", "findLevelVersion", "PlayGameTimes" } },
+    "IsNewUser", "gameVersion", "ResVersion", "levelVersion", "findLevelVersion", "PlayGameTimes" } },
   { "SwMgr", "SwMgr.Ins", { "Ins", "LevelVersion", "FindLevelVersion", "GetOtherPacks" } },
 }
 local singles = { "GameConfig.Instance", "ResManager.instance", "ObjectPooler.Ins", "LocalDataManager.instance",
