@@ -19,6 +19,8 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
     if (cam) {
         origin = cam->ScreenToWorldPoint({screenPoint.x, screenPoint.y, cam->nearClipPlane});
         direction = cam->ScreenToWorldPoint({screenPoint.x, screenPoint.y, cam->farClipPlane}) - origin;
+        if (glm::length(direction) <= 0.0f) return false;
+        direction = glm::normalize(direction);
     }
     const glm::vec3 normal = transform->rotation() * glm::vec3(0.0f, 0.0f, -1.0f);
     const float facing = glm::dot(direction, normal);

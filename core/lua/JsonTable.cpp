@@ -79,7 +79,7 @@ std::string KeyText(lua_State* L, int index) {
 }
 
 Json ToJson(lua_State* L, int index, const Json* shape, int depth) {
-    if (depth > kMaxDepth) throw engine::lua::ScriptError("table nests too deep (a cycle?)");
+    if (depth > kMaxDepth) throw engine::lua::ScriptError("a table nests too deep for JSON (a cycle?)");
     switch (lua_type(L, index)) {
         case LUA_TNIL:
             return nullptr;

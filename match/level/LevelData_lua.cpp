@@ -82,7 +82,7 @@ void RegisterLevelDataLua(engine::lua::LuaState& lua) {
 
     lua.Class<LevelData>("LevelData")
         .Constructor<>()
-        .Method("PretreatData", &LevelData::PretreatData)
+        .Method("PretreatData", [](LevelData& self) { self.PretreatData(); })
         .Method("DeepClone", &LevelData::DeepClone)
         .Field("id", &LevelData::id)
         .Field("levelType", &LevelData::levelType)
