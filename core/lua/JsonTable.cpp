@@ -25,7 +25,13 @@ std::optional<long long> DecimalKey(std::string_view key) {
 
 constexpr int kMaxDepth = 32;
 
-void PushValue(lua_State* L, const Json& j) {
+void PushValue(lua_State* L, const Json& j, int depth) {
+    // Too deep to hand over (no record nests like that): nil, not a Lua error
+    // thrown over C++ frames.
+    if ((j.is_structured() && depth > kMaxDepth) || !lua_checkstack(L, 3)) {
+        lua_pushnil(L);
+        return;
+    }
     switch (j.type()) {
         case Json::value_t::boolean:
             lua_pushboolean(L, j.get<bool>());
@@ -44,7 +50,7 @@ void PushValue(lua_State* L, const Json& j) {
             lua_createtable(L, static_cast<int>(j.size()), 0);
             int n = 0;
             for (const Json& item : j) {
-                PushValue(L, item);  // [-2] table  [-1] item
+                PushValue(L, item, depth + 1);  // [-2] table  [-1] item
                 lua_rawseti(L, -2, ++n);
             }
             return;
@@ -58,7 +64,7 @@ void PushValue(lua_State* L, const Json& j) {
                 } else {
                     lua_pushlstring(L, it.key().data(), it.key().size());
                 }
-                PushValue(L, it.value());  // [-3] table  [-2] key  [-1] value
+                PushValue(L, it.value(), depth + 1);  // [-3] table  [-2] key  [-1] value
                 lua_rawset(L, -3);
             }
             return;
@@ -80,6 +86,8 @@ std::string KeyText(lua_State* L, int index) {
 
 Json ToJson(lua_State* L, int index, const Json* shape, int depth) {
     if (depth > kMaxDepth) throw engine::lua::ScriptError("a table nests too deep for JSON (a cycle?)");
+    // Each level holds a key, a value and a copy at most.
+    if (!lua_checkstack(L, 4)) throw engine::lua::ScriptError("out of Lua stack reading a table");
     switch (lua_type(L, index)) {
         case LUA_TNIL:
             return nullptr;
@@ -144,8 +152,16 @@ Json ToJson(lua_State* L, int index, const Json* shape, int depth) {
 
 }  // namespace
 
-void JsonTable::Push(lua_State* L, const Json& j) { PushValue(L, j); }
+void JsonTable::Push(lua_State* L, const Json& j) { PushValue(L, j, 0); }
 
-Json JsonTable::FromLua(lua_State* L, int index, const Json* shape) { return ToJson(L, index, shape, 0); }
+Json JsonTable::FromLua(lua_State* L, int index, const Json* shape) {
+    const int top = lua_gettop(L);
+    try {
+        return ToJson(L, index, shape, 0);
+    } catch (...) {
+        lua_settop(L, top);  // a walk cut short leaves its keys behind
+        throw;
+    }
+}
 
 }  // namespace game

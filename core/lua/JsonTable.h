@@ -21,8 +21,9 @@ struct JsonTable {
     /// The Lua value at `index` as JSON. `shape`, the current JSON at the same
     /// place when there is one, tells a map from a list where the table alone
     /// cannot (a map keyed 1..n); without it a table indexed 1..n is a list.
-    /// An empty table gives null. Throws engine::lua::ScriptError for values
-    /// JSON cannot hold (functions, objects), bad keys and deep nesting.
+    /// An empty table gives null. Throws engine::lua::ScriptError, with the
+    /// stack as found, for values JSON cannot hold (functions, objects), bad
+    /// keys and deep nesting.
     static Json FromLua(lua_State* L, int index, const Json* shape);
 };
 
