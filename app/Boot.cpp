@@ -20,6 +20,7 @@
 #include "engine/EngineComponents.h"
 #include "engine/Image.h"
 #include "match/level/BoardLua.h"
+#include "match/level/CompleteAniEvent.h"
 #include "match/pieces/Item.h"
 #include "sdk/App.h"
 #include "sdk/SDKMgr.h"
@@ -48,6 +49,7 @@ void RegisterPlayerTypes() {
     DOLocalMoveTween::Register();
     TestGraphicRaycaster::Register();
     Item::Register();
+    CompleteAniEvent::Register();
     RegisterToolComponents();
     EventTriggerListener::Install();
     LuaManager::AddRegistration(&RegisterBoardLua);

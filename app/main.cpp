@@ -1,6 +1,5 @@
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +9,7 @@
 #include "app/PlayerOptions.h"
 #include "core/config/AppConfig.h"
 #include "core/config/GameConfig.h"
+#include "core/content/BundleFiles.h"
 #include "core/lua/LuaManager.h"
 #include "core/events/MessageCenter.h"
 #include "engine/Application.h"
@@ -32,12 +32,13 @@ std::string ReadBootScene(const std::filesystem::path& content) {
         return {};
     }
     const auto file = content / "content.json";
-    std::ifstream in(file);
-    if (!in) {
-        engine::Debug::LogError("content folder '" + content.string() + "' has no content.json");
+    const auto text = game::BundleFiles::ReadText(file);  // a folder or unreadable file is logged there
+    if (!text) {
+        if (!std::filesystem::exists(file, ec))
+            engine::Debug::LogError("content folder '" + content.string() + "' has no content.json");
         return {};
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         engine::Debug::LogError(file.string() + " is not a JSON object");
         return {};

@@ -35,6 +35,13 @@ void Debug::LogError(std::string_view message) { Write(LogType::Error, message);
 void Debug::LogException(std::string_view message) { Write(LogType::Exception, message); }
 void Debug::LogException(const std::exception& e) { Write(LogType::Exception, e.what()); }
 
+std::string Debug::Clip(std::string_view outside, std::size_t max) {
+    if (outside.size() <= max) return std::string(outside);
+    std::size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(outside[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return std::string(outside.substr(0, cut)) + "...(" + std::to_string(outside.size() - cut) + " more bytes)";
+}
+
 void Debug::Write(LogType type, std::string_view message) {
     LogState& state = State();
     std::lock_guard lock(state.mutex);

@@ -27,6 +27,11 @@ public:
     static void LogException(const std::exception& e);
     static void Write(LogType type, std::string_view message);
 
+    /// An outside value (a name from a file, a reply, a header) as it goes
+    /// into a log line: cut after `max` bytes (at a UTF-8 boundary) with a
+    /// note of how much was left off.
+    static std::string Clip(std::string_view outside, std::size_t max = 200);
+
     /// Turns console output on or off (captures still receive every line).
     static void SetConsoleEnabled(bool enabled);
     static bool ConsoleEnabled();

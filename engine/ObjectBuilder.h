@@ -15,9 +15,12 @@ class GameObject;
 ///    "scale", "components": [{"type", "enabled", "fields": {...}}], "children": [...]}
 /// Every object is created first, then every component reads its fields, so a
 /// field may refer to any object of the same file by path ({"ref": "Root/Child"}).
-/// Problems are logged naming `source`; the rest of the file still loads.
+/// Problems are logged naming `source`; the rest of the file still loads. A
+/// file nesting objects deeper than kMaxDepth is refused whole (logged, nothing built).
 class ObjectBuilder {
 public:
+    static constexpr int kMaxDepth = 64;
+
     static std::vector<GameObject*> BuildTemplates(const nlohmann::json& objects, const std::string& source);
     static GameObject* BuildTemplate(const nlohmann::json& definition, const std::string& source);
 };

@@ -28,7 +28,8 @@
 // The table's `value` column has no declared type, hence no affinity: every
 // value keeps the storage class it was written with, so text "42" stays text
 // and a float of 2.0 stays real. The header's application id marks the file
-// as ours; any other non-empty database is refused and never written to.
+// as ours; any other non-empty database is refused and never written to. A
+// damaged file is moved aside and a new store started in its place.
 
 namespace engine {
 namespace {
@@ -137,25 +138,70 @@ bool Exec(sqlite3* db, const std::string& sql, std::string& problem) {
     return false;
 }
 
-// Inspects an existing file through a read-only connection, so that nothing
-// (not even a journal recovery or a checkpoint) can change a file that turns
-// out not to be a usable preference database. Returns the problem, or empty.
-std::string CheckExisting(const std::filesystem::path& file, bool& empty) {
-    std::string problem;
-    Db db = OpenDb(file, SQLITE_OPEN_READONLY, problem);
-    if (!db) return problem;
+// What the check of an existing file found.
+struct Check {
+    std::string problem;   // empty: usable
+    bool damaged = false;  // the file itself is broken (kept aside, not refused)
+    bool empty = false;    // no schema yet: ours to set up
+};
+
+bool IsDamage(sqlite3* db) {
+    const int code = sqlite3_errcode(db) & 0xFF;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+// Inspects an existing file before the store uses it. The connection is
+// read-write so that a hot journal left by a crash rolls back here (a
+// read-only one cannot, and would refuse the file for good), yet it creates
+// nothing and does not checkpoint on close, so a file that turns out to be
+// foreign or locked stays as it was. integrity_check, unlike quick_check, also
+// compares the key index with the table: a damaged key is found here.
+Check CheckExisting(const std::filesystem::path& file) {
+    Check check;
+    std::string& problem = check.problem;
+    Db db = OpenDb(file, SQLITE_OPEN_READWRITE, problem);
+    if (!db) return check;
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     Stmt st;
-    if (!QueryRow(db.get(), "PRAGMA quick_check", st, problem)) return problem;
-    if (std::string verdict = ColumnText(st.get(), 0); verdict != "ok") return "failed the integrity check: " + verdict;
-    if (!QueryRow(db.get(), "SELECT count(*) FROM sqlite_master", st, problem)) return problem;
+    if (!QueryRow(db.get(), "PRAGMA integrity_check(1)", st, problem)) {
+        check.damaged = IsDamage(db.get());
+        return check;
+    }
+    if (std::string verdict = ColumnText(st.get(), 0); verdict != "ok") {
+        problem = "failed the integrity check: " + verdict;
+        check.damaged = true;
+        return check;
+    }
+    if (!QueryRow(db.get(), "SELECT count(*) FROM sqlite_master", st, problem)) return check;
     int objects = sqlite3_column_int(st.get(), 0);
-    if (!QueryRow(db.get(), "PRAGMA application_id", st, problem)) return problem;
+    if (!QueryRow(db.get(), "PRAGMA application_id", st, problem)) return check;
     int applicationId = sqlite3_column_int(st.get(), 0);
-    empty = objects == 0 && applicationId == 0;
-    if (empty) return {};
-    if (applicationId != kApplicationId) return "it is an SQLite database of something else, not a preference store";
-    if (!Prepare(db.get(), kSelectAll)) return std::string("its preference table is unreadable: ") + sqlite3_errmsg(db.get());
-    return {};
+    check.empty = objects == 0 && applicationId == 0;
+    if (check.empty) return check;
+    if (applicationId != kApplicationId) {
+        problem = "it is an SQLite database of something else, not a preference store";
+        return check;
+    }
+    if (!Prepare(db.get(), kSelectAll))
+        problem = std::string("its preference table is unreadable: ") + sqlite3_errmsg(db.get());
+    return check;
+}
+
+// Moves a damaged database (and its journals) to "<file>.corrupt" (or
+// ".corrupt2", ...), as unreadable record texts are kept. Returns the new
+// name, or empty when it cannot be moved.
+std::filesystem::path SetAside(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path aside = file.string() + ".corrupt";
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = file.string() + ".corrupt" + std::to_string(n);
+    std::filesystem::rename(file, aside, ec);
+    if (ec) return {};
+    for (const char* suffix : {"-wal", "-journal"}) {
+        const std::filesystem::path side = file.string() + suffix;
+        if (std::filesystem::exists(side, ec)) std::filesystem::rename(side, aside.string() + suffix, ec);
+    }
+    std::filesystem::remove(file.string() + "-shm", ec);
+    return aside;
 }
 
 std::string Load(sqlite3* db, const std::filesystem::path& file, Values& values) {
@@ -167,7 +213,7 @@ std::string Load(sqlite3* db, const std::filesystem::path& file, Values& values)
         if (std::optional<Value> value = ColumnValue(st.get(), 1)) {
             values.insert_or_assign(std::move(key), std::move(*value));
         } else {
-            Debug::LogError("PlayerPrefs: '" + file.string() + "': the value of key '" + key +
+            Debug::LogError("PlayerPrefs: '" + file.string() + "': the value of key '" + Debug::Clip(key) +
                             "' is not a text, int or float; ignored");
         }
     }
@@ -184,8 +230,17 @@ std::string Connect(const std::filesystem::path& file, Connection& c, Values& va
     bool empty = true;
     std::string problem;
     if (std::filesystem::exists(file, ec)) {
-        problem = CheckExisting(file, empty);
-        if (!problem.empty()) return problem;
+        const Check check = CheckExisting(file);
+        if (check.damaged) {
+            const std::filesystem::path aside = SetAside(file);
+            if (aside.empty()) return "it is damaged (" + check.problem + ") and cannot be moved aside";
+            Debug::LogError("PlayerPrefs: '" + file.string() + "' is damaged (" + check.problem +
+                            "); kept aside as '" + aside.string() + "' and a new store started");
+        } else if (!check.problem.empty()) {
+            return check.problem;
+        } else {
+            empty = check.empty;
+        }
     }
     c.db = OpenDb(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, problem);
     if (!c.db) return problem;
@@ -239,7 +294,7 @@ void Set(std::string_view key, Value value) {
     sqlite3_stmt* st = s.connection->upsert.get();
     int rc = BindText(st, 1, key);
     if (rc == SQLITE_OK) rc = BindValue(st, 2, stored);
-    Persist(s, st, rc, "write '" + std::string(key) + "'");
+    Persist(s, st, rc, "write '" + Debug::Clip(key) + "'");
 }
 
 template <class T>
@@ -307,7 +362,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     if (auto it = s.values.find(key); it != s.values.end()) s.values.erase(it);
     if (!s.connection) return;
     sqlite3_stmt* st = s.connection->remove.get();
-    Persist(s, st, BindText(st, 1, key), "delete '" + std::string(key) + "'");
+    Persist(s, st, BindText(st, 1, key), "delete '" + Debug::Clip(key) + "'");
 }
 
 void PlayerPrefs::DeleteAll() {

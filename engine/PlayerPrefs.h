@@ -13,9 +13,10 @@ namespace engine {
 class PlayerPrefs {
 public:
     /// Opens or creates the SQLite database at `databaseFile` (creating its
-    /// folders) and replaces the values in memory with the stored ones. A file
-    /// that is corrupt, locked or not a preference database is logged as an
-    /// error, left as it is, and the store goes on in memory.
+    /// folders) and replaces the values in memory with the stored ones. A
+    /// damaged file is logged, kept aside as "<file>.corrupt" and a new store
+    /// started; a file that is locked or not a preference database is logged,
+    /// left as it is, and the store goes on in memory.
     static void Open(const std::filesystem::path& databaseFile);
     /// Closes the database and forgets every value: back to an empty store in memory.
     static void Close();

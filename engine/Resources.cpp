@@ -4,14 +4,20 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/AudioSource.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Renderer.h"
+#include "engine/SpriteAtlas.h"
 #include "engine/Log.h"
 #include "engine/ObjectBuilder.h"
+#include "engine/PathRule.h"
 #include "engine/TextAsset.h"
 #include "engine/World.h"
 
@@ -58,13 +64,6 @@ ResourceState& State() {
     return state;
 }
 
-bool SafePath(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
-    for (const auto& part : std::filesystem::path(path))
-        if (part == "..") return false;
-    return true;
-}
-
 GameObject* LoadTemplate(const std::string& file, const std::string& path) {
     auto bytes = ReadBytes(file);
     if (!bytes) return nullptr;
@@ -93,7 +92,7 @@ void Resources::RegisterLoader(std::type_index type, const std::string& extensio
 
 Object* Resources::LoadAs(const std::string& path, std::type_index type, bool logMissing) {
     ResourceState& state = State();
-    if (!SafePath(path)) {
+    if (!PathRule::IsSafeRelativePath(path)) {
         Debug::LogError("Resources: refused the path '" + path + "'");
         return nullptr;
     }
@@ -154,5 +153,37 @@ void Resources::UnloadAll() {
 }
 
 std::size_t Resources::CachedCount() { return State().cache.size(); }
+
+bool Resources::Owns(const Object* asset) {
+    if (!asset) return false;
+    for (const auto& [key, entry] : State().cache)
+        if (entry.owned.get() == asset) return true;
+    return false;
+}
+
+int Resources::UnloadUnusedAssets() {
+    std::set<const Object*> used;
+    for (const auto& object : World::Get().Objects()) {
+        if (!object) continue;
+        for (const Component* c : object->GetComponents<Component>()) {
+            if (const auto* r = dynamic_cast<const SpriteRenderer*>(c)) used.insert(r->sprite.Get());
+            if (const auto* i = dynamic_cast<const Image*>(c)) used.insert(i->sprite.Get());
+            if (const auto* a = dynamic_cast<const AudioSource*>(c)) used.insert(a->clip.Get());
+        }
+    }
+    used.erase(nullptr);
+    const auto inUse = [&used](const Object* asset) {
+        if (used.contains(asset)) return true;
+        const auto* atlas = dynamic_cast<const SpriteAtlas*>(asset);
+        if (!atlas) return false;
+        for (const Object* o : used)
+            if (const auto* sprite = dynamic_cast<const Sprite*>(o); sprite && atlas->Owns(sprite)) return true;
+        return false;
+    };
+    return static_cast<int>(std::erase_if(State().cache, [&](const auto& item) {
+        const CacheEntry& entry = item.second;
+        return entry.owned && !inUse(entry.owned.get());
+    }));
+}
 
 }  // namespace engine

@@ -45,6 +45,12 @@ public:
     /// Forgets every cached asset.
     static void UnloadAll();
     static std::size_t CachedCount();
+    /// True when `asset` is a cached resource (owned here).
+    static bool Owns(const Object* asset);
+    /// Unloads every cached asset (not templates) that no live object refers
+    /// to: a sprite renderer's or image's sprite (an atlas is used while one
+    /// of its sprites is), an audio source's clip. Returns how many went.
+    static int UnloadUnusedAssets();
 };
 
 }  // namespace engine

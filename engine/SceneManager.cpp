@@ -9,6 +9,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/ObjectBuilder.h"
+#include "engine/PathRule.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -23,11 +24,6 @@ std::filesystem::path SceneFile(const std::string& name) {
     return std::filesystem::path(Application::dataPath) / "Scenes" / (name + ".json");
 }
 
-bool PlainName(const std::string& name) {
-    return !name.empty() && name.find("..") == std::string::npos && name.find('\\') == std::string::npos &&
-           name.front() != '/';
-}
-
 }  // namespace
 
 void SceneManager::SetSceneProvider(SceneProvider provider) { Provider() = std::move(provider); }
@@ -35,11 +31,11 @@ void SceneManager::SetSceneProvider(SceneProvider provider) { Provider() = std::
 bool SceneManager::SceneExists(const std::string& name) {
     if (Provider() && Provider()(name)) return true;
     std::error_code ec;
-    return PlainName(name) && std::filesystem::is_regular_file(SceneFile(name), ec);
+    return PathRule::IsSafeRelativePath(name) && std::filesystem::is_regular_file(SceneFile(name), ec);
 }
 
 Scene SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
-    if (!PlainName(name)) {
+    if (!PathRule::IsSafeRelativePath(name)) {
         Debug::LogError("Scene '" + name + "' couldn't be loaded: not a scene name");
         return {};
     }

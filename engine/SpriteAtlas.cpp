@@ -47,6 +47,12 @@ std::unique_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, std::stri
     return atlas;
 }
 
+bool SpriteAtlas::Owns(const Sprite* sprite) const {
+    for (const auto& s : sprites_)
+        if (s.get() == sprite) return true;
+    return false;
+}
+
 void SpriteAtlas::RegisterResourceLoader() {
     static bool registered = false;
     if (registered) return;

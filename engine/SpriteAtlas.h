@@ -21,6 +21,8 @@ public:
 
     /// The sprite of that name, or null; valid while the atlas lives.
     Sprite* GetSprite(std::string_view spriteName) const;
+    /// True when `sprite` is one of this atlas's sprites.
+    bool Owns(const Sprite* sprite) const;
     int spriteCount() const { return static_cast<int>(sprites_.size()); }
     void Add(std::string spriteName, Rect rect, float pixelsPerUnit = 100.0f);
 

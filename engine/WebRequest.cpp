@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <limits>
 #include <thread>
 
 #include <curl/curl.h>
@@ -13,6 +14,8 @@
 
 namespace engine {
 
+WebLimits WebRequest::defaultLimits;
+
 // A few worker threads perform transfers; finished requests wait in `done`
 // until the main thread's frame hands them over.
 struct WebWorker {
@@ -21,6 +24,7 @@ struct WebWorker {
     std::condition_variable finished;
     std::deque<std::shared_ptr<WebRequest>> queue;
     std::deque<std::shared_ptr<WebRequest>> done;
+    std::vector<WebRequest*> running;  // in a transfer on some worker
     std::vector<std::thread> threads;
     std::atomic<int> pending{0};
     bool stopping = false;
@@ -37,8 +41,8 @@ struct WebWorker {
         {
             std::lock_guard lock(mutex);
             stopping = true;
-            for (auto& r : queue) r->abort_ = true;
         }
+        WebRequest::AbortAll();
         work.notify_all();
         for (auto& t : threads) t.join();
         curl_global_cleanup();
@@ -53,10 +57,12 @@ struct WebWorker {
                 if (stopping && queue.empty()) return;
                 request = std::move(queue.front());
                 queue.pop_front();
+                running.push_back(request.get());
             }
             request->Perform();
             {
                 std::lock_guard lock(mutex);
+                std::erase(running, request.get());
                 done.push_back(std::move(request));
             }
             finished.notify_all();
@@ -79,12 +85,18 @@ struct Transfer {
     std::atomic<std::uint64_t>* downloaded;
     std::atomic<std::uint64_t>* expected;
     std::atomic<bool>* abort;
+    std::uint64_t maxBytes;
     bool writeFailed = false;
+    bool overCap = false;
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
+    if (n > t->maxBytes - *t->downloaded) {
+        t->overCap = true;
+        return 0;
+    }
     if (t->file) {
         if (std::fwrite(data, 1, n, t->file) != n) {
             t->writeFailed = true;
@@ -132,6 +144,10 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     return std::make_shared<WebRequest>("GET", std::move(url));
 }
 
+std::shared_ptr<WebRequest> WebRequest::Head(std::string url) {
+    return std::make_shared<WebRequest>("HEAD", std::move(url));
+}
+
 std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType) {
     auto r = std::make_shared<WebRequest>("POST", std::move(url));
     r->requestBody_ = std::move(body);
@@ -164,7 +180,7 @@ float WebRequest::downloadProgress() const {
 
 void WebRequest::Send(Completed onDone) {
     if (sent_) {
-        Debug::LogError("WebRequest: '" + url_ + "' was already sent");
+        Debug::LogError("WebRequest: '" + Debug::Clip(url_) + "' was already sent");
         return;
     }
     sent_ = true;
@@ -179,6 +195,13 @@ void WebRequest::Send(Completed onDone) {
 }
 
 void WebRequest::Abort() { abort_ = true; }
+
+void WebRequest::AbortAll() {
+    WebWorker& worker = WebWorker::Get();
+    std::lock_guard lock(worker.mutex);
+    for (auto& r : worker.queue) r->abort_ = true;
+    for (WebRequest* r : worker.running) r->abort_ = true;
+}
 
 void WebRequest::Perform() {
     CURL* curl = curl_easy_init();
@@ -197,7 +220,9 @@ void WebRequest::Perform() {
             return;
         }
     }
-    Transfer t{this, &body_, file, &responseHeaders_, &downloaded_, &expected_, &abort_};
+    constexpr std::uint64_t kNoCap = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t cap = maxBytes_ ? *maxBytes_ : (file ? kNoCap : memoryCap_);
+    Transfer t{this, &body_, file, &responseHeaders_, &downloaded_, &expected_, &abort_, cap};
     curl_slist* headers = nullptr;
     for (const std::string& h : requestHeaders_) headers = curl_slist_append(headers, h.c_str());
 
@@ -215,8 +240,17 @@ void WebRequest::Perform() {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-    if (timeoutSeconds_ > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds_));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, timeoutMs_)));
+    if (lowSpeedBytes_ > 0 && lowSpeedSeconds_ > 0) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes_);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedSeconds_));
+    }
+    // A declared length over the cap is refused before the body; the write
+    // callback cuts off a body that turns out longer.
+    if (cap > 0 && cap < static_cast<std::uint64_t>(std::numeric_limits<curl_off_t>::max()))
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (method_ == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     if (method_ == "POST") {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, requestBody_.data());
@@ -228,6 +262,10 @@ void WebRequest::Perform() {
     if (abort_) {
         result_ = Result::Aborted;
         error_ = "Request aborted";
+    } else if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
+        result_ = Result::DataProcessingError;
+        exceededMaxBytes_ = true;
+        error_ = "the reply is longer than the " + std::to_string(cap) + " bytes allowed";
     } else if (t.writeFailed) {
         result_ = Result::DataProcessingError;
         error_ = "cannot write " + downloadPath_;
@@ -260,7 +298,7 @@ void WebRequest::DeliverCompleted() {
         try {
             callback(*request);
         } catch (const std::exception& e) {
-            Debug::LogException("WebRequest callback for '" + request->url_ + "' failed: " + e.what());
+            Debug::LogException("WebRequest callback for '" + Debug::Clip(request->url_) + "' failed: " + e.what());
         }
     }
 }

@@ -7,10 +7,22 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+/// Limits every request gets unless it sets its own.
+struct WebLimits {
+    /// Whole request, connecting included.
+    int timeoutMs = 300'000;
+    /// A transfer slower than `lowSpeedBytes` per second for `lowSpeedSeconds` is given up.
+    long lowSpeedBytes = 64;
+    int lowSpeedSeconds = 30;
+    /// Cap of a reply body kept in memory (a body streamed to a file has none unless set).
+    std::uint64_t maxMemoryBytes = 64ull * 1024 * 1024;
+};
 
 /// One HTTP (or file://) request, performed by libcurl on a worker thread.
 /// Its result is handed over at the start of a frame on the main thread:
@@ -21,12 +33,28 @@ public:
     using Completed = std::function<void(WebRequest&)>;
 
     static std::shared_ptr<WebRequest> Get(std::string url);
+    /// A request for the headers only (no body).
+    static std::shared_ptr<WebRequest> Head(std::string url);
     static std::shared_ptr<WebRequest> Post(std::string url, std::string body,
                                             std::string contentType = "application/x-www-form-urlencoded");
 
     void SetRequestHeader(const std::string& name, const std::string& value);
-    /// Whole-request time-out in seconds (0: none).
-    void SetTimeout(int seconds) { timeoutSeconds_ = seconds; }
+    /// Limits of new requests; settable (the player keeps the defaults, tests shorten them).
+    static WebLimits defaultLimits;
+
+    /// Whole-request time-out in seconds (0 or less keeps the default).
+    void SetTimeout(int seconds) {
+        if (seconds > 0) timeoutMs_ = seconds * 1000;
+    }
+    /// Gives up a transfer slower than `bytesPerSecond` for `seconds`.
+    void SetLowSpeedLimit(long bytesPerSecond, int seconds) {
+        lowSpeedBytes_ = bytesPerSecond;
+        lowSpeedSeconds_ = seconds;
+    }
+    /// The most body bytes this transfer may bring (unset: the default cap for
+    /// a body in memory, none for a body streamed to a file). A longer reply
+    /// is cut off and ends as DataProcessingError with `exceededMaxBytes()`.
+    void SetMaxBytes(std::uint64_t bytes) { maxBytes_ = bytes; }
     /// Streams the body into a file instead of memory; with `append` the file
     /// is opened for appending (a resumed download sends its own Range header).
     void SetDownloadFile(std::string path, bool append);
@@ -35,12 +63,17 @@ public:
     void Send(Completed onDone = {});
     /// Asks the transfer to stop; it then completes as Aborted.
     void Abort();
+    /// Aborts every queued and running request (shutdown: no worker stays
+    /// stuck in a transfer). They complete as Aborted.
+    static void AbortAll();
 
     const std::string& url() const { return url_; }
     bool isDone() const { return done_; }
     Result result() const { return result_; }
     long responseCode() const { return responseCode_; }
     const std::string& error() const { return error_; }
+    /// True when the reply was cut off at the size cap.
+    bool exceededMaxBytes() const { return exceededMaxBytes_; }
     const std::vector<std::uint8_t>& data() const { return body_; }
     std::string text() const { return std::string(body_.begin(), body_.end()); }
     /// Response headers, names in lower case.
@@ -74,7 +107,11 @@ private:
     std::string url_;
     std::string requestBody_;
     std::vector<std::string> requestHeaders_;
-    int timeoutSeconds_ = 0;
+    int timeoutMs_ = defaultLimits.timeoutMs;
+    long lowSpeedBytes_ = defaultLimits.lowSpeedBytes;
+    int lowSpeedSeconds_ = defaultLimits.lowSpeedSeconds;
+    std::optional<std::uint64_t> maxBytes_;
+    std::uint64_t memoryCap_ = defaultLimits.maxMemoryBytes;
     std::string downloadPath_;
     bool downloadAppend_ = false;
     Completed onDone_;
@@ -88,6 +125,7 @@ private:
     std::atomic<std::uint64_t> downloaded_{0};
     std::atomic<std::uint64_t> expected_{0};
     std::atomic<bool> abort_{false};
+    bool exceededMaxBytes_ = false;
     bool done_ = false;
     bool sent_ = false;
 };

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/platform/Common.h"
+#include "core/log/LogCtrl.h"
+#include "core/util/MD5.h"
 #include "core/timers/Timer.h"
-#include "core/lua/LogCtrl.h"
-#include "core/content/MD5.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Url.h"

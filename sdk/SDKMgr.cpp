@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/config/GameConfig.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
 #include "engine/AndroidBridge.h"

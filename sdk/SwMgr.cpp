@@ -1,7 +1,7 @@
 #include "sdk/SwMgr.h"
 
 #include "core/config/GameConfig.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "match/level/LoadLevelMgr.h"
 
 namespace game {

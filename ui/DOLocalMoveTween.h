@@ -2,7 +2,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "core/panels/DOLocalMoveTweenBase.h"
+#include "core/lua/DOLocalMoveTweenBase.h"
 #include "engine/Delegate.h"
 #include "engine/Object.h"
 #include "engine/RectTransform.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/panels/EventTriggerListenerBase.h"
+#include "core/util/EventTriggerListenerBase.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "core/config/AppConfig.h"
 #include "core/content/Assets.h"
 #include "core/record/LocalDataManager.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/boot/LuaMain.h"
 #include "core/lua/LuaManager.h"
 #include "core/panels/MessageBox.h"

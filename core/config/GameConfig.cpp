@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/config/AppConfig.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Application.h"
 #include "engine/AudioSource.h"
 #include "engine/ComponentRegistry.h"

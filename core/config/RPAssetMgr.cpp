@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/boot/AvatarRenderHook.h"
-#include "core/lua/LogCtrl.h"
+#include "core/config/AvatarRenderHook.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GraphicsSettings.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/config/GameConfig.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/config/RPAssetMgr.h"
 #include "engine/Application.h"
 

@@ -21,6 +21,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ObjectBuilder.h"
+#include "engine/PathRule.h"
 #include "engine/Player.h"
 #include "engine/SceneManager.h"
 #include "engine/SpriteAtlas.h"
@@ -120,7 +121,8 @@ bool Fits(const std::string& asset, std::type_index type) {
 }
 
 std::unique_ptr<engine::Object> Decode(const std::vector<std::uint8_t>& bytes, const std::string& name,
-                                       std::type_index type, const std::string& source, engine::Ref<engine::Object>& ref) {
+                                       std::type_index type, const std::string& source,
+                                       engine::Ref<engine::Object>& ref) {
     const std::string ext = Extension(name);
     if (ext == ".prefab" && (type == kTemplateType || type == kAnyType)) {
         const nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
@@ -145,27 +147,36 @@ std::unique_ptr<engine::Object> Decode(const std::vector<std::uint8_t>& bytes, c
 std::optional<fs::path> LocateBundle(const std::string& bundle, std::string& error) {
     State& st = S();
     if (auto it = st.checkedBundles.find(bundle); it != st.checkedBundles.end()) return it->second;
-    if (!BundleFiles::IsSafeFileName(bundle)) {
-        error = "refused the bundle name '" + bundle + "'";
+    if (!engine::PathRule::IsSafeRelativePath(bundle)) {
+        error = "refused the bundle name '" + engine::Debug::Clip(bundle) + "'";
         return std::nullopt;
     }
     const std::pair<fs::path, fs::path> places[] = {{fs::path(Assets::updatePath) / "res", Assets::updatePath},
                                                     {fs::path(Assets::basePath) / "ver", Assets::basePath}};
+    // A copy that fails its check is passed over for the next place (the
+    // packaged copy); the updater fetches the damaged one again.
+    std::string failed;
     for (const auto& [listFile, folder] : places) {
         const auto list = BundleVersionList::Load(listFile);
         const BundleFile* entry = list ? list->Find(bundle) : nullptr;
         const fs::path file = folder / bundle;
         std::error_code ec;
         if (!entry || !fs::is_regular_file(file, ec)) continue;
-        if (static_cast<std::int64_t>(fs::file_size(file, ec)) != entry->size ||
-            BundleFiles::Sha256File(file).value_or("") != entry->sha256) {
-            error = file.string() + " does not match its record " + listFile.string();
-            return std::nullopt;
+        const char* check = nullptr;
+        if (static_cast<std::int64_t>(fs::file_size(file, ec)) != entry->size)
+            check = "size";
+        else if (BundleFiles::Sha256File(file).value_or("") != entry->sha256)
+            check = "digest";
+        if (check) {
+            failed += (failed.empty() ? "" : "; ") + file.string() + " fails its " + check + " check against " +
+                      listFile.string();
+            continue;
         }
+        if (!failed.empty()) engine::Debug::LogWarning("Assets: " + failed + "; using " + file.string());
         st.checkedBundles[bundle] = file;
         return file;
     }
-    error = "bundle '" + bundle + "' is not present";
+    error = failed.empty() ? "bundle '" + bundle + "' is not present" : failed;
     return std::nullopt;
 }
 
@@ -207,7 +218,9 @@ void EnsureResetHook() {
 
 AssetRequest::~AssetRequest() = default;
 
-engine::Object* AssetRequest::asset() const { return owned_ ? owned_.get() : ref_.Get(); }
+engine::Object* AssetRequest::asset() const {
+    return owned_ ? owned_.get() : ref_.Get();
+}
 
 void AssetRequest::Release() {
     if (refCount_ <= 0) return;
@@ -303,7 +316,9 @@ void Assets::AddSearchPath(const std::string& path) {
     if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
 }
 
-const std::vector<std::string>& Assets::searchPaths() { return S().searchPaths; }
+const std::vector<std::string>& Assets::searchPaths() {
+    return S().searchPaths;
+}
 
 std::string Assets::ResolvePath(const std::string& path, std::type_index type) {
     const State& st = S();
@@ -340,7 +355,8 @@ AssetRequestPtr Assets::LoadAsset(const std::string& path, std::type_index type,
     }
     Complete(*request);
     if (!request->error.empty()) {
-        if (auto it = st.loaded.find(request->name); it != st.loaded.end() && it->second == request) st.loaded.erase(it);
+        if (auto it = st.loaded.find(request->name); it != st.loaded.end() && it->second == request)
+            st.loaded.erase(it);
     }
     CallBack(onCom, *request);
     return request;
@@ -464,7 +480,16 @@ AssetRequestPtr Assets::FindLoaded(const std::string& name) {
     return it == loaded.end() ? nullptr : it->second;
 }
 
-std::size_t Assets::LoadedCount() { return S().loaded.size(); }
+std::size_t Assets::LoadedCount() {
+    return S().loaded.size();
+}
+
+AssetRequestPtr Assets::FindLoadedByAsset(const engine::Object* asset) {
+    if (!asset) return nullptr;
+    for (const auto& [name, request] : S().loaded)
+        if (request->isDone() && request->asset() == asset) return request;
+    return nullptr;
+}
 
 void Assets::RegisterLoader(std::type_index type, const std::string& extension, Loader loader) {
     S().loaders.push_back({type, extension, std::move(loader)});

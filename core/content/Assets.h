@@ -138,6 +138,8 @@ public:
     /// The loaded request of exactly that name, or null.
     static AssetRequestPtr FindLoaded(const std::string& name);
     static std::size_t LoadedCount();
+    /// The loaded request whose asset is `asset`, or null.
+    static AssetRequestPtr FindLoadedByAsset(const engine::Object* asset);
 
     /// Registers how entries ending in `extension` become assets of `type`.
     static void RegisterLoader(std::type_index type, const std::string& extension, Loader loader);

@@ -1,6 +1,7 @@
 #include "core/content/BundleArchive.h"
 
 #include <memory>
+#include <system_error>
 
 #include <zip.h>
 
@@ -13,6 +14,11 @@ struct ZipClose {
 struct ZipFileClose {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
+
+// Deflate expands at most about 1032 to 1; a few bytes more for tiny entries.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+constexpr std::uint64_t kDeflateSlack = 1024;
+constexpr std::uint64_t kMaxEntryBytes = 256ull * 1024 * 1024;
 
 // DOS date 1980-01-01 00:00: the earliest a zip entry can carry.
 constexpr zip_uint16_t kFixedDosDate = (0 << 9) | (1 << 5) | 1;
@@ -35,6 +41,19 @@ std::optional<std::vector<std::uint8_t>> BundleArchive::ReadEntry(const std::fil
     if (index < 0 || zip_stat_index(zip.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
         !(st.valid & ZIP_STAT_SIZE)) {
         error = archive.string() + ": no asset '" + name + "'";
+        return std::nullopt;
+    }
+    // The declared size is only a claim of the headers: allocate it only when
+    // the entry's compressed bytes, which must lie inside the file, can hold it.
+    std::error_code ec;
+    const std::uint64_t fileSize = std::filesystem::file_size(archive, ec);
+    const std::uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : fileSize;
+    const bool stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
+    const std::uint64_t room = stored ? packed : packed * kMaxDeflateRatio + kDeflateSlack;
+    if (ec || packed > fileSize || st.size > room || st.size > kMaxEntryBytes) {
+        error = archive.string() + ": refused '" + name + "': it declares " + std::to_string(st.size) +
+                " bytes, more than its " + std::to_string(packed) + " stored bytes can hold or the " +
+                std::to_string(kMaxEntryBytes) + " allowed";
         return std::nullopt;
     }
     std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(index), 0));

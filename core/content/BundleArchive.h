@@ -15,7 +15,8 @@ namespace game {
 class BundleArchive {
 public:
     /// The bytes of the entry `name`; none with `error` set when the archive
-    /// cannot be read or holds no such entry.
+    /// cannot be read, holds no such entry, or the entry declares more bytes
+    /// than its compressed data (or a 256 MB cap) allows.
     static std::optional<std::vector<std::uint8_t>> ReadEntry(const std::filesystem::path& archive,
                                                               const std::string& name, std::string& error);
 

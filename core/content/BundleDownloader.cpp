@@ -93,6 +93,7 @@ void BundleDownloader::Launch(Item item) {
     std::filesystem::create_directories(item.download.savePath.parent_path(), ec);
     item.request = engine::WebRequest::Get(item.download.url);
     item.request->SetDownloadFile(tmp.string(), false);
+    item.request->SetMaxBytes(static_cast<std::uint64_t>(item.download.file.size));
     const engine::Ref<BundleDownloader> self(this);
     const std::uint64_t serial = item.serial;
     auto request = item.request;
@@ -110,13 +111,13 @@ bool BundleDownloader::Check(const Item& item, const std::filesystem::path& tmp)
     std::error_code ec;
     const auto size = std::filesystem::file_size(tmp, ec);
     if (ec || static_cast<std::int64_t>(size) != f.size) {
-        engine::Debug::LogError("download refused: " + item.download.url + " has " +
+        engine::Debug::LogError("download refused: " + engine::Debug::Clip(item.download.url) + " has " +
                                 (ec ? std::string("no file") : std::to_string(size) + " bytes") + ", expected " +
                                 std::to_string(f.size));
         return false;
     }
     if (BundleFiles::Sha256File(tmp).value_or("") != f.sha256) {
-        engine::Debug::LogError("download refused: " + item.download.url + " does not match its digest");
+        engine::Debug::LogError("download refused: " + engine::Debug::Clip(item.download.url) + " does not match its digest");
         return false;
     }
     return true;
@@ -132,7 +133,11 @@ void BundleDownloader::OnDone(std::uint64_t serial, const std::filesystem::path&
     active_.erase(it);
     const engine::WebRequest& request = *item.request;
     bool ok = false;
-    if (request.result() == engine::WebRequest::Result::Success) {
+    if (request.exceededMaxBytes()) {
+        // Longer than listed: a wrong size, failed at once like a wrong digest.
+        engine::Debug::LogError("download refused: " + engine::Debug::Clip(item.download.url) + " is longer than its listed " +
+                                std::to_string(item.download.file.size) + " bytes");
+    } else if (request.result() == engine::WebRequest::Result::Success) {
         ok = Check(item, tmp);
         if (ok) {
             std::error_code ec;
@@ -145,7 +150,7 @@ void BundleDownloader::OnDone(std::uint64_t serial, const std::filesystem::path&
         }
     } else {
         RemoveFile(tmp);
-        engine::Debug::LogWarning("download failed: " + item.download.url + " (" + request.error() + "), attempt " +
+        engine::Debug::LogWarning("download failed: " + engine::Debug::Clip(item.download.url) + " (" + request.error() + "), attempt " +
                                   std::to_string(item.attempts) + " of " + std::to_string(maxAttempts));
         if (item.attempts < maxAttempts) {
             item.request.reset();

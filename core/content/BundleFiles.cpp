@@ -2,12 +2,13 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+
+#include "engine/Log.h"
 
 namespace game {
 namespace {
@@ -58,26 +59,6 @@ std::unique_ptr<BIO, BioFree> MemoryBio(std::string_view text) {
 }
 
 }  // namespace
-
-bool BundleFiles::IsSafeFileName(std::string_view name) {
-    if (name.empty() || name.front() == '/') return false;
-    if (name.find('\\') != std::string_view::npos || name.find(':') != std::string_view::npos) return false;
-    if (name.find("..") != std::string_view::npos) return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t end = std::min(name.find('/', start), name.size());
-        const std::string_view segment = name.substr(start, end - start);
-        if (segment.empty() || segment == ".") return false;
-        for (char c : segment)
-            if (static_cast<unsigned char>(c) < 0x20) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-bool BundleFiles::IsPlainFolderName(std::string_view name) {
-    return IsSafeFileName(name) && name.find('/') == std::string_view::npos;
-}
 
 std::string BundleFiles::Sha256(std::span<const std::uint8_t> bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -138,9 +119,26 @@ std::string BundleFiles::Sign(std::string_view message, std::string_view private
 }
 
 std::optional<std::string> BundleFiles::ReadText(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) return std::nullopt;
+    if (!std::filesystem::is_regular_file(status)) {
+        engine::Debug::LogError(file.string() + " is a folder or a special file, not a readable file");
+        return std::nullopt;
+    }
+    // istream::read reports a failed read as a state, never as an exception.
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    std::vector<char> block(64 * 1024);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        text.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (!in.eof() || in.bad()) {
+        engine::Debug::LogError("cannot read " + file.string());
+        return std::nullopt;
+    }
+    return text;
 }
 
 bool BundleFiles::WriteTextAtomic(const std::filesystem::path& file, std::string_view text) {

@@ -10,16 +10,10 @@
 
 namespace game {
 
-/// File helpers of the bundle system: name checks for names that come from
-/// a content server, SHA-256 digests and Ed25519 signatures of version lists.
+/// File helpers of the bundle system: SHA-256 digests and Ed25519 signatures
+/// of version lists. Names from a server are checked by engine::PathRule.
 class BundleFiles {
 public:
-    /// A relative '/'-separated file name: not empty, no leading '/', no
-    /// drive colon, no backslash, no "..", no empty or "." segment.
-    static bool IsSafeFileName(std::string_view name);
-    /// One folder name without separators ("" is not one).
-    static bool IsPlainFolderName(std::string_view name);
-
     /// Lower-case hex SHA-256 of the bytes.
     static std::string Sha256(std::span<const std::uint8_t> bytes);
     static std::string Sha256(std::string_view text);
@@ -33,7 +27,8 @@ public:
     /// when the key cannot be used.
     static std::string Sign(std::string_view message, std::string_view privateKeyPem);
 
-    /// The whole file, or none.
+    /// The whole file; none when it is absent, and none with an error logged
+    /// when it is a folder or cannot be read.
     static std::optional<std::string> ReadText(const std::filesystem::path& file);
     /// Writes through "<file>.tmp" and renames, making the folder; false on failure.
     static bool WriteTextAtomic(const std::filesystem::path& file, std::string_view text);

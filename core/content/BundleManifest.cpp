@@ -4,6 +4,7 @@
 
 #include "core/content/BundleFiles.h"
 #include "engine/Log.h"
+#include "engine/PathRule.h"
 
 namespace game {
 namespace {
@@ -27,8 +28,8 @@ std::optional<BundleManifest> BundleManifest::Parse(std::string_view text, const
     }
     BundleManifest manifest;
     for (auto& [asset, bundle] : TextMap(doc, "assets")) {
-        if (!BundleFiles::IsSafeFileName(bundle)) {
-            engine::Debug::LogError(source + ": refused the bundle name '" + bundle + "'");
+        if (!engine::PathRule::IsSafeRelativePath(bundle)) {
+            engine::Debug::LogError(source + ": refused the bundle name '" + engine::Debug::Clip(bundle) + "'");
             continue;
         }
         manifest.assets.emplace(asset, bundle);
@@ -45,7 +46,7 @@ std::optional<BundleManifest> BundleManifest::Parse(std::string_view text, const
             }
             if (!bundles.is_array()) continue;
             for (const auto& b : bundles)
-                if (b.is_string() && BundleFiles::IsSafeFileName(b.get<std::string>()))
+                if (b.is_string() && engine::PathRule::IsSafeRelativePath(b.get<std::string>()))
                     manifest.packs[pack].push_back(b.get<std::string>());
         }
     }

@@ -7,14 +7,20 @@
 
 #include "core/content/BundleFiles.h"
 #include "engine/Log.h"
+#include "engine/PathRule.h"
 
 namespace game {
 namespace {
 
 bool IsDigest(const std::string& text) {
-    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+    return text.size() == 64 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The text member `key`; empty when absent or not a text.
+std::string TextMember(const nlohmann::json& entry, const char* key) {
+    const auto it = entry.find(key);
+    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 }  // namespace
@@ -49,16 +55,16 @@ std::optional<BundleVersionList> BundleVersionList::Parse(std::string_view text,
     for (const nlohmann::json& entry : doc["files"]) {
         if (!entry.is_object()) continue;
         BundleFile file;
-        file.name = entry.value("name", std::string());
-        if (!BundleFiles::IsSafeFileName(file.name)) {
-            engine::Debug::LogError(source + ": refused the file name '" + file.name + "'");
+        file.name = TextMember(entry, "name");
+        if (!engine::PathRule::IsSafeRelativePath(file.name)) {
+            engine::Debug::LogError(source + ": refused the file name '" + engine::Debug::Clip(file.name) + "'");
             continue;
         }
         const auto size = entry.find("size");
-        file.sha256 = entry.value("sha256", std::string());
+        file.sha256 = TextMember(entry, "sha256");
         if (size == entry.end() || !size->is_number_integer() || size->get<std::int64_t>() < 0 ||
             !IsDigest(file.sha256)) {
-            engine::Debug::LogError(source + ": bad size or digest for '" + file.name + "'");
+            engine::Debug::LogError(source + ": bad size or digest for '" + engine::Debug::Clip(file.name) + "'");
             continue;
         }
         file.size = size->get<std::int64_t>();

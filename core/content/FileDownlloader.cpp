@@ -1,5 +1,6 @@
 #include "core/content/FileDownlloader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -12,17 +13,21 @@
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
 #include "core/platform/PlatformActions.h"
-#include "core/content/ZipTool.h"
+#include "core/util/ZipTool.h"
+#include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/PathRule.h"
 #include "engine/Player.h"
 #include "engine/WebRequest.h"
 
-// The body of every reply goes to "<savePath>.part" first and is settled into
-// the saved file when the request is handed over, even when the routine was
-// stopped meanwhile: a partial reply that starts where the file ends is appended,
-// any other 2xx reply starts from zero and replaces the file, and error bodies
-// never reach it. A Range request is always sent, so a file that is already
-// whole is answered 416 with the total and nothing is transferred.
+// A HEAD request gives the total first: a local file of that length is done
+// without a transfer, a longer one is started again. The body of every reply
+// goes to "<savePath>.part" first and is settled into the saved file when the
+// request is handed over, even when the routine was stopped meanwhile: a
+// partial reply that starts where the file ends is appended, any other 2xx
+// reply starts from zero and replaces the file, and error bodies never reach
+// it. A Range request is always sent, so a server that knows ranges answers
+// a whole file with 416.
 
 namespace game {
 namespace {
@@ -94,6 +99,11 @@ void RemoveQuietly(const fs::path& file) {
     fs::remove(file, ec);
 }
 
+std::string LongerThan(std::uint64_t existing, std::uint64_t total) {
+    return "local file of " + std::to_string(existing) + " bytes is longer than the " + std::to_string(total) +
+           " on the server";
+}
+
 struct Outcome {
     enum class Kind { Pending, Complete, Incomplete, Unreachable, Restart };
     Kind kind = Kind::Pending;
@@ -113,7 +123,8 @@ Outcome Judge(const WebRequest& r, const fs::path& file, std::optional<std::uint
     return outcome;
 }
 
-Outcome Settle(const WebRequest& r, const std::string& savePath, std::uint64_t existing) {
+Outcome Settle(const WebRequest& r, const std::string& savePath, std::uint64_t existing,
+              std::optional<std::uint64_t> headTotal) {
     const fs::path part = PartPath(savePath);
     const long code = r.responseCode();
     // Some servers answer a range with 200 yet send only the range: the
@@ -143,18 +154,31 @@ Outcome Settle(const WebRequest& r, const std::string& savePath, std::uint64_t e
         return Judge(r, savePath, ParseNumber(r.GetResponseHeader("Content-Length")));
     }
     RemoveQuietly(part);
-    if (code == kRangeNotSatisfiable) {
+    if (code == kRangeNotSatisfiable && existing > 0) {
+        // A range from `existing` is unsatisfiable when the file has no more
+        // bytes; without Content-Range the total from HEAD says how many.
         const auto range = ParseContentRange(r.GetResponseHeader("Content-Range"));
-        if (range && range->total) {
-            if (existing == *range->total) return {Outcome::Kind::Complete, existing, {}};
-            if (existing > *range->total) {
-                return {Outcome::Kind::Restart, *range->total,
-                        "local file of " + std::to_string(existing) + " bytes is longer than the " +
-                            std::to_string(*range->total) + " on the server"};
-            }
-        }
+        const std::optional<std::uint64_t> total = range && range->total ? range->total : headTotal;
+        if (!total || existing == *total) return {Outcome::Kind::Complete, existing, {}};
+        if (existing > *total) return {Outcome::Kind::Restart, *total, LongerThan(existing, *total)};
     }
     return {Outcome::Kind::Unreachable, 0, r.error().empty() ? "HTTP " + std::to_string(code) : r.error()};
+}
+
+// Scripts hand these helpers their paths: they may only name places under
+// the data folder or the streaming-assets folder (symbolic links resolved).
+bool InsideScriptFolders(const std::string& path) {
+    for (const std::string& root : {engine::Application::persistentDataPath, engine::Application::streamingAssetsPath})
+        if (!root.empty() && engine::PathRule::IsInsideFolder(path, root)) return true;
+    return false;
+}
+
+bool AllowedPath(const std::string& path, const char* what) {
+    if (InsideScriptFolders(path)) return true;
+    const std::string shown = path.size() > 200 ? path.substr(0, 200) + "..." : path;
+    engine::Debug::LogError(std::string("FileDownlloader.") + what + ": refused the path '" + shown +
+                            "' (only the data and streaming-assets folders)");
+    return false;
 }
 
 void HookReset() {
@@ -184,7 +208,8 @@ void FileDownlloader::StartUp(const std::string& loadPath, const std::string& sa
     callback = std::move(action);
     bStop = false;
     engine::Debug::Log("FileDownlloader StartUp");
-    GameConfig* host = RoutineHost("StartUp");
+    const bool allowed = AllowedPath(savePath, "StartUp") && (!bUnzip || unzipPath.empty() || AllowedPath(unzipPath, "StartUp"));
+    GameConfig* host = allowed ? RoutineHost("StartUp") : nullptr;
     if (!host) {
         Report(1, -1.0f, 0.0f);
         return;
@@ -205,15 +230,50 @@ engine::Routine FileDownlloader::DownloadRoutine(std::string loadPath, std::stri
         if (retired == previous) retired.reset();
     }
 
+    // HEAD: is the file there, and how long is it?
+    auto head = WebRequest::Head(loadPath);
+    head->Send([](WebRequest& r) {
+        if (request.get() == &r) request.reset();
+    });
+    request = head;
+    while (!head->isDone()) {
+        if (bStop || request != head) break;
+        co_await engine::NextFrame{};
+    }
+    if (bStop) {
+        Report(1, -1.0f, 0.0f);
+        co_return;
+    }
+    if (!head->isDone()) co_return;  // another StartUp took over
+    if (head->result() != WebRequest::Result::Success) {
+        const std::string detail = head->error().empty() ? "HTTP " + std::to_string(head->responseCode()) : head->error();
+        engine::Debug::LogError("获取不到资源文件 " + loadPath + ": " + detail);
+        Report(1, -1.0f, 0.0f);
+        co_return;
+    }
+    const std::optional<std::uint64_t> headTotal = ParseNumber(head->GetResponseHeader("Content-Length"));
+    engine::Debug::Log("获取大小" + (headTotal ? std::to_string(*headTotal) : std::string("?")));
+
     Outcome outcome;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::uint64_t existing = FileLength(savePath);
+        if (headTotal && existing == *headTotal) {
+            if (existing == 0) std::ofstream(savePath, std::ios::binary | std::ios::app).close();
+            outcome = {Outcome::Kind::Complete, existing, {}};
+            break;
+        }
+        if (headTotal && existing > *headTotal) {
+            engine::Debug::LogWarning("FileDownlloader: " + LongerThan(existing, *headTotal) +
+                                      ", downloading again from the start");
+            RemoveQuietly(savePath);
+            continue;
+        }
         auto mine = WebRequest::Get(loadPath);
         mine->SetRequestHeader("Range", "bytes=" + std::to_string(existing) + "-");
         mine->SetDownloadFile(PartPath(savePath).string(), false);
         auto settled = std::make_shared<Outcome>();
-        mine->Send([settled, savePath, existing](WebRequest& r) {
-            *settled = Settle(r, savePath, existing);
+        mine->Send([settled, savePath, existing, headTotal](WebRequest& r) {
+            *settled = Settle(r, savePath, existing, headTotal);
             if (request.get() == &r) request.reset();
         });
         request = mine;
@@ -222,10 +282,12 @@ engine::Routine FileDownlloader::DownloadRoutine(std::string loadPath, std::stri
         float reported = 0.0f;
         while (!mine->isDone()) {
             if (bStop || request != mine) break;
-            const std::uint64_t expected = mine->expectedBytes();
+            const std::uint64_t expected =
+                headTotal ? *headTotal : (mine->expectedBytes() > 0 ? existing + mine->expectedBytes() : 0);
             if (expected > 0) {
-                const double total = static_cast<double>(existing + expected);
-                const auto progress = static_cast<float>(static_cast<double>(existing + mine->downloadedBytes()) / total);
+                const double total = static_cast<double>(expected);
+                const auto progress = static_cast<float>(
+                    std::min(1.0, static_cast<double>(existing + mine->downloadedBytes()) / total));
                 if (progress - reported > 0.001f) {
                     reported = progress;
                     Report(1, progress, static_cast<float>(total));
@@ -248,7 +310,6 @@ engine::Routine FileDownlloader::DownloadRoutine(std::string loadPath, std::stri
 
     switch (outcome.kind) {
         case Outcome::Kind::Complete: {
-            engine::Debug::Log("获取大小" + std::to_string(outcome.total));
             engine::Debug::Log("下载成功" + savePath);
             Report(1, 1.0f, static_cast<float>(outcome.total));
             if (bUnzip) {
@@ -284,6 +345,10 @@ void FileDownlloader::unZipFile(const std::string& TargetFile, const std::string
                                 int unzipType) {
     HookReset();
     callback = std::move(ction);
+    if (!AllowedPath(TargetFile, "unZipFile") || !AllowedPath(fileDir, "unZipFile")) {
+        Report(2, -1.0f, 0.0f);
+        return;
+    }
     std::error_code ec;
     fs::create_directories(fileDir, ec);
     if (ec) engine::Debug::LogError("FileDownlloader: cannot create " + fileDir + ": " + ec.message());
@@ -335,9 +400,12 @@ engine::Routine FileDownlloader::UnzipRoutine(std::string archive, std::string f
         const auto last = archive.find_last_not_of(" \t\r\n");
         return first == std::string::npos ? std::string() : archive.substr(first, last - first + 1);
     }();
-    const ZipTool::Result result = ZipTool::Extract(trimmed, folder, place);
+    // One entry per frame, so a large archive does not stall a frame.
+    auto extraction = std::make_shared<ZipTool::Extraction>(trimmed, folder, place);
+    while (extraction->Step()) co_await engine::NextFrame{};
+    const ZipTool::Result& result = extraction->result();
     for (const std::string& name : result.refused)
-        engine::Debug::LogWarning("FileDownlloader: skipped zip entry outside " + folder + ": " + name);
+        engine::Debug::LogWarning("FileDownlloader: skipped zip entry outside (or through a link in) " + folder + ": " + name);
     if (!result.ok) {
         engine::Debug::LogError("FileDownlloader: unzip of " + trimmed + " failed: " + result.error);
         Report(2, -1.0f, 0.0f);
@@ -356,7 +424,7 @@ bool FileDownlloader::IsHasUnzipFile(const std::string& path) {
 }
 
 void FileDownlloader::OnClearDownFile(const std::string& path) {
-    if (path.empty()) return;
+    if (path.empty() || !AllowedPath(path, "OnClearDownFile")) return;
     std::error_code ec;
     if (fs::is_regular_file(path, ec)) fs::remove(path, ec);
 }

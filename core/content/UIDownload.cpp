@@ -1,7 +1,7 @@
 #include "core/content/UIDownload.h"
 
 #include "core/config/GameConfig.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 

@@ -4,21 +4,22 @@
 // copied), "vercdn" (the last server list fully applied) and "res" (the
 // record of every file that arrived whole and checked). A file counts as
 // present only when "res" lists it with the server's size and digest and the
-// file on disk has that size.
+// file on disk has that size and digest.
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
+#include "core/config/LuaConst.h"
 #include "core/content/Assets.h"
 #include "core/content/BundleDownloader.h"
 #include "core/content/BundleFiles.h"
-#include "core/config/LuaConst.h"
 #include "core/content/Versions.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/PathRule.h"
 #include "engine/WebRequest.h"
 
 namespace game {
@@ -31,11 +32,14 @@ void RemoveFile(const fs::path& file) {
     fs::remove(file, ec);
 }
 
-const char* BoolText(bool value) { return value ? "True" : "False"; }
+const char* BoolText(bool value) {
+    return value ? "True" : "False";
+}
 
 std::shared_ptr<engine::WebRequest> Fetch(const std::string& url, const fs::path& file) {
     auto request = engine::WebRequest::Get(url);
     if (!file.empty()) request->SetDownloadFile(file.string(), false);
+    request->SetMaxBytes(Updater::kMaxListBytes);
     request->Send();
     return request;
 }
@@ -62,13 +66,17 @@ bool CopyChecked(const fs::path& from, const fs::path& to, const BundleFile& fil
 
 }  // namespace
 
-void Updater::Register() { engine::ComponentRegistry::Register<Updater>("Updater"); }
+void Updater::Register() {
+    engine::ComponentRegistry::Register<Updater>("Updater");
+}
 
 std::string Updater::PlatformFolder() {
     return engine::Application::platform == engine::RuntimePlatform::IPhonePlayer ? "iOS" : LuaConst::osDir;
 }
 
-IUpdater* Updater::listener() const { return dynamic_cast<IUpdater*>(listener_.Get()); }
+IUpdater* Updater::listener() const {
+    return dynamic_cast<IUpdater*>(listener_.Get());
+}
 
 void Updater::SetListener(IUpdater* value) {
     listener_ = engine::Ref<engine::Component>(dynamic_cast<engine::Component*>(value));
@@ -88,13 +96,16 @@ void Updater::ClearDownlloader() {
     if (BundleDownloader* queue = downlloader.Get()) queue->Clear();
 }
 
-std::string Updater::DownloadUrl(const std::string& name) const { return baseURL + platform + "/" + name; }
+std::string Updater::DownloadUrl(const std::string& name) const {
+    return baseURL + platform + "/" + name;
+}
 
 void Updater::OnBegin(const std::string& url, const std::string& dir, Completion onComplete) {
     baseURL = url;
     addDir = dir;
-    if (!addDir.empty() && !BundleFiles::IsPlainFolderName(addDir)) {
-        engine::Debug::LogError("Updater: refused the extra folder '" + addDir + "' (not a plain folder name)");
+    if (!addDir.empty() && !engine::PathRule::IsPlainFileName(addDir)) {
+        engine::Debug::LogError("Updater: refused the extra folder '" + engine::Debug::Clip(addDir) +
+                                "' (not a plain folder name)");
         addDir.clear();
     }
     comFun = std::move(onComplete);
@@ -131,8 +142,18 @@ void Updater::OnBegin(const std::string& url, const std::string& dir, Completion
 bool Updater::IsCurrent(const BundleFile& file) const {
     const BundleFile* have = record_.Find(file.name);
     if (!have || !have->SameContent(file)) return false;
+    const fs::path local = fs::path(savePath) / file.name;
     std::error_code ec;
-    return static_cast<std::int64_t>(fs::file_size(fs::path(savePath) / file.name, ec)) == file.size && !ec;
+    const auto size = fs::file_size(local, ec);
+    const char* failed = nullptr;
+    if (ec || static_cast<std::int64_t>(size) != file.size)
+        failed = "size";
+    else if (BundleFiles::Sha256File(local).value_or("") != file.sha256)
+        failed = "digest";
+    if (!failed) return true;
+    engine::Debug::LogWarning("Updater: " + local.string() + " fails its " + failed + " check against " + kLocalRecord +
+                              "; it is fetched again");
+    return false;
 }
 
 void Updater::CopyPackaged() {
@@ -160,12 +181,9 @@ engine::Routine Updater::Checking() {
 
     if (IUpdater* l = listener()) l->OnMessage("Checking version information...");
     // No content server, or no network: play offline on what is on the device.
-    if (baseURL.empty() ||
-        engine::Application::internetReachability == engine::NetworkReachability::NotReachable) {
+    if (baseURL.empty() || engine::Application::internetReachability == engine::NetworkReachability::NotReachable) {
         engine::Debug::Log("Updater: offline, using the local content");
-        SetStep(Step::VersionFail);
-        offline_ = true;
-        Finish(false);
+        EndOffline();
         co_return;
     }
     const std::string url = DownloadUrl(kServerList);
@@ -199,9 +217,7 @@ engine::Routine Updater::Checking() {
         ++onFailTime;
         engine::Debug::LogError("URL=" + url + ",_onFailTime = " + std::to_string(onFailTime));
         if (onFailTime >= kMaxVersionFailures) {
-            SetStep(Step::VersionFail);
-            offline_ = true;
-            Finish(false);
+            EndOffline();
             co_return;
         }
     }
@@ -214,10 +230,7 @@ engine::Routine Updater::Checking() {
     if (list->version < localVersion) {
         engine::Debug::LogWarning("Updater: the server list " + std::to_string(list->version) +
                                   " is older than the local " + std::to_string(localVersion));
-        RemoveFile(tmp);
-        SetStep(Step::VersionFail);
-        offline_ = true;
-        Finish(false);
+        EndOffline();
         co_return;
     }
     server_ = *list;
@@ -277,6 +290,12 @@ void Updater::OnQueueFinished() {
         if (job.complete) job.complete(ok);
         if (IUpdater* l = listener()) l->OnComplete(ok);
     }
+}
+
+void Updater::EndOffline() {
+    SetStep(Step::VersionFail);
+    offline_ = true;
+    Finish(false);  // also drops the temporary server list
 }
 
 void Updater::Finish(bool success) {

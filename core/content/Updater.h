@@ -43,6 +43,8 @@ public:
     static constexpr const char* kServerList = "vercdn";
     static constexpr const char* kPackagedList = "ver";
     static constexpr const char* kLocalRecord = "res";
+    /// Size cap of a version list or its signature.
+    static constexpr std::uint64_t kMaxListBytes = 4ull * 1024 * 1024;
 
     static void Register();
     /// The platform folder of the content server: "iOS" on iPhone, else "Android".
@@ -100,6 +102,8 @@ private:
     void OnFileFinished(const BundleFile& file, bool ok);
     void OnProgress(std::uint64_t downloaded, std::uint64_t total);
     void OnQueueFinished();
+    /// The version check failed: the game goes on with the local content.
+    void EndOffline();
     void Finish(bool success);
     void SetStep(Step step) { step_ = step; }
 

@@ -69,7 +69,7 @@ engine::Routine FetchTexture(std::string url, std::shared_ptr<std::unique_ptr<en
     }
     auto texture = std::make_unique<engine::Texture2D>();
     if (!texture->LoadImage(request->data())) {
-        engine::Debug::LogError("UrlImageCache: " + url + " is not a PNG image");
+        engine::Debug::LogError("UrlImageCache: " + url + " is not a PNG or JPEG image that decodes");
         co_return;
     }
     *out = std::move(texture);

@@ -13,7 +13,7 @@ namespace game {
 
 /// Images fetched by URL, downloaded once and kept on the device under a tag's
 /// folder: "<AvatarSavePath><tag>/<hash of the URL>", PNG bytes without an
-/// extension. The resource manager offers it to the scripts and hosts its
+/// extension, whatever format (PNG, JPEG) the server sent. The resource manager offers it to the scripts and hosts its
 /// routines. Delivered textures and sprites are loose assets owned by the
 /// receiver (free them with engine::Destroy); a failed load delivers null.
 class UrlImageCache {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 
 namespace game {
 namespace {

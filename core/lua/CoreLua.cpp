@@ -1,6 +1,6 @@
 #include "core/lua/CoreLua.h"
 
-#include "core/resources/SceneLoader.h"
+#include "core/resources/ResManager.h"
 
 namespace game {
 
@@ -28,12 +28,12 @@ void RegisterCoreLua(engine::lua::LuaState& lua) {
     RegisterRPAssetMgrLua(lua);
     RegisterFileDownlloaderLua(lua);
     RegisterUrlImageCacheLua(lua);
+    RegisterResManagerLua(lua);
     RegisterPoolBehaviourLua(lua);
     RegisterObjectPoolItemLua(lua);
     RegisterObjectPoolerLua(lua);
     RegisterLTimerLua(lua);
     RegisterSceneLoaderLua(lua);
-    RegisterResManagerLua(lua);
     RegisterUIDownloadLua(lua);
 }
 

@@ -40,5 +40,6 @@ void RegisterObjectPoolerLua(engine::lua::LuaState& lua);
 void RegisterLTimerLua(engine::lua::LuaState& lua);
 void RegisterResManagerLua(engine::lua::LuaState& lua);
 void RegisterUIDownloadLua(engine::lua::LuaState& lua);
+void RegisterSceneLoaderLua(engine::lua::LuaState& lua);
 
 }  // namespace game

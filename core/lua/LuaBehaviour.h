@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/panels/DOLocalMoveTweenBase.h"
-#include "core/panels/SortObject.h"
+#include "core/lua/DOLocalMoveTweenBase.h"
+#include "core/lua/SortObject.h"
 #include "engine/Delegate.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Object.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/resources/ResManager.h"
-#include "core/panels/SortObject.h"
+#include "core/lua/SortObject.h"
 
 namespace game::LuaFramework {
 namespace {

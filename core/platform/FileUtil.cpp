@@ -7,7 +7,7 @@
 
 #include "core/platform/Common.h"
 #include "core/platform/Debuger.h"
-#include "core/content/ZipTool.h"
+#include "core/util/ZipTool.h"
 
 namespace game::SDK::Scripts::Utils {
 namespace {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
 
-#include "core/platform/Json.h"
+#include "core/util/JsonRecord.h"
 
 namespace game::SDK::Scripts::Utils {
 
@@ -47,21 +48,18 @@ T Util::JsonData(const nlohmann::json& obj, std::string_view key) {
     if (!obj.is_object()) return T{};
     const auto it = obj.find(key);
     if (it == obj.end()) return T{};
-    const nlohmann::json& value = *it;
+    const JsonRecord::Json value = *it;
     if constexpr (std::is_same_v<T, int>) {
-        return string2int(Json::ToText(value));
+        return string2int(JsonRecord::TextOf(value));
     } else if constexpr (std::is_same_v<T, std::string>) {
-        return Json::ToText(value);
+        return JsonRecord::TextOf(value);
     } else {
         if (value.is_null()) return T{};
-        bool fits = false;
-        if constexpr (std::is_same_v<T, nlohmann::json>) fits = true;
-        else if constexpr (std::is_same_v<T, bool>) fits = value.is_boolean();
-        else if constexpr (std::is_integral_v<T>) fits = value.is_number_integer();
-        else if constexpr (std::is_floating_point_v<T>) fits = value.is_number_float();
-        else fits = true;
-        if (!fits) throw std::invalid_argument("JsonData: key \"" + std::string(key) + "\" holds " + value.dump());
-        return Json::Convert<T>(value);
+        // The value must already be a T; the strict read checks its kind and range.
+        T out{};
+        const JsonReadResult read = JsonRecord::Read(value, out, JsonRecord::Policy::Strict);
+        if (!read) throw std::invalid_argument("JsonData: key \"" + std::string(key) + "\" holds " + value.dump());
+        return out;
     }
 }
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
 #include "core/resources/ResManager.h"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
 

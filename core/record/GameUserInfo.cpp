@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
 #include "core/util/NumberText_private.h"
-#include "core/record/RecordJson_private.h"
+#include "core/record/RecordHelpers_private.h"
 #include "core/config/SystemInfoMgr.h"
 #include "engine/PlayerPrefs.h"
 
@@ -18,15 +18,6 @@ namespace game {
 namespace {
 
 using engine::PlayerPrefs;
-
-const detail::RecordFields<PropInfo>& EntryFields() {
-    static const detail::RecordFields<PropInfo> fields = [] {
-        detail::RecordFields<PropInfo> f;
-        f.Add("ID", &PropInfo::ID).Add("Count", &PropInfo::Count).Add("Time", &PropInfo::Time);
-        return f;
-    }();
-    return fields;
-}
 
 bool Contains(const std::vector<int>& list, int id) {
     return std::find(list.begin(), list.end(), id) != list.end();
@@ -209,53 +200,51 @@ std::string GameUserInfo::toString() const {
 }
 
 void GameUserInfo::Adopt(std::shared_ptr<UserGameData> record) {
-    if (current_ != record) retiredRecords_.push_back(std::move(current_));
     current_ = std::move(record);
 }
 
 void GameUserInfo::SetUserGameData(std::string_view text) {
     if (text.empty()) {
-        SetUserGameData(nullptr);
+        SetUserGameData(std::shared_ptr<UserGameData>());
         return;
     }
-    try {
-        const UserGameData record = UserGameData::FromJson(text);
-        SetUserGameData(&record);
-    } catch (const std::invalid_argument& e) {
-        LogCtrl::LogError(std::string("SetUserGameData: not a player record (") + e.what() + "), record unchanged");
+    auto record = std::make_shared<UserGameData>();
+    if (const JsonReadResult read = UserGameData::FromJson(text, *record); !read) {
+        LogCtrl::LogError("SetUserGameData: not a player record (" + read.Message() + "), record unchanged");
+        return;
     }
+    SetUserGameData(std::move(record));
 }
 
-void GameUserInfo::SetUserGameData(const UserGameData* record) {
-    auto adopted = record ? std::make_shared<UserGameData>(*record) : std::make_shared<UserGameData>(DefaultName);
+void GameUserInfo::SetUserGameData(std::shared_ptr<UserGameData> record) {
+    if (!record) record = std::make_shared<UserGameData>(DefaultName);
     const int sdkUserId = UserDataSdk::Get().UserId();
-    if (adopted->uid < 0 && sdkUserId > 0) adopted->uid = sdkUserId;
-    Adopt(std::move(adopted));
+    if (record->uid < 0 && sdkUserId > 0) record->uid = sdkUserId;
+    Adopt(std::move(record));
 }
 
 std::shared_ptr<UserGameData> GameUserInfo::ReadStoredRecord() const {
     if (!PlayerPrefs::HasKey(kRecordKey)) return nullptr;
     const std::string text = PlayerPrefs::GetString(kRecordKey);
     if (text.empty()) return nullptr;
-    try {
-        return std::make_shared<UserGameData>(UserGameData::FromJson(text));
-    } catch (const std::invalid_argument& e) {
-        detail::KeepAside(kRecordKey, text, e.what());
+    auto record = std::make_shared<UserGameData>();
+    if (const JsonReadResult read = UserGameData::FromJson(text, *record); !read) {
+        detail::KeepAside(kRecordKey, text, read.Message());
         return nullptr;
     }
+    return record;
 }
 
-UserGameData* GameUserInfo::LoadLoaclInfo() {
-    if (saved_) return saved_.get();
+std::shared_ptr<UserGameData> GameUserInfo::LoadLoaclInfo() {
+    if (saved_) return saved_;
     if (!PlayerPrefs::HasKey(kRecordKey)) return nullptr;
     LogCtrl::Log("UserGameData LoadLoaclInfo..." + PlayerPrefs::GetString(kRecordKey));
     saved_ = ReadStoredRecord();
     if (saved_) saved_->isNew = false;
-    return saved_.get();
+    return saved_;
 }
 
 void GameUserInfo::ClearTempUserInfo() {
-    if (saved_) retiredRecords_.push_back(std::move(saved_));
     saved_.reset();
 }
 
@@ -267,7 +256,8 @@ bool GameUserInfo::IsHasLocalInfo() const {
 
 int GameUserInfo::Init(const LoginUser& userInfo, std::string_view serverData) {
     // Without a saved record the login starts from a new one.
-    std::shared_ptr<UserGameData> local = LoadLoaclInfo() ? saved_ : std::make_shared<UserGameData>(DefaultName);
+    std::shared_ptr<UserGameData> local = LoadLoaclInfo();
+    if (!local) local = std::make_shared<UserGameData>(DefaultName);
     int code = local->isNew ? 1 : 0;
     LogCtrl::Log("GameUserInfo Init uid={0}  {1} {2}", userInfo.userId, local->uid, code);
     if (userInfo.userId == local->uid || userInfo.userId <= 0) {
@@ -278,11 +268,12 @@ int GameUserInfo::Init(const LoginUser& userInfo, std::string_view serverData) {
     code = 1;
     std::shared_ptr<UserGameData> record = local;
     if (!serverData.empty()) {
-        try {
-            record = std::make_shared<UserGameData>(UserGameData::FromJson(serverData));
+        auto server = std::make_shared<UserGameData>();
+        if (const JsonReadResult read = UserGameData::FromJson(serverData, *server); read) {
+            record = std::move(server);
             code = 2;
-        } catch (const std::invalid_argument& e) {
-            LogCtrl::LogError(std::string("GameUserInfo Init: server data is not a player record (") + e.what() +
+        } else {
+            LogCtrl::LogError("GameUserInfo Init: server data is not a player record (" + read.Message() +
                               "), keeping the saved one");
         }
     }
@@ -313,7 +304,8 @@ void GameUserInfo::CreateVisitor() {
 }
 
 void GameUserInfo::DeleteAllInfo() {
-    Clear();
+    // Nothing of the deleted account stays in the record, not just Clear's five fields.
+    Data() = UserGameData();
     // Nothing of the deleted account may be written back or adopted later.
     recordTimer_.Cancel();
     recordPending_ = false;
@@ -323,7 +315,7 @@ void GameUserInfo::DeleteAllInfo() {
 }
 
 void GameUserInfo::Clear() {
-    Data() = UserGameData();
+    Data().Reset("visitor");
 }
 
 bool GameUserInfo::IsNewUser() const {
@@ -360,15 +352,15 @@ bool GameUserInfo::CheckId(int id) {
     return false;
 }
 
-PropInfo* GameUserInfo::GetItem(int id) const {
+std::shared_ptr<PropInfo> GameUserInfo::GetItem(int id) const {
     for (const BagEntry& entry : items_)
-        if (entry.id == id) return entry.info.get();
+        if (entry.id == id) return entry.info;
     return nullptr;
 }
 
 int GameUserInfo::GetItemCount(int id) const {
     if (!CheckId(id)) return -1;
-    const PropInfo* entry = GetItem(id);
+    const std::shared_ptr<PropInfo> entry = GetItem(id);
     return entry ? entry->Count : 0;
 }
 
@@ -376,10 +368,10 @@ void GameUserInfo::SetItem(int id, int count, bool bNotChange) {
     if (!CheckId(id)) return;
     const int newCount = std::max(0, count);
     const int oldCount = GetItemCount(id);
-    PropInfo* entry = GetItem(id);
+    std::shared_ptr<PropInfo> entry = GetItem(id);
     if (!entry) {
-        items_.push_back(BagEntry{id, std::make_unique<PropInfo>(id)});
-        entry = items_.back().info.get();
+        entry = std::make_shared<PropInfo>(id);
+        items_.push_back(BagEntry{id, entry});
     }
     entry->Count = newCount;
     if (bNotChange) return;
@@ -401,7 +393,7 @@ void GameUserInfo::SetItem(std::string_view kv) {
 
 void GameUserInfo::AddItemCount(int id, int addValue) {
     if (!CheckId(id)) return;
-    const PropInfo* entry = GetItem(id);
+    const std::shared_ptr<PropInfo> entry = GetItem(id);
     const std::int64_t sum = static_cast<std::int64_t>(entry ? entry->Count : 0) + addValue;
     const auto capped = static_cast<int>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<int>::max()));
     SetItem(id, capped, false);
@@ -415,34 +407,43 @@ void GameUserInfo::InitUserItems(std::string_view text) {
     if (source.empty()) return;
 
     std::vector<BagEntry> bag;
-    try {
-        // Ordered, so that the ids keep the order in which they entered the bag.
-        const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(source, nullptr, false);
-        if (!parsed.is_object()) throw std::invalid_argument("not a JSON object");
-        for (const auto& [key, value] : parsed.items()) {
-            const std::optional<int> id = detail::ParseNumber<int>(key);
-            if (!id) throw std::invalid_argument("item id \"" + key + "\" is not an integer");
-            if (!value.is_object()) throw std::invalid_argument("item " + key + " is not an entry");
-            auto info = std::make_unique<PropInfo>();
-            EntryFields().Read(*info, nlohmann::json(value));
-            bag.push_back(BagEntry{*id, std::move(info)});
-        }
-    } catch (const std::invalid_argument& e) {
+    if (const JsonReadResult read = ReadBag(source, bag); !read) {
         if (fromStore) {
-            detail::KeepAside(kItemsKey, source, e.what());
+            detail::KeepAside(kItemsKey, source, read.Message());
         } else {
-            LogCtrl::LogError(std::string("InitUserItems: not an item bag (") + e.what() + "), bag unchanged");
+            LogCtrl::LogError("InitUserItems: not an item bag (" + read.Message() + "), bag unchanged");
         }
         return;
     }
-    for (BagEntry& old : items_) retiredItems_.push_back(std::move(old.info));
     items_ = std::move(bag);
 }
 
+JsonReadResult GameUserInfo::ReadBag(std::string_view text, std::vector<BagEntry>& bag) {
+    JsonRecord::Json parsed;
+    if (JsonReadResult read = JsonRecord::Parse(text, parsed); !read) return read;
+    if (!parsed.is_object()) return {"", "not a JSON object"};
+    for (const auto& [key, value] : parsed.items()) {
+        const std::optional<int> id = detail::ParseNumber<int>(key);
+        if (!id) return {key, "item id is not an integer"};
+        if (!value.is_object()) return {key, "not an entry"};
+        auto info = std::make_shared<PropInfo>();
+        if (JsonReadResult read = JsonRecord::Read(value, *info, JsonRecord::Policy::Loose); !read) {
+            read.field = key + (read.field.empty() ? "" : "." + read.field);
+            return read;
+        }
+        // A repeated id keeps its first place and takes the later entry.
+        const auto same = std::find_if(bag.begin(), bag.end(), [&](const BagEntry& e) { return e.id == *id; });
+        if (same != bag.end()) same->info = std::move(info);
+        else bag.push_back(BagEntry{*id, std::move(info)});
+    }
+    return {};
+}
+
 std::string GameUserInfo::ItemsJson() const {
-    nlohmann::ordered_json bag = nlohmann::ordered_json::object();
-    for (const BagEntry& entry : items_) bag[std::to_string(entry.id)] = EntryFields().Write(*entry.info);
-    return detail::Compact(bag);
+    JsonRecord::Json bag = JsonRecord::Json::object();
+    auto& object = bag.get_ref<JsonRecord::Json::object_t&>();
+    for (const BagEntry& entry : items_) object.emplace_back(std::to_string(entry.id), JsonRecord::Write(*entry.info));
+    return JsonRecord::Dump(bag);
 }
 
 // ---- challenge levels and packs ----

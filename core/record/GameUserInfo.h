@@ -130,12 +130,15 @@ public:
     /// Adopts the record read from JSON text (empty text: a new record named
     /// DefaultName). Text that is not a record is logged and changes nothing.
     void SetUserGameData(std::string_view text);
-    /// Adopts a copy of `record` (null: a new record named DefaultName); a
-    /// visitor's uid takes the SDK's user id when there is one. Saves nothing.
-    void SetUserGameData(const UserGameData* record);
+    /// Makes `record` itself the current record (null: a new record named
+    /// DefaultName), shared with the caller; a visitor's uid takes the SDK's
+    /// user id when there is one. Saves nothing.
+    void SetUserGameData(std::shared_ptr<UserGameData> record);
+    /// The current record, shared.
+    const std::shared_ptr<UserGameData>& CurrentRecord() const { return current_; }
     /// The saved record, read once from the store and cached; null when none
-    /// is saved. Valid for the life of this object.
-    UserGameData* LoadLoaclInfo();
+    /// is saved. Shared: it lives while the cache or a holder keeps it.
+    std::shared_ptr<UserGameData> LoadLoaclInfo();
     /// Drops the cached saved record.
     void ClearTempUserInfo();
     /// True when the store holds a record whose text before the first comma is not empty.
@@ -147,10 +150,12 @@ public:
     bool Init();
     /// DeleteAllInfo, then a visitor named DefaultName at level 1.
     void CreateVisitor();
-    /// Resets the record to defaults, drops the saved copy, the cached copy
-    /// and a pending record write; dispatches "OnDelUserAccount". The bag stays.
+    /// Every field of the current record back to its default (in place); drops
+    /// the saved copy, the cached copy and a pending record write; dispatches
+    /// "OnDelUserAccount". The bag stays.
     void DeleteAllInfo();
-    /// Every field of the current record back to its default.
+    /// Resets the current record's name (to "visitor"), level, uid, render
+    /// tier and picture; the other fields stay.
     void Clear();
     bool IsNewUser() const;
     /// Logs, writes the preference store and, with bUp, hands the text to the web API's upload.
@@ -174,8 +179,9 @@ public:
     void SetItem(std::string_view kv);
     /// Adds to the count (not below 0) and always schedules a bag write.
     void AddItemCount(int id, int addValue);
-    /// The entry; null when there is none. Valid for the life of this object.
-    PropInfo* GetItem(int id) const;
+    /// The entry; null when there is none. Shared: a replaced bag's entries
+    /// live while a holder keeps them.
+    std::shared_ptr<PropInfo> GetItem(int id) const;
     /// A non-empty text replaces the whole bag; an empty one reads "itemsData".
     void InitUserItems(std::string_view text);
     /// The bag as JSON text: ids in the order they entered the bag.
@@ -198,7 +204,7 @@ private:
     void ScheduleWrite(bool& pending, vp_Timer::Handle& timer, void (GameUserInfo::*write)());
     template <class V>
     void SaveOnChange(V& field, V value);
-    /// Makes `record` current; the one it replaces stays alive for borrowers.
+    /// Makes `record` current; the one it replaces lives on only in its holders.
     void Adopt(std::shared_ptr<UserGameData> record);
     /// The record stored under kRecordKey; none when absent or unreadable (kept aside).
     std::shared_ptr<UserGameData> ReadStoredRecord() const;
@@ -209,15 +215,16 @@ private:
     /// A bag slot: the id it is kept under and its entry.
     struct BagEntry {
         int id = 0;
-        std::unique_ptr<PropInfo> info;
+        std::shared_ptr<PropInfo> info;
     };
+    /// The bag in a JSON text; false (with the problem) when it is not one.
+    static JsonReadResult ReadBag(std::string_view text, std::vector<BagEntry>& bag);
 
+    // Records and entries are shared with their holders (Lua, C++ callers),
+    // so a replaced one is freed when the last holder lets go.
     std::shared_ptr<UserGameData> current_;
     std::shared_ptr<UserGameData> saved_;
-    std::vector<std::shared_ptr<UserGameData>> retiredRecords_;
-    // Entries keep their address for Lua and C++ borrowers; a replaced bag is retired, not freed.
     std::vector<BagEntry> items_;  // in the order the ids entered the bag
-    std::vector<std::unique_ptr<PropInfo>> retiredItems_;
     int sex_ = 0;
     bool recordPending_ = false;
     bool itemsPending_ = false;

@@ -71,8 +71,11 @@ void RegisterGameUserInfoLua(engine::lua::LuaState& lua) {
         .Method("toString", &GameUserInfo::toString)
         .Method("SetUserGameData",
                 [](GameUserInfo& self, const std::string& text) { self.SetUserGameData(std::string_view(text)); })
-        .Method("SetUserGameData", [](GameUserInfo& self, const UserGameData* record) { self.SetUserGameData(record); })
-        .Method("LoadLoaclInfo", &GameUserInfo::LoadLoaclInfo)
+        .Method("SetUserGameData",
+                [](GameUserInfo& self, const detail::Shared<UserGameData>* record) {
+                    self.SetUserGameData(record ? record->ptr : nullptr);
+                })
+        .Method("LoadLoaclInfo", [](GameUserInfo& self) { return detail::ToLua(self.LoadLoaclInfo()); })
         .Method("ClearTempUserInfo", &GameUserInfo::ClearTempUserInfo)
         .Method("IsHasLocalInfo", &GameUserInfo::IsHasLocalInfo)
         .Method("Init", [](GameUserInfo& self) { return self.Init(); })
@@ -93,7 +96,7 @@ void RegisterGameUserInfoLua(engine::lua::LuaState& lua) {
                 [](GameUserInfo& self, int id, int count, bool bNotChange) { self.SetItem(id, count, bNotChange); })
         .Method("SetItem", [](GameUserInfo& self, const std::string& kv) { self.SetItem(std::string_view(kv)); })
         .Method("AddItemCount", &GameUserInfo::AddItemCount)
-        .Method("GetItem", &GameUserInfo::GetItem)
+        .Method("GetItem", [](const GameUserInfo& self, int id) { return detail::ToLua(self.GetItem(id)); })
         .Method("InitUserItems",
                 [](GameUserInfo& self, const std::string& text) { self.InitUserItems(std::string_view(text)); })
         .Method("IsChallengeRewardLevel", &GameUserInfo::IsChallengeRewardLevel)

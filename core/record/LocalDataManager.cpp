@@ -9,7 +9,7 @@
 #include "core/platform/Common.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
-#include "core/record/RecordJson_private.h"
+#include "core/record/RecordHelpers_private.h"
 #include "core/config/SystemInfoMgr.h"
 
 namespace game {
@@ -84,7 +84,7 @@ void LocalDataManager::Awake() {
     SystemInfoMgr::SetSavedQualityLevel([] {
         LocalDataManager* manager = LocalDataManager::instance();
         GameUserInfo* info = manager ? manager->UserInfo() : nullptr;
-        const UserGameData* saved = info ? info->LoadLoaclInfo() : nullptr;
+        const std::shared_ptr<UserGameData> saved = info ? info->LoadLoaclInfo() : nullptr;
         return saved ? saved->qualityLevel : 0;
     });
     timer_ = std::make_unique<DayTimer>(std::chrono::milliseconds(kDayTimerPeriodMs));

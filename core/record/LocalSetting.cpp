@@ -1,12 +1,12 @@
 #include "core/record/LocalSetting.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 #include "core/config/GameConfig.h"
-#include "core/lua/LogCtrl.h"
-#include "core/record/RecordJson_private.h"
+#include "core/log/LogCtrl.h"
+#include "core/record/RecordHelpers_private.h"
+#include "core/util/JsonRecord.h"
 #include "core/sound/SoundManager.h"
 #include "core/record/UserDataSdk.h"
 #include "core/content/Versions.h"
@@ -21,28 +21,12 @@ void LogSwitch(bool value) {
 
 }  // namespace
 
-const detail::RecordFields<LocalSetting>& LocalSetting::Fields() {
-    static const detail::RecordFields<LocalSetting> fields = [] {
-        detail::RecordFields<LocalSetting> f;
-        f.Add("SoundOn", &LocalSetting::soundOn)
-            .Add("MusicOn", &LocalSetting::musicOn)
-            .Add("ShakeOn", &LocalSetting::shakeOn)
-            .Add("SignOn", &LocalSetting::signOn)
-            .Add("LoginType", &LocalSetting::loginType)
-            .Add("PlayTimeStamp", &LocalSetting::playTimeStamp);
-        return f;
-    }();
-    return fields;
-}
-
 std::unique_ptr<LocalSetting> LocalSetting::Load() {
     auto setting = std::make_unique<LocalSetting>();
     const std::string text = engine::PlayerPrefs::GetString(kKey);
     if (text.empty()) return setting;
-    try {
-        Fields().Read(*setting, detail::ParseObject(text));
-    } catch (const std::invalid_argument& e) {
-        detail::KeepAside(kKey, text, e.what());
+    if (const JsonReadResult read = JsonRecord::ReadText(text, *setting, JsonRecord::Policy::Loose); !read) {
+        detail::KeepAside(kKey, text, read.Message());
         return std::make_unique<LocalSetting>();
     }
     return setting;
@@ -112,7 +96,7 @@ void LocalSetting::SaveSetting() {
         PlayTimeStamp();
         return;
     }
-    const std::string text = detail::Compact(Fields().Write(*this));
+    const std::string text = JsonRecord::WriteText(*this);
     LogCtrl::Log("localSetting=" + text);
     engine::PlayerPrefs::SetString(kKey, text);
 }

@@ -8,11 +8,6 @@
 
 namespace game {
 
-namespace detail {
-template <class T>
-class RecordFields;
-}
-
 /// The switches of this device (sound, music, vibration, sign-in, last login
 /// type, play time stamp), saved at once on every change as JSON under
 /// "LocalSetting". Main thread only.
@@ -51,9 +46,18 @@ public:
     /// id is not built in and the bundle system does not list it as loaded.
     bool CheckPackDownloaded(int id) const;
 
-private:
-    static const detail::RecordFields<LocalSetting>& Fields();
+    /// The JSON field list of the saved text (core/util/JsonRecord.h).
+    template <class Self, class V>
+    static void JsonFields(Self& r, V& v) {
+        v("SoundOn", r.soundOn);
+        v("MusicOn", r.musicOn);
+        v("ShakeOn", r.shakeOn);
+        v("SignOn", r.signOn);
+        v("LoginType", r.loginType);
+        v("PlayTimeStamp", r.playTimeStamp);
+    }
 
+private:
     bool soundOn = true;
     bool musicOn = true;
     bool shakeOn = true;

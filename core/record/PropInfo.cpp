@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "core/util/NumberText_private.h"
-#include "core/record/RecordJson_private.h"
+#include "core/record/RecordHelpers_private.h"
 
 namespace game {
 

@@ -25,6 +25,14 @@ public:
     int Count = 0;
     /// Kept for the scripts; stored and written, never read here.
     int Time = 0;
+
+    /// The JSON field list (core/util/JsonRecord.h).
+    template <class Self, class V>
+    static void JsonFields(Self& r, V& v) {
+        v("ID", r.ID);
+        v("Count", r.Count);
+        v("Time", r.Time);
+    }
 };
 
 }  // namespace game

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/util/JsonRecord.h"
+
 namespace game {
 
 /// The saved fields of one player, stored as JSON under "baseUserData" (keys
@@ -27,10 +29,10 @@ public:
 
     /// The compact JSON text of the record.
     std::string ToJson() const;
-    /// A record read from JSON text: defaults, then the keys present. Throws
-    /// std::invalid_argument for text that is not a JSON object or a value
+    /// Sets the members named by the keys of the JSON object in `text`
+    /// (loose conversions); fails for text that is not an object or a value
     /// that does not fit its member.
-    static UserGameData FromJson(std::string_view text);
+    static JsonReadResult FromJson(std::string_view text, UserGameData& out);
 
     std::optional<std::string> nickName;
     int level = 1;
@@ -66,6 +68,45 @@ public:
     std::vector<int> gotLimitPacks;
     bool fisrstPhoto = true;
     int curDressBg = 1;
+
+    /// The JSON field list, in the stored order (core/util/JsonRecord.h).
+    template <class Self, class V>
+    static void JsonFields(Self& r, V& v) {
+        v("nickName", r.nickName);
+        v("level", r.level);
+        v("uid", r.uid);
+        v("isNew", r.isNew);
+        v("modelId", r.modelId);
+        v("picUrl", r.picUrl);
+        v("fbUrl", r.fbUrl);
+        v("fbNickName", r.fbNickName);
+        v("facebookId", r.facebookId);
+        v("curSceneId", r.curSceneId);
+        v("qualityLevel", r.qualityLevel);
+        v("findLevel", r.findLevel);
+        v("IconFrame", r.IconFrame);
+        v("IconFrameId", r.IconFrameId);
+        v("failTimes", r.failTimes);
+        v("lastStreakTimes", r.lastStreakTimes);
+        v("streakTimes", r.streakTimes);
+        v("guideLevel", r.guideLevel);
+        v("playedLevel", r.playedLevel);
+        v("cLevel", r.cLevel);
+        v("curCLPlayTimes", r.curCLPlayTimes);
+        v("crLevelIds", r.crLevelIds);
+        v("cPickedLevelIds", r.cPickedLevelIds);
+        v("rated", r.rated);
+        v("nextRateTime", r.nextRateTime);
+        v("gameGuide", r.gameGuide);
+        v("infiniteGuided", r.infiniteGuided);
+        v("jewelryGuided", r.jewelryGuided);
+        v("jewelryOpenGuided", r.jewelryOpenGuided);
+        v("adProp", r.adProp);
+        v("teamUnlocked", r.teamUnlocked);
+        v("gotLimitPacks", r.gotLimitPacks);
+        v("fisrstPhoto", r.fisrstPhoto);
+        v("curDressBg", r.curDressBg);
+    }
 };
 
 }  // namespace game

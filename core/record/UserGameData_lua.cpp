@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 
 #include "core/lua/CoreLua.h"
@@ -6,60 +7,50 @@
 #include "engine/lua/Binding.h"
 
 namespace game {
-namespace {
-
-using engine::lua::Value;
-
-// A text field: nil in Lua when it holds no value.
-template <std::optional<std::string> UserGameData::*Field>
-void AddText(engine::lua::ClassBuilder<UserGameData>& cls, const char* name, const char* what) {
-    cls.Property(
-        name, [](const UserGameData& self) { return detail::TextToLua(self.*Field); },
-        [what](UserGameData& self, const Value& value) { self.*Field = detail::TextFromLua(value, what); });
-}
-
-}  // namespace
 
 void RegisterUserGameDataLua(engine::lua::LuaState& lua) {
-    auto cls = lua.Class<UserGameData>("UserGameData");
-    cls.Constructor<>()
-        .Constructor<std::string>()
-        .Constructor<bool>()
-        .Method("Reset", [](UserGameData& self, const std::string& name) { self.Reset(name); })
-        .Field("level", &UserGameData::level)
-        .Field("uid", &UserGameData::uid)
-        .Field("isNew", &UserGameData::isNew)
-        .Field("modelId", &UserGameData::modelId)
-        .Field("facebookId", &UserGameData::facebookId)
-        .Field("curSceneId", &UserGameData::curSceneId)
-        .Field("qualityLevel", &UserGameData::qualityLevel)
-        .Field("findLevel", &UserGameData::findLevel)
-        .Field("IconFrame", &UserGameData::IconFrame)
-        .Field("IconFrameId", &UserGameData::IconFrameId)
-        .Field("failTimes", &UserGameData::failTimes)
-        .Field("lastStreakTimes", &UserGameData::lastStreakTimes)
-        .Field("streakTimes", &UserGameData::streakTimes)
-        .Field("guideLevel", &UserGameData::guideLevel)
-        .Field("playedLevel", &UserGameData::playedLevel)
-        .Field("cLevel", &UserGameData::cLevel)
-        .Field("curCLPlayTimes", &UserGameData::curCLPlayTimes)
-        .Field("crLevelIds", &UserGameData::crLevelIds)
-        .Field("cPickedLevelIds", &UserGameData::cPickedLevelIds)
-        .Field("rated", &UserGameData::rated)
-        .Field("nextRateTime", &UserGameData::nextRateTime)
-        .Field("infiniteGuided", &UserGameData::infiniteGuided)
-        .Field("jewelryGuided", &UserGameData::jewelryGuided)
-        .Field("jewelryOpenGuided", &UserGameData::jewelryOpenGuided)
-        .Field("adProp", &UserGameData::adProp)
-        .Field("teamUnlocked", &UserGameData::teamUnlocked)
-        .Field("gotLimitPacks", &UserGameData::gotLimitPacks)
-        .Field("fisrstPhoto", &UserGameData::fisrstPhoto)
-        .Field("curDressBg", &UserGameData::curDressBg);
-    AddText<&UserGameData::nickName>(cls, "nickName", "UserGameData.nickName");
-    AddText<&UserGameData::picUrl>(cls, "picUrl", "UserGameData.picUrl");
-    AddText<&UserGameData::fbUrl>(cls, "fbUrl", "UserGameData.fbUrl");
-    AddText<&UserGameData::fbNickName>(cls, "fbNickName", "UserGameData.fbNickName");
-    AddText<&UserGameData::gameGuide>(cls, "gameGuide", "UserGameData.gameGuide");
+    using detail::AddSharedField;
+    using detail::AddSharedText;
+    using Record = detail::Shared<UserGameData>;
+    auto cls = lua.Class<Record>("UserGameData");
+    cls.Static("New", [] { return detail::ToLua(std::make_shared<UserGameData>()); })
+        .Static("New", [](const std::string& name) { return detail::ToLua(std::make_shared<UserGameData>(name)); })
+        .Static("New", [](bool isNew) { return detail::ToLua(std::make_shared<UserGameData>(isNew)); })
+        .Method("Reset", [](Record& self, const std::string& name) { self.ptr->Reset(name); });
+    AddSharedField<&UserGameData::level>(cls, "level");
+    AddSharedField<&UserGameData::uid>(cls, "uid");
+    AddSharedField<&UserGameData::isNew>(cls, "isNew");
+    AddSharedField<&UserGameData::modelId>(cls, "modelId");
+    AddSharedField<&UserGameData::facebookId>(cls, "facebookId");
+    AddSharedField<&UserGameData::curSceneId>(cls, "curSceneId");
+    AddSharedField<&UserGameData::qualityLevel>(cls, "qualityLevel");
+    AddSharedField<&UserGameData::findLevel>(cls, "findLevel");
+    AddSharedField<&UserGameData::IconFrame>(cls, "IconFrame");
+    AddSharedField<&UserGameData::IconFrameId>(cls, "IconFrameId");
+    AddSharedField<&UserGameData::failTimes>(cls, "failTimes");
+    AddSharedField<&UserGameData::lastStreakTimes>(cls, "lastStreakTimes");
+    AddSharedField<&UserGameData::streakTimes>(cls, "streakTimes");
+    AddSharedField<&UserGameData::guideLevel>(cls, "guideLevel");
+    AddSharedField<&UserGameData::playedLevel>(cls, "playedLevel");
+    AddSharedField<&UserGameData::cLevel>(cls, "cLevel");
+    AddSharedField<&UserGameData::curCLPlayTimes>(cls, "curCLPlayTimes");
+    AddSharedField<&UserGameData::crLevelIds>(cls, "crLevelIds");
+    AddSharedField<&UserGameData::cPickedLevelIds>(cls, "cPickedLevelIds");
+    AddSharedField<&UserGameData::rated>(cls, "rated");
+    AddSharedField<&UserGameData::nextRateTime>(cls, "nextRateTime");
+    AddSharedField<&UserGameData::infiniteGuided>(cls, "infiniteGuided");
+    AddSharedField<&UserGameData::jewelryGuided>(cls, "jewelryGuided");
+    AddSharedField<&UserGameData::jewelryOpenGuided>(cls, "jewelryOpenGuided");
+    AddSharedField<&UserGameData::adProp>(cls, "adProp");
+    AddSharedField<&UserGameData::teamUnlocked>(cls, "teamUnlocked");
+    AddSharedField<&UserGameData::gotLimitPacks>(cls, "gotLimitPacks");
+    AddSharedField<&UserGameData::fisrstPhoto>(cls, "fisrstPhoto");
+    AddSharedField<&UserGameData::curDressBg>(cls, "curDressBg");
+    AddSharedText<&UserGameData::nickName>(cls, "nickName", "UserGameData.nickName");
+    AddSharedText<&UserGameData::picUrl>(cls, "picUrl", "UserGameData.picUrl");
+    AddSharedText<&UserGameData::fbUrl>(cls, "fbUrl", "UserGameData.fbUrl");
+    AddSharedText<&UserGameData::fbNickName>(cls, "fbNickName", "UserGameData.fbNickName");
+    AddSharedText<&UserGameData::gameGuide>(cls, "gameGuide", "UserGameData.gameGuide");
 }
 
 }  // namespace game

@@ -5,16 +5,22 @@
 // ClearAtla / ClearAllAtlas, text assets at once. The tables below are
 // class-level (they outlive the component), as the scripts expect.
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "core/config/AppConfig.h"
+#include "core/content/UrlImageCache.h"
+#include "core/lua/LuaManager.h"
 #include "core/config/GameConfig.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/lua/LuaBehaviour.h"
 #include "engine/AudioClip.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
+#include "engine/Material.h"
+#include "engine/Shader.h"
+#include "engine/Texture2D.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
@@ -36,6 +42,7 @@ struct Tables {
     std::map<std::string, SceneAssetRequestPtr> scenesDic;
     std::map<int, std::string> instanceObjectPathDic;
     std::map<std::string, std::string> fullPaths;
+    std::map<std::string, engine::Ref<engine::Shader>> shaders;
     std::vector<std::string> atlaPath;
     bool atlaPathListed = false;
 };
@@ -54,6 +61,45 @@ void ReleaseBundleAsset(const std::string& name) {
     if (!name.empty()) Assets::UnloadAsset(name, true);
 }
 
+std::string BundleStem(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    std::string stem = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (const std::size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem.erase(dot);
+    return stem;
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Textures, shaders and materials, from the resources folder and the bundles.
+void RegisterAssetLoaders() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    engine::Texture2D::RegisterResourceLoader();
+    engine::Shader::RegisterResourceLoader();
+    engine::Material::RegisterResourceLoader();
+    const auto texture = [](const std::vector<std::uint8_t>& bytes, const std::string& name,
+                            const std::string& source) -> std::unique_ptr<engine::Object> {
+        auto tex = std::make_unique<engine::Texture2D>();
+        if (!tex->LoadImage(bytes)) {
+            engine::Debug::LogError(source + ": not an image that decodes");
+            return nullptr;
+        }
+        tex->name = BundleStem(name);
+        return tex;
+    };
+    for (const char* ext : {".png", ".jpg", ".jpeg"})
+        Assets::RegisterLoader(std::type_index(typeid(engine::Texture2D)), ext, texture);
+    Assets::RegisterLoader(std::type_index(typeid(engine::Shader)), ".shader",
+                           [](const std::vector<std::uint8_t>& bytes, const std::string& name, const std::string& source) {
+                               return std::unique_ptr<engine::Object>(engine::Shader::Parse(Text(bytes), BundleStem(name), source));
+                           });
+    Assets::RegisterLoader(std::type_index(typeid(engine::Material)), ".mat",
+                           [](const std::vector<std::uint8_t>& bytes, const std::string& name, const std::string& source) {
+                               return std::unique_ptr<engine::Object>(engine::Material::Parse(Text(bytes), BundleStem(name), source));
+                           });
+}
+
 }  // namespace
 
 void ResManager::Register() { engine::ComponentRegistry::Register<ResManager>("ResManager"); }
@@ -69,6 +115,7 @@ bool ResManager::BundleMode() {
 void ResManager::Awake() {
     SetInstance(this);
     engine::SpriteAtlas::RegisterResourceLoader();
+    RegisterAssetLoaders();
     LuaBehaviour::SetSpawnReleaseHook([](const std::string& bundle, bool unload) {
         if (ResManager* manager = instance()) manager->OnSpawnDestroy(bundle, unload);
     });
@@ -133,8 +180,10 @@ void ResManager::LoadAsyn(const std::string& assetPath, std::type_index type,
         }
         ResManager* manager = instance();
         if (!manager) throw std::runtime_error("no ResManager instance to run the load on");
-        if (!manager->StartCoroutine(manager->LoadFromBundleAsyn(assetPath, type, callback)))
-            throw std::runtime_error("the ResManager object is inactive");
+        // A load of an asset already loaded ends at once, and its routine
+        // with it: the returned handle is empty then, which is not a failure.
+        if (!manager->gameObject()->activeInHierarchy()) throw std::runtime_error("the ResManager object is inactive");
+        manager->StartCoroutine(manager->LoadFromBundleAsyn(assetPath, type, callback));
     } catch (const std::exception& e) {
         engine::Debug::LogError("LoadAssetAsyn is error,assetPath=" + assetPath + ",error=" + e.what());
         if (callback) callback(nullptr, {});
@@ -390,6 +439,81 @@ engine::AudioClip* ResManager::LoadSoundSyn(const std::string& path, std::string
     return LoadAssetSyn<engine::AudioClip>(path, resPath);
 }
 
+engine::Texture2D* ResManager::LoadTexture(const std::string& texName, bool bFullPath) {
+    std::string recorded;
+    engine::Texture2D* texture = bFullPath ? LoadAssetFromAssetBundleSyn<engine::Texture2D>(texName, recorded)
+                                           : LoadAssetSyn<engine::Texture2D>(texName, recorded);
+    if (texture) T().fullPaths.try_emplace(texName, recorded);
+    return texture;
+}
+
+engine::Material* ResManager::LoadMaterialSyn(const std::string& path) {
+    std::string recorded;
+    return LoadAssetSyn<engine::Material>(path, recorded);
+}
+
+void ResManager::LoadShader(const std::string& path, ShaderCallback callback) {
+    if (engine::Shader* cached = GetShader(path)) {
+        if (callback) callback(cached);
+        return;
+    }
+    LoadAssetAsyn<engine::Shader>(path, [path, callback](engine::Shader* shader, const std::string&) {
+        if (shader) T().shaders[path] = shader;
+        if (callback) callback(shader);
+    });
+}
+
+engine::Shader* ResManager::GetShader(const std::string& path) {
+    const auto& shaders = T().shaders;
+    const auto it = shaders.find(path);
+    return it == shaders.end() ? nullptr : it->second.Get();
+}
+
+void ResManager::ShaderRecover(engine::GameObject*) {}
+
+void ResManager::ShaderRecover(engine::Material* m) {
+    if (!m) return;
+    const std::string& name = m->shader() ? m->shader()->name : m->shaderName();
+    if (engine::Shader* found = engine::Shader::Find(name)) m->SetShader(found);
+}
+
+std::string ResManager::AddSuffix(const std::string& assetPath) {
+    const fs::path path(assetPath);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::string prefix = path.filename().string() + ".";
+    std::error_code ec;
+    std::vector<fs::path> found;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.rfind(prefix, 0) == 0 && !file.ends_with(".meta")) found.push_back(it->path());
+    }
+    // The folder's order is the file system's; sorted, the answer is stable.
+    std::sort(found.begin(), found.end());
+    return found.empty() ? std::string() : found.front().generic_string();
+}
+
+// Images by URL -------------------------------------------------------------
+
+std::string ResManager::AvatarSavePath() const { return UrlImageCache::AvatarSavePath(); }
+
+void ResManager::LoadTextureByUrl(const std::string& url, const std::string& tag, TextureCallback callback) {
+    ResManager* manager = instance();
+    if (!manager) {
+        LogCtrl::LogError(engine::lua::Value("LoadTextureByUrl needs a live ResManager: " + url));
+        return;
+    }
+    UrlImageCache::LoadTextureByUrl(*manager, url, tag, std::move(callback));
+}
+
+void ResManager::LoadSpriteByUrl(const std::string& url, const std::string& tag, SpriteCallback callback) {
+    ResManager* manager = instance();
+    if (!manager) {
+        LogCtrl::LogError(engine::lua::Value("LoadSpriteByUrl needs a live ResManager: " + url));
+        return;
+    }
+    UrlImageCache::LoadSpriteByUrl(*manager, url, tag, std::move(callback));
+}
+
 // Release -------------------------------------------------------------------
 
 void ResManager::UnloadResAsset(const std::string& path) {
@@ -408,6 +532,21 @@ void ResManager::OnDestroy(engine::GameObject* go, bool destroy) {
         records.erase(it);
     }
     if (destroy) OnLuaDestroy(go);
+}
+
+void ResManager::OnDestroy(engine::Texture2D* tex) {
+    if (!tex) return;
+    if (AssetRequestPtr request = Assets::FindLoadedByAsset(tex)) {
+        std::erase_if(T().fullPaths, [&](const auto& record) { return record.second == request->name; });
+        request->unloadAllLoadedObjects = true;
+        request->Release();
+        return;
+    }
+    if (engine::Resources::Owns(tex)) {
+        engine::Resources::UnloadAsset(tex);
+        return;
+    }
+    engine::Destroy(tex);
 }
 
 void ResManager::OnLuaDestroy(engine::GameObject* go) {
@@ -438,7 +577,9 @@ engine::Routine ResManager::Sweep() {
     co_await engine::WaitForSeconds{2.0f};
     sweep_ = {};
     ++sweeps_;
-    engine::Debug::Log("ResManager: memory sweep");
+    const int unloaded = engine::Resources::UnloadUnusedAssets();
+    if (LuaManager* lua = LuaManager::Instance(); lua && lua->lua) lua->lua->CollectGarbage();
+    engine::Debug::Log("ResManager: memory sweep, " + std::to_string(unloaded) + " unused assets unloaded");
 }
 
 void ResManager::AssetLog() {
@@ -499,6 +640,7 @@ const std::map<std::string, engine::Ref<engine::SpriteAtlas>>& ResManager::atlaD
 const std::map<int, std::string>& ResManager::instanceObjectPathDic() { return T().instanceObjectPathDic; }
 const std::map<std::string, std::string>& ResManager::fullPaths() { return T().fullPaths; }
 const std::map<std::string, SceneAssetRequestPtr>& ResManager::scenesDic() { return T().scenesDic; }
+const std::map<std::string, engine::Ref<engine::Shader>>& ResManager::shaders() { return T().shaders; }
 int ResManager::sweeps() { return sweeps_; }
 
 void ResManager::ResetTables() {

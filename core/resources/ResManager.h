@@ -11,6 +11,7 @@
 
 #include "core/content/Assets.h"
 #include "engine/Coroutine.h"
+#include "engine/Delegate.h"
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Object.h"
@@ -18,7 +19,11 @@
 
 namespace engine {
 class AudioClip;
+class Material;
+class Shader;
+class Sprite;
 class TextAsset;
+class Texture2D;
 class Transform;
 }  // namespace engine
 
@@ -49,6 +54,9 @@ public:
     using AtlasCallback = std::function<void(engine::SpriteAtlas*)>;
     using PrefabCallback = std::function<void(engine::Object*, AssetRequest*)>;
     using SceneCallback = std::function<void()>;
+    using ShaderCallback = std::function<void(engine::Shader*)>;
+    using TextureCallback = engine::Delegate<void(engine::Texture2D*)>;
+    using SpriteCallback = engine::Delegate<void(engine::Sprite*)>;
     template <class T>
     using AssetCallback = std::function<void(T*, const std::string&)>;
 
@@ -120,6 +128,32 @@ public:
     /// The text of a text asset, empty when missing; the bundle asset is released at once.
     static std::string LoadTextAssetSyn(const std::string& path);
     static engine::AudioClip* LoadSoundSyn(const std::string& path, std::string& resPath);
+    /// A texture: with `bFullPath` straight from the bundles (both modes),
+    /// else as LoadAssetSyn. Records `texName` -> its path unless recorded.
+    static engine::Texture2D* LoadTexture(const std::string& texName, bool bFullPath = false);
+    /// A material, loaded at once; nothing recorded. Owned by the loader.
+    static engine::Material* LoadMaterialSyn(const std::string& path);
+    /// The cached shader at once, else loaded asynchronously and cached;
+    /// `callback` once (null when it failed).
+    static void LoadShader(const std::string& path, ShaderCallback callback = {});
+    /// The cached shader of `path`, or null.
+    static engine::Shader* GetShader(const std::string& path);
+    /// Nothing for a scene object.
+    void ShaderRecover(engine::GameObject* obj);
+    /// Re-binds the material to the live shader of its current shader's name.
+    void ShaderRecover(engine::Material* m);
+    /// The first file beside `assetPath` named like its last segment with any
+    /// extension, ".meta" files excepted; empty when none.
+    static std::string AddSuffix(const std::string& assetPath);
+
+    // Images by URL (cached under the data folder) -------------------------
+    /// The persistent data folder followed by "/".
+    std::string AvatarSavePath() const;
+    /// A texture from the cache or a download; needs the instance. The
+    /// receiver owns it (ResManager::OnDestroy(tex) frees it).
+    static void LoadTextureByUrl(const std::string& url, const std::string& tag, TextureCallback callback);
+    /// The same as a sprite over the whole texture, pivot (0, 0).
+    static void LoadSpriteByUrl(const std::string& url, const std::string& tag, SpriteCallback callback);
 
     // Release --------------------------------------------------------------
     /// Releases a bundle asset by path or by recorded short name.
@@ -128,6 +162,9 @@ public:
     void OnSpawnDestroy(const std::string& bundleName, bool unloadABAfterAllSpawnDestroy = false);
     /// Releases the recorded asset of a spawned object; with `destroy`, destroys it too.
     static void OnDestroy(engine::GameObject* go, bool destroy = true);
+    /// Frees a texture: a bundle texture gives its load back, a cached
+    /// resource is unloaded, a loose one (from a URL) is destroyed.
+    static void OnDestroy(engine::Texture2D* tex);
     /// Kills the object's tweens (not completing them) and destroys it.
     static void OnLuaDestroy(engine::GameObject* go);
     static void UnloadAllAssets();
@@ -135,7 +172,8 @@ public:
     /// A memory sweep 2 s from now; an earlier pending one is cancelled.
     static void ClearMemory();
     static void AssetLog();
-    /// Memory sweeps run so far.
+    /// Memory sweeps run so far (each unloads the unused resources and
+    /// collects the Lua garbage).
     static int sweeps();
 
     // Scenes ---------------------------------------------------------------
@@ -154,6 +192,7 @@ public:
     static const std::map<int, std::string>& instanceObjectPathDic();
     static const std::map<std::string, std::string>& fullPaths();
     static const std::map<std::string, SceneAssetRequestPtr>& scenesDic();
+    static const std::map<std::string, engine::Ref<engine::Shader>>& shaders();
     /// Tests: empty every table.
     static void ResetTables();
 

@@ -7,15 +7,6 @@
 #include "engine/MonoBehaviour.h"
 #include "engine/Object.h"
 
-namespace engine::lua {
-class LuaState;
-}
-
-namespace game {
-/// Registers SceneLoader's scripting API with `lua`.
-void RegisterSceneLoaderLua(engine::lua::LuaState& lua);
-}  // namespace game
-
 namespace game::LuaFramework {
 
 /// Loads and unloads scenes by build index (the "scenes" list of

@@ -1,3 +1,4 @@
+#include "core/lua/CoreLua.h"
 #include "core/resources/SceneLoader.h"
 #include "engine/lua/Binding.h"
 

@@ -1,6 +1,6 @@
 #include "core/resources/SpritAtlasManager.h"
 
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "engine/ComponentRegistry.h"
 
 namespace game::LuaFramework {

@@ -5,7 +5,7 @@
 #include "core/config/GameConfig.h"
 #include "core/timers/LTimer.h"
 #include "core/record/LocalDataManager.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/resources/ResManager.h"
 #include "core/sound/SoundKey.h"
 #include "core/timers/vp_Timer.h"

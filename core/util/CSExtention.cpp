@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/panels/EventTriggerListenerBase.h"
+#include "core/util/EventTriggerListenerBase.h"
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
 

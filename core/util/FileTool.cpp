@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 
 namespace game::Core {
 namespace {

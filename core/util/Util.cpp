@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/content/MD5.h"
+#include "core/util/MD5.h"
 #include "core/util/NumberText_private.h"
-#include "core/content/ZipTool.h"
+#include "core/util/ZipTool.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/lua/Logger.h"

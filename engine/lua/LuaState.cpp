@@ -27,6 +27,11 @@ int Traceback(lua_State* L) {
     return 1;
 }
 
+int TooDeep(lua_State* L) {
+    return luaL_error(L, "calls from C++ into Lua nested deeper than %d (a script that calls itself through C++?)",
+                      LuaState::kMaxCallDepth);
+}
+
 std::optional<std::string> ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -121,9 +126,18 @@ LuaState* LuaState::From(lua_State* L) {
 bool LuaState::PCall(int nargs, int nresults) {
     if (!L_) return false;
     int base = lua_gettop(L_) - nargs;
+    if (callDepth_ >= kMaxCallDepth) {
+        // Called instead of the function, so that the refusal is a Lua error
+        // with a traceback like any other.
+        lua_settop(L_, base - 1);
+        lua_pushcfunction(L_, TooDeep);
+        nargs = 0;
+    }
     lua_pushcfunction(L_, Traceback);
     lua_insert(L_, base);
+    ++callDepth_;
     int status = lua_pcall(L_, nargs, nresults, base);
+    --callDepth_;
     lua_remove(L_, base);
     if (status == 0) return true;
     const char* message = lua_tostring(L_, -1);

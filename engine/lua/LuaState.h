@@ -50,10 +50,14 @@ public:
     /// Cleared when the VM closes: what late references and callbacks check.
     std::shared_ptr<VmToken> Token() const { return token_; }
 
+    /// How deep calls into Lua may nest (Lua calling C++ calling Lua ...).
+    static constexpr int kMaxCallDepth = 200;
+
     /// The one protected call: calls the function below `nargs` arguments on
     /// the main stack. On error logs the message with a traceback once
     /// (engine error log), leaves `nresults` nils (none for LUA_MULTRET) and
-    /// returns false.
+    /// returns false. Nested deeper than kMaxCallDepth, the function is not
+    /// called and that is the error.
     bool PCall(int nargs, int nresults);
 
     /// Runs a chunk of source text; false (logged) on a syntax or run error.
@@ -107,6 +111,7 @@ private:
     CallResult CallPushed(int argsBase, const std::vector<Value>& args);
 
     lua_State* L_ = nullptr;
+    int callDepth_ = 0;
     std::shared_ptr<VmToken> token_;
     SourceReader reader_;
     ClassRegistry classes_;

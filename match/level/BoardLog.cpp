@@ -1,6 +1,6 @@
 #include "match/level/BoardLog_private.h"
 
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 
 namespace game {
 

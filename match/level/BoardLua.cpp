@@ -7,6 +7,7 @@ void RegisterBoardLua(engine::lua::LuaState& lua) {
     RegisterLevelDataLua(lua);
     RegisterUtilsLua(lua);
     RegisterLoadLevelMgrLua(lua);
+    RegisterLoadFindLevelMgrLua(lua);
 }
 
 }  // namespace game

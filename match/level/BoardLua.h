@@ -15,5 +15,6 @@ void RegisterGridConfigLua(engine::lua::LuaState& lua);
 void RegisterLevelDataLua(engine::lua::LuaState& lua);
 void RegisterUtilsLua(engine::lua::LuaState& lua);
 void RegisterLoadLevelMgrLua(engine::lua::LuaState& lua);
+void RegisterLoadFindLevelMgrLua(engine::lua::LuaState& lua);
 
 }  // namespace game

@@ -37,6 +37,20 @@ struct DynamicCondition {
     /// Weights that replace rule 101's entries, one per colour-order rank.
     std::vector<int> dWeights;
 
+    /// The JSON field list (core/util/JsonRecord.h).
+    template <class Self, class V>
+    static void JsonFields(Self& d, V& v) {
+        v("isMet", d.isMet);
+        v("priority", d.priority);
+        v("condType", d.condType);
+        v("relaType", d.relaType);
+        v("values", d.values);
+        v("conditionValues", d.conditionValues);
+        v("elemId", d.elemId);
+        v("layerCount", d.layerCount);
+        v("dWeights", d.dWeights);
+    }
+
     /// Rebuilds `conditionValues` from `values`.
     void ParseValues();
     /// Empties `conditionValues` and `dWeights`.

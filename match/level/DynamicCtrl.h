@@ -14,6 +14,14 @@ struct DynamicCtrl {
     int dropMatchTimes = -1;
     std::vector<DynamicCondition> conditions;
 
+    /// The JSON field list (core/util/JsonRecord.h).
+    template <class Self, class V>
+    static void JsonFields(Self& d, V& v) {
+        v("failTimes", d.failTimes);
+        v("dropMatchTimes", d.dropMatchTimes);
+        v("conditions", d.conditions);
+    }
+
     /// Derives every condition's `conditionValues`.
     void SetData();
     /// Clears every condition, then empties the list.

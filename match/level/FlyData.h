@@ -14,6 +14,13 @@ struct FlyData {
     FlyData(int cell, int elem) : cellId(cell), elemId(elem) {}
     int cellId = 0;
     int elemId = 0;
+
+    /// The JSON field list (core/util/JsonRecord.h).
+    template <class Self, class V>
+    static void JsonFields(Self& d, V& v) {
+        v("cellId", d.cellId);
+        v("elemId", d.elemId);
+    }
 };
 
 /// The target a fly bomb has chosen (run time only, never in a file); empty

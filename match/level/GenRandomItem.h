@@ -14,6 +14,13 @@ public:
     int weight = 0;
     int elemId = 0;
 
+    /// The JSON field list (core/util/JsonRecord.h).
+    template <class Self, class V>
+    static void JsonFields(Self& d, V& v) {
+        v("weight", d.weight);
+        v("elemId", d.elemId);
+    }
+
     int GetWeight() const override { return weight; }
     bool IsActive() const override { return true; }
     void OnDestroy() override {}

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "match/level/AtlasName.h"
 
 namespace game {

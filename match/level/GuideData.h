@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/util/JsonRecord.h"
+
 namespace game {
 
 enum class GuideScene : int { Start = 0, Game = 1 };
@@ -49,6 +51,21 @@ struct GuideData {
     std::vector<int> guidePos{0, 0};
     EndCondition endCond = EndCondition::None;
     NextStartCondition nsCond = NextStartCondition::BoardStable;
+
+    /// The JSON field list (core/util/JsonRecord.h).
+    template <class Self, class V>
+    static void JsonFields(Self& d, V& v) {
+        v("id", d.id);
+        v("scene", d.scene);
+        v("highlightType", d.highlightType);
+        v("highlightIds", d.highlightIds);
+        v("fingerEvent", d.fingerEvent);
+        v("fingerParam", d.fingerParam);
+        v("guideText", d.guideText);
+        v("guidePos", d.guidePos, JsonRecord::Fill::Replace);
+        v("endCond", d.endCond);
+        v("nsCond", d.nsCond);
+    }
 
     /// Empties both lists and `guidePos`.
     void OnDestroy() {

@@ -1,7 +1,7 @@
 #include "match/level/LevelData.h"
 
 #include "match/level/ElementID.h"
-#include "match/level/LevelJson_private.h"
+#include "core/util/JsonRecord.h"
 #include "match/level/LevelRecords_private.h"
 #include "match/level/Utils.h"
 
@@ -39,6 +39,6 @@ void LevelData::PretreatData(RuleRegistry* rules) {
     AppendInts(dropElemLimit, dropLimitElems);
 }
 
-LevelData LevelData::DeepClone() const { return levelJson::Clone(*this); }
+LevelData LevelData::DeepClone() const { return JsonRecord::Clone(*this); }
 
 }  // namespace game

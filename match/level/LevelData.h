@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/JsonRecord.h"
 #include "match/level/DynamicCtrl.h"
 #include "match/level/FlyData.h"
 #include "match/level/GuideData.h"
@@ -56,6 +57,31 @@ struct LevelData {
     IntMap<std::vector<ObstacleInfo>> obsInfos;
     std::vector<GuideData> guideDatas;
     std::vector<DynamicCtrl> dynamicRule;
+
+    /// The JSON field list (core/util/JsonRecord.h).
+    template <class Self, class V>
+    static void JsonFields(Self& d, V& v) {
+        v("id", d.id);
+        v("levelType", d.levelType);
+        v("limitStep", d.limitStep);
+        v("rewards", d.rewards);
+        v("boardSize", d.boardSize);
+        v("randomSeed", d.randomSeed);
+        v("target", d.target);
+        v("emptyPos", d.emptyPos);
+        v("initElements", d.initElements, JsonRecord::Fill::Replace);
+        v("initRules", d.initRules);
+        v("initGridWeight", d.initGridWeight);
+        v("dropRules", d.dropRules);
+        v("dropGridWeight", d.dropGridWeight);
+        v("flyTarget", d.flyTarget);
+        v("flyTargetData", d.flyTargetData);
+        v("dropElemLimit", d.dropElemLimit);
+        v("dropLimitElems", d.dropLimitElems);
+        v("obsInfos", d.obsInfos);
+        v("guideDatas", d.guideDatas);
+        v("dynamicRule", d.dynamicRule);
+    }
 
     /// Derives the working members and registers the generation rules with
     /// dynamic difficulty (`rules`, when given); pretreating twice gives the

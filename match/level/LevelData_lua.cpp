@@ -10,18 +10,18 @@
 #include "engine/lua/Binding.h"
 #include "engine/lua/LuaHeaders.h"
 #include "core/lua/JsonTable.h"
+#include "core/util/JsonRecord.h"
 #include "match/level/BoardLua.h"
 #include "match/level/LevelData.h"
-#include "match/level/LevelJson_private.h"
 
 namespace game {
 namespace {
 
-using levelJson::Json;
+using Json = JsonRecord::Json;
 
 template <auto Member>
 JsonTable ReadMember(const LevelData& self, const char* key) {
-    Json whole = levelJson::Write(self);
+    Json whole = JsonRecord::Write(self);
     auto it = whole.find(key);
     (void)Member;
     return JsonTable{it == whole.end() ? Json() : std::move(*it)};
@@ -33,7 +33,7 @@ void WriteMember(LevelData& self, const char* key, const engine::lua::LuaRef& va
     if (!L) throw engine::lua::ScriptError(std::string("LevelData.") + key + " expects a table");
     Json patch = Json::object();
     {
-        Json whole = levelJson::Write(self);
+        Json whole = JsonRecord::Write(self);
         auto current = whole.find(key);
         // Leaves the stack as found on every path out, a thrown error included.
         struct RestoreTop {
@@ -46,9 +46,8 @@ void WriteMember(LevelData& self, const char* key, const engine::lua::LuaRef& va
     }
     LevelData scratch;
     scratch.*Member = {};
-    levelJson::ReadError error;
-    if (!levelJson::Read(patch, scratch, error))
-        throw engine::lua::ScriptError("LevelData." + error.field + ": " + error.problem);
+    const JsonReadResult result = JsonRecord::Read(patch, scratch, JsonRecord::Policy::Strict);
+    if (!result) throw engine::lua::ScriptError("LevelData." + result.Message());
     self.*Member = std::move(scratch.*Member);
 }
 

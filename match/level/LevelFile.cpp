@@ -3,16 +3,16 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/util/JsonRecord.h"
 #include "match/level/BoardLog_private.h"
 #include "match/level/ElementID.h"
 #include "match/level/GridConfig.h"
-#include "match/level/LevelJson_private.h"
 
 namespace game {
 
 namespace {
 
-using levelJson::ReadError;
+using ReadError = JsonReadResult;
 
 // The checks that keep a level the board cannot build away from it. Each
 // returns false with the field and the problem at the first fault.
@@ -190,15 +190,9 @@ void Refuse(std::string_view levelName, const ReadError& error) {
 }  // namespace
 
 std::unique_ptr<LevelData> LevelFile::Read(std::string_view text, std::string_view levelName) {
-    ReadError error;
-    levelJson::Json document;
-    if (!levelJson::Parse(text, document, error)) {
-        error.problem = "not valid JSON (" + error.problem + ")";
-        Refuse(levelName, error);
-        return nullptr;
-    }
     auto level = std::make_unique<LevelData>();
-    if (!levelJson::Read(document, *level, error)) {
+    ReadError error = JsonRecord::ReadText(text, *level, JsonRecord::Policy::Strict);
+    if (!error) {
         Refuse(levelName, error);
         return nullptr;
     }
@@ -210,6 +204,6 @@ std::unique_ptr<LevelData> LevelFile::Read(std::string_view text, std::string_vi
     return level;
 }
 
-std::string LevelFile::Write(const LevelData& level) { return levelJson::Write(level).dump(-1, ' ', false, levelJson::Json::error_handler_t::replace); }
+std::string LevelFile::Write(const LevelData& level) { return JsonRecord::WriteText(level); }
 
 }  // namespace game

@@ -10,10 +10,11 @@
 
 #include "core/util/FileTool.h"
 #include "core/config/GameConfig.h"
-#include "core/content/MD5.h"
+#include "core/util/MD5.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
 #include "engine/Application.h"
+#include "engine/PathRule.h"
 #include "engine/Url.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
@@ -51,13 +52,6 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
-}
-
-// A name that stays inside the folder it is joined to.
-bool IsPlainFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    return std::none_of(name.begin(), name.end(),
-                        [](char c) { return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
 }
 
 // Hex digits compare without regard to case; a mismatch is logged.
@@ -214,7 +208,7 @@ void LoadLevelMgr::CheckVersion() {
 
 engine::Routine LoadLevelMgr::ICheckVersion() {
     const std::string listName = MD5_FILE_NAME;
-    if (!IsPlainFileName(listName)) {
+    if (!engine::PathRule::IsPlainFileName(listName)) {
         BoardLog::Error("CheckVersion refused the list name '" + listName + "': a plain file name is needed");
         checkComplete = true;
         co_return;
@@ -277,7 +271,7 @@ void LoadLevelMgr::RemoveOrigin(int id) {
 }
 
 void LoadLevelMgr::LoadOriginFileToPersistent(const std::string& fileName, ResultCallback callback) {
-    if (!IsPlainFileName(fileName)) {
+    if (!engine::PathRule::IsPlainFileName(fileName)) {
         BoardLog::Error("LoadOriginFileToPersistent refused '" + fileName +
                         "': a plain file name is needed (no folder, no '..')");
         if (callback) callback(false);

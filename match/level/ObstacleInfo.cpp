@@ -1,9 +1,9 @@
 #include "match/level/ObstacleInfo.h"
 
-#include "match/level/LevelJson_private.h"
+#include "core/util/JsonRecord.h"
 
 namespace game {
 
-ObstacleInfo ObstacleInfo::DeepClone() const { return levelJson::Clone(*this); }
+ObstacleInfo ObstacleInfo::DeepClone() const { return JsonRecord::Clone(*this); }
 
 }  // namespace game

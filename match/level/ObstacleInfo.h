@@ -26,6 +26,24 @@ struct ObstacleInfo {
     int status = 0;
     std::vector<int> insideIds;
 
+    /// The JSON field list (core/util/JsonRecord.h).
+    template <class Self, class V>
+    static void JsonFields(Self& d, V& v) {
+        v("ID", d.ID);
+        v("direction", d.direction);
+        v("layerNum", d.layerNum);
+        v("orderIndex", d.orderIndex);
+        v("exitCId", d.exitCId);
+        v("incId", d.incId);
+        v("incCount", d.incCount);
+        v("incArea", d.incArea);
+        v("fruRotate", d.fruRotate);
+        v("colNum", d.colNum);
+        v("rowNum", d.rowNum);
+        v("status", d.status);
+        v("insideIds", d.insideIds);
+    }
+
     /// A copy made through the record's JSON form.
     ObstacleInfo DeepClone() const;
     /// Empties `insideIds`.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "match/level/LevelJson_private.h"
+#include "core/util/JsonRecord.h"
 
 namespace game {
 
@@ -27,7 +27,7 @@ void RuleData::SetData(RuleRegistry* rules) {
     }
 }
 
-RuleData RuleData::DeepClone() const { return levelJson::Clone(*this); }
+RuleData RuleData::DeepClone() const { return JsonRecord::Clone(*this); }
 
 void RuleData::OnDestroy() {
     rates.clear();

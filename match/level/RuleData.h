@@ -33,6 +33,21 @@ public:
     int isAnd = 1;
     std::vector<DynamicCondition> conditions;
 
+    /// The JSON field list (core/util/JsonRecord.h).
+    template <class Self, class V>
+    static void JsonFields(Self& d, V& v) {
+        v("active", d.active);
+        v("weight", d.weight);
+        v("rates", d.rates);
+        v("weightCount", d.weightCount);
+        v("itemRates", d.itemRates);
+        v("limitNumPRound", d.limitNumPRound);
+        v("curLeftCount", d.curLeftCount);
+        v("isRandom", d.isRandom);
+        v("isAnd", d.isAnd);
+        v("conditions", d.conditions);
+    }
+
     bool Active() const { return active; }
     void SetActive(bool value) { active = value; }
 

@@ -10,6 +10,13 @@ struct VectorPos {
     constexpr VectorPos() = default;
     constexpr VectorPos(int r, int c) : row(r), col(c) {}
 
+    /// The JSON field list (core/util/JsonRecord.h).
+    template <class Self, class V>
+    static void JsonFields(Self& d, V& v) {
+        v("row", d.row);
+        v("col", d.col);
+    }
+
     static const VectorPos zero;
     static const VectorPos Left;
     static const VectorPos Right;

@@ -54,9 +54,10 @@ class PlayerPrefsTest : public ::testing::Test {
 protected:
     void SetUp() override { PlayerPrefs::Close(); }
     void TearDown() override { PlayerPrefs::Close(); }
-    void Reopen() {
+    void Reopen() { Reopen(file); }
+    void Reopen(const fs::path& path) {
         PlayerPrefs::Close();
-        PlayerPrefs::Open(file);
+        PlayerPrefs::Open(path);
         ASSERT_TRUE(PlayerPrefs::IsPersistent());
     }
 
@@ -153,31 +154,45 @@ struct BadFile {
     const char* problem;
 };
 
-TEST_F(PlayerPrefsTest, UnusableFileIsReportedLeftAloneAndStoreWorksInMemory) {
-    const auto realStore = [](const fs::path& path) {
-        PlayerPrefs::Open(path);
-        for (int i = 0; i < 20; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(1000, 'v'));
-        PlayerPrefs::Close();
-    };
+// A store with a few real values, closed (its log folded into the file).
+void RealStore(const fs::path& path) {
+    PlayerPrefs::Open(path);
+    for (int i = 0; i < 20; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(1000, 'v'));
+    PlayerPrefs::SetString("playerRecord", R"({"Level":12})");
+    PlayerPrefs::Close();
+}
+
+// Flips one letter of the first copy of `key` in the file: the table row and
+// the key index then disagree, which only the full integrity check sees.
+void DamageKey(const fs::path& path, const std::string& key) {
+    std::string bytes = test::ReadFile(path);
+    const std::size_t at = bytes.find(key);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST_F(PlayerPrefsTest, DamagedFileIsKeptAsideAndANewStoreStarted) {
     const BadFile cases[] = {
         {"garbage", [](const fs::path& path) { std::ofstream(path, std::ios::binary) << std::string(5000, 'x'); },
          "file is not a database"},
         {"truncated store",
-         [&](const fs::path& path) {
-             realStore(path);
+         [](const fs::path& path) {
+             RealStore(path);
              fs::resize_file(path, fs::file_size(path) / 2);
          },
          "malformed"},
-        {"foreign database",
+        {"damaged key",
          [](const fs::path& path) {
-             OtherConnection other(path);
-             other.Exec("CREATE TABLE scores(id INTEGER PRIMARY KEY, points INTEGER); INSERT INTO scores VALUES(1, 10);");
+             RealStore(path);
+             DamageKey(path, "playerRecord");
          },
-         "not a preference store"},
+         "integrity check"},
     };
     for (const BadFile& bad : cases) {
         SCOPED_TRACE(bad.name);
-        const fs::path path = dir.Path() / (std::string(bad.name) + ".db");
+        const fs::path path = dir.Path() / bad.name / "prefs.db";
+        fs::create_directories(path.parent_path());
         bad.make(path);
         const std::string before = test::ReadFile(path);
         {
@@ -186,15 +201,82 @@ TEST_F(PlayerPrefsTest, UnusableFileIsReportedLeftAloneAndStoreWorksInMemory) {
             EXPECT_EQ(log.Count(LogType::Error), 1u);
             EXPECT_TRUE(log.Contains(LogType::Error, path.string()));
             EXPECT_TRUE(log.Contains(LogType::Error, bad.problem));
+            EXPECT_TRUE(log.Contains(LogType::Error, "kept aside as '" + path.string() + ".corrupt'"));
         }
-        EXPECT_FALSE(PlayerPrefs::IsPersistent());
+        ASSERT_TRUE(PlayerPrefs::IsPersistent());
+        EXPECT_FALSE(PlayerPrefs::HasKey("playerRecord"));
+        EXPECT_EQ(test::ReadFile(path.string() + ".corrupt"), before);
         PlayerPrefs::SetInt("coins", 5);
+        Reopen(path);
         EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
-        PlayerPrefs::DeleteAll();
-        EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
         PlayerPrefs::Close();
-        EXPECT_EQ(test::ReadFile(path), before);
     }
+}
+
+TEST_F(PlayerPrefsTest, ASecondDamagedFileDoesNotReplaceTheFirstOneKeptAside) {
+    fs::create_directories(file.parent_path());
+    const std::pair<const char*, char> runs[] = {{".corrupt", '1'}, {".corrupt2", '2'}};
+    for (const auto& [aside, fill] : runs) {
+        std::ofstream(file, std::ios::binary) << std::string(5000, fill);
+        LogCapture log;
+        PlayerPrefs::Open(file);
+        EXPECT_TRUE(log.Contains(LogType::Error, file.string() + aside));
+        PlayerPrefs::Close();
+    }
+    EXPECT_EQ(test::ReadFile(file.string() + ".corrupt"), std::string(5000, '1'));
+    EXPECT_EQ(test::ReadFile(file.string() + ".corrupt2"), std::string(5000, '2'));
+}
+
+// A kill in the middle of a transaction leaves a hot journal beside the file:
+// opening rolls it back to the last commit and the store stays persistent.
+TEST_F(PlayerPrefsTest, AHotJournalRollsBackToTheLastCommit) {
+    const fs::path crashed = dir.Path() / "crashed" / "prefs.db";
+    PlayerPrefs::Open(file);
+    PlayerPrefs::SetInt("coins", 1);
+    PlayerPrefs::Close();
+    {
+        OtherConnection other(file);
+        other.Exec("PRAGMA journal_mode=DELETE; PRAGMA cache_size=10; BEGIN;");
+        for (int i = 0; i < 200; ++i)
+            other.Exec(("INSERT INTO prefs VALUES('uncommitted" + std::to_string(i) + "', '" + std::string(1000, 'u') +
+                        "')")
+                           .c_str());
+        // Copying the files in the middle of the transaction is what a kill leaves behind.
+        ASSERT_TRUE(fs::exists(file.string() + "-journal"));
+        fs::create_directories(crashed.parent_path());
+        for (const char* suffix : {"", "-journal"}) fs::copy_file(file.string() + suffix, crashed.string() + suffix);
+    }
+    LogCapture log;
+    PlayerPrefs::Open(crashed);
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+    ASSERT_TRUE(PlayerPrefs::IsPersistent());
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("uncommitted0"));
+    EXPECT_FALSE(fs::exists(crashed.string() + ".corrupt"));
+}
+
+TEST_F(PlayerPrefsTest, ForeignDatabaseIsReportedLeftAloneAndStoreWorksInMemory) {
+    const fs::path path = dir.Path() / "foreign.db";
+    {
+        OtherConnection other(path);
+        other.Exec("CREATE TABLE scores(id INTEGER PRIMARY KEY, points INTEGER); INSERT INTO scores VALUES(1, 10);");
+    }
+    const std::string before = test::ReadFile(path);
+    {
+        LogCapture log;
+        PlayerPrefs::Open(path);
+        EXPECT_EQ(log.Count(LogType::Error), 1u);
+        EXPECT_TRUE(log.Contains(LogType::Error, path.string()));
+        EXPECT_TRUE(log.Contains(LogType::Error, "not a preference store"));
+    }
+    EXPECT_FALSE(PlayerPrefs::IsPersistent());
+    PlayerPrefs::SetInt("coins", 5);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+    PlayerPrefs::Close();
+    EXPECT_EQ(test::ReadFile(path), before);
+    EXPECT_FALSE(fs::exists(path.string() + ".corrupt"));
 }
 
 TEST_F(PlayerPrefsTest, LockedDatabaseIsReportedAndStoreWorksInMemory) {

@@ -29,7 +29,21 @@ TEST(Texture2DTest, LoadImageReadsThePngSize) {
     EXPECT_EQ(texture.EncodeToPNG(), png);
 }
 
-TEST(Texture2DTest, NonPngBytesLeaveTheTextureAsItWas) {
+TEST(Texture2DTest, JpegIsDecodedAndKeptAsPng) {
+    engine::Texture2D texture;
+    ASSERT_TRUE(texture.LoadImage(Bytes(test::ReadFile(test::FixturesDir() / "download" / "green_4x3.jpg"))));
+    EXPECT_EQ(texture.width(), 4);
+    EXPECT_EQ(texture.height(), 3);
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(engine::Texture2D::ReadPngSize(texture.EncodeToPNG(), w, h));
+    engine::Texture2D again;
+    ASSERT_TRUE(again.LoadImage(texture.EncodeToPNG()));
+    EXPECT_EQ(again.width(), 4);
+    EXPECT_EQ(again.height(), 3);
+}
+
+TEST(Texture2DTest, BytesThatDoNotDecodeLeaveTheTextureAsItWas) {
     struct Case {
         const char* label;
         std::vector<std::uint8_t> bytes;
@@ -46,6 +60,9 @@ TEST(Texture2DTest, NonPngBytesLeaveTheTextureAsItWas) {
         {"first chunk not IHDR", wrongChunk},
         {"zero width", Header(0, 4)},
         {"width beyond the format", Header(0x80000000u, 4)},
+        {"PNG header without its image", Header(4, 4)},
+        {"PNG cut inside its data", Bytes(test::ReadFile(test::FixturesDir() / "download" / "red_3x2.png").substr(0, 50))},
+        {"JPEG cut inside its data", Bytes(test::ReadFile(test::FixturesDir() / "download" / "green_4x3.jpg").substr(0, 300))},
     };
     for (const Case& c : cases) {
         engine::Texture2D texture(7, 9);

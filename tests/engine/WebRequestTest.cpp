@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/WebRequest.h"
@@ -6,6 +9,7 @@
 #include "tests/support/TestSupport.h"
 
 using engine::WebRequest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -80,6 +84,79 @@ TEST_F(WebRequestTest, PostsBodiesAndStreamsToFilesWithRange) {
     EXPECT_EQ(post->text(), "POST:a=1");
     EXPECT_EQ(resume->responseCode(), 206);
     EXPECT_EQ(test::ReadFile(file), "0123456789");
+}
+
+// Servers that never answer, trickle or never end: each request ends, by its
+// time-out, its low-speed limit or its size cap, and reads as failed.
+TEST_F(WebRequestTest, StallingTricklingAndEndlessRepliesEndAsFailures) {
+    server.Stall("/stall");
+    server.Trickle("/trickle", 1, std::chrono::milliseconds(100));
+    server.Endless("/endless");
+    server.Endless("/huge", 10ull * 1024 * 1024 * 1024);
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        std::string path;
+        std::function<void(WebRequest&)> limit;
+        bool toFile;
+        WebRequest::Result result;
+        bool overCap;
+    };
+    const Case cases[] = {
+        {"time-out", "/stall", [](WebRequest& r) { r.SetTimeout(1); }, false, WebRequest::Result::ConnectionError,
+         false},
+        {"low speed", "/trickle", [](WebRequest& r) { r.SetLowSpeedLimit(100, 1); }, false,
+         WebRequest::Result::ConnectionError, false},
+        {"cap in memory", "/endless", [](WebRequest& r) { r.SetMaxBytes(300000); }, false,
+         WebRequest::Result::DataProcessingError, true},
+        {"cap of a file", "/endless", [](WebRequest& r) { r.SetMaxBytes(300000); }, true,
+         WebRequest::Result::DataProcessingError, true},
+        {"declared over the cap", "/huge", [](WebRequest& r) { r.SetMaxBytes(1000); }, true,
+         WebRequest::Result::DataProcessingError, true},
+    };
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (const Case& c : cases) {
+        requests.push_back(WebRequest::Get(server.Url() + c.path));
+        c.limit(*requests.back());
+        if (c.toFile) requests.back()->SetDownloadFile((dir.Path() / c.name).string(), false);
+        requests.back()->Send();
+    }
+    test::TickUntilWebIdle();
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(requests[i]->isDone());
+        EXPECT_EQ(requests[i]->result(), c.result) << requests[i]->error();
+        EXPECT_EQ(requests[i]->exceededMaxBytes(), c.overCap);
+        const std::uint64_t kept = c.toFile ? fs::file_size(dir.Path() / c.name) : requests[i]->data().size();
+        EXPECT_LE(kept, 300000u);
+    }
+}
+
+TEST_F(WebRequestTest, ABodyInMemoryHasADefaultCap) {
+    const engine::WebLimits saved = WebRequest::defaultLimits;
+    WebRequest::defaultLimits.maxMemoryBytes = 100000;
+    server.Endless("/endless");
+    auto request = WebRequest::Get(server.Url() + "/endless");
+    WebRequest::defaultLimits = saved;  // taken when the request was made
+    request->Send();
+    test::TickUntilWebIdle();
+    EXPECT_TRUE(request->exceededMaxBytes());
+    EXPECT_LE(request->data().size(), 100000u);
+}
+
+// What shutdown does: a request stuck in a transfer with no near time-out ends at once.
+TEST_F(WebRequestTest, AbortAllEndsRequestsInFlight) {
+    server.Stall("/stall");
+    auto stuck = WebRequest::Get(server.Url() + "/stall");
+    stuck->SetTimeout(600);
+    stuck->SetLowSpeedLimit(0, 0);
+    stuck->Send();
+    while (server.Hits("/stall") == 0) WebRequest::WaitForAnyCompletion(std::chrono::milliseconds(10));
+    WebRequest::AbortAll();
+    ASSERT_TRUE(WebRequest::WaitForAnyCompletion(std::chrono::seconds(30)));
+    test::TickUntilWebIdle();
+    EXPECT_EQ(stuck->result(), WebRequest::Result::Aborted);
 }
 
 }  // namespace

@@ -5,16 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/Log.h"
 #include "match/level/LevelFile.h"
+#include "tests/fuzz/FuzzQuiet_private.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        engine::Debug::SetConsoleEnabled(false);
-        return true;
-    }();
-    (void)quiet;
-
+    fuzz::QuietLog();
     std::string_view text(reinterpret_cast<const char*>(data), size);
     auto level = game::LevelFile::Read(text, "fuzz");
     if (!level) return 0;

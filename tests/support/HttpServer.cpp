@@ -1,5 +1,6 @@
 #include "tests/support/HttpServer.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -22,6 +23,16 @@ struct HttpServer::Impl {
     std::map<std::string, Handler> handlers;
     std::map<std::string, std::pair<int, int>> failures;               // path -> status, times
     std::map<std::string, std::pair<std::size_t, int>> truncations;  // path -> bytes, times
+    // Hostile answers: stall, trickle or endless, released when the server stops.
+    struct Hostile {
+        enum class Kind { Stall, Trickle, Endless } kind = Kind::Stall;
+        std::size_t bytes = 0;
+        std::chrono::milliseconds interval{0};
+        std::uint64_t declared = 0;
+    };
+    std::map<std::string, Hostile> hostile;
+    std::condition_variable released;
+    bool stopping = false;
     std::map<std::string, int> hits;
     std::vector<Request> requests;
 
@@ -37,6 +48,36 @@ struct HttpServer::Impl {
             res.status = f->second.first;
             return;
         }
+        if (auto h = hostile.find(req.path); h != hostile.end()) {
+            const Hostile how = h->second;
+            if (how.kind == Hostile::Kind::Stall) {
+                released.wait(lock, [this] { return stopping; });
+                res.status = 503;
+                return;
+            }
+            lock.unlock();
+            auto provide = [this, how](std::size_t, httplib::DataSink& sink) {
+                const std::string chunk(how.kind == Hostile::Kind::Trickle ? how.bytes : 64 * 1024, 'z');
+                if (how.kind == Hostile::Kind::Trickle) {
+                    std::unique_lock wait(mutex);
+                    if (released.wait_for(wait, how.interval, [this] { return stopping; })) return false;
+                } else if (std::lock_guard check(mutex); stopping) {
+                    return false;
+                }
+                return sink.write(chunk.data(), chunk.size());
+            };
+            if (how.declared > 0)
+                res.set_content_provider(how.declared, "application/octet-stream",
+                                         [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                             return provide(offset, sink);
+                                         });
+            else
+                res.set_chunked_content_provider("application/octet-stream",
+                                                 [provide](std::size_t offset, httplib::DataSink& sink) {
+                                                     return provide(offset, sink);
+                                                 });
+            return;
+        }
         if (auto h = handlers.find(req.path); h != handlers.end()) {
             Handler handler = h->second;
             lock.unlock();
@@ -46,11 +87,11 @@ struct HttpServer::Impl {
             return;
         }
         auto b = bodies.find(req.path);
-        if (b == bodies.end() || req.method != "GET") {
+        if (b == bodies.end() || (req.method != "GET" && req.method != "HEAD")) {
             res.status = 404;
             return;
         }
-        if (auto t = truncations.find(req.path); t != truncations.end() && t->second.second > 0) {
+        if (auto t = truncations.find(req.path); req.method == "GET" && t != truncations.end() && t->second.second > 0) {
             --t->second.second;
             auto body = std::make_shared<std::string>(b->second.body);
             const std::size_t cut = std::min(t->second.first, body->size());
@@ -80,6 +121,11 @@ HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {
 }
 
 HttpServer::~HttpServer() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->released.notify_all();
     impl_->server.stop();
     if (impl_->thread.joinable()) impl_->thread.join();
 }
@@ -114,6 +160,7 @@ void HttpServer::Remove(const std::string& path) {
     std::lock_guard lock(impl_->mutex);
     impl_->bodies.erase(path);
     impl_->handlers.erase(path);
+    impl_->hostile.erase(path);
 }
 
 void HttpServer::FailNext(const std::string& path, int status, int times) {
@@ -124,6 +171,21 @@ void HttpServer::FailNext(const std::string& path, int status, int times) {
 void HttpServer::TruncateNext(const std::string& path, std::size_t bytes, int times) {
     std::lock_guard lock(impl_->mutex);
     impl_->truncations[path] = {bytes, times};
+}
+
+void HttpServer::Stall(const std::string& path) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->hostile[path] = {Impl::Hostile::Kind::Stall, 0, {}, 0};
+}
+
+void HttpServer::Trickle(const std::string& path, std::size_t bytes, std::chrono::milliseconds interval) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->hostile[path] = {Impl::Hostile::Kind::Trickle, bytes, interval, 0};
+}
+
+void HttpServer::Endless(const std::string& path, std::uint64_t declaredLength) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->hostile[path] = {Impl::Hostile::Kind::Endless, 0, {}, declaredLength};
 }
 
 int HttpServer::Hits(const std::string& path) const {

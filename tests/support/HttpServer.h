@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,9 +47,17 @@ public:
 
     /// The next `times` requests for `path` get `status` with an empty body.
     void FailNext(const std::string& path, int status, int times = 1);
-    /// The next `times` requests for `path` announce the full length but stop
+    /// The next `times` GET requests for `path` announce the full length but stop
     /// after `bytes` and drop the connection.
     void TruncateNext(const std::string& path, std::size_t bytes, int times = 1);
+
+    /// Requests for `path` are accepted and never answered (held until the server stops).
+    void Stall(const std::string& path);
+    /// `path` answers 200, then sends `bytes` bytes every `interval`, without end.
+    void Trickle(const std::string& path, std::size_t bytes, std::chrono::milliseconds interval);
+    /// `path` sends a body without end as fast as the client reads it: chunked,
+    /// or announcing `declaredLength` bytes when that is not 0.
+    void Endless(const std::string& path, std::uint64_t declaredLength = 0);
 
     int Hits(const std::string& path) const;
     std::vector<Request> Requests() const;

@@ -6,7 +6,7 @@
 
 #include "core/config/AppConfig.h"
 #include "core/config/GameConfig.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Application.h"
 #include "engine/AudioSource.h"
 #include "engine/EngineComponents.h"

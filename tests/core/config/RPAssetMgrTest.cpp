@@ -8,7 +8,7 @@
 
 #include "core/lua/LuaManager.h"
 
-#include "core/boot/AvatarRenderHook.h"
+#include "core/config/AvatarRenderHook.h"
 #include "core/lua/CoreLua.h"
 #include "core/config/SystemInfoMgr.h"
 #include "engine/Application.h"

@@ -117,7 +117,7 @@ TEST_F(AssetsTest, ABundleThatDoesNotMatchItsRecordIsNotRead) {
 
     auto request = Assets::LoadAsset("Lua/Main.lua", kText);
     EXPECT_EQ(request->asset(), nullptr);
-    EXPECT_NE(request->error.find("does not match its record"), std::string::npos) << request->error;
+    EXPECT_NE(request->error.find("lua.bundle fails its digest check against"), std::string::npos) << request->error;
 }
 
 TEST_F(AssetsTest, WithoutAManifestInitializeReportsAnError) {

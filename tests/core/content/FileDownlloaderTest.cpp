@@ -1,6 +1,7 @@
 #include "core/content/FileDownlloader.h"
 
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -19,12 +20,11 @@
 #include <gtest/gtest.h>
 
 #include "core/lua/LuaManager.h"
-
-#include "core/lua/CoreLua.h"
 #include "core/config/GameConfig.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
 #include "core/platform/PlatformActions.h"
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/lua/LuaState.h"
@@ -47,11 +47,14 @@ std::string Body(std::size_t size) {
     return body;
 }
 
-// A loopback server without Range support: every request gets 200 and the
-// whole body (test::HttpServer always honours Range).
+// A loopback server that answers every request with the reply `answer`
+// makes of its text. By default without Range support: 200 and the whole
+// body (test::HttpServer always honours Range).
 class PlainServer {
 public:
-    explicit PlainServer(std::string body) : body_(std::move(body)) {
+    using Answer = std::function<std::string(const std::string& request)>;
+    explicit PlainServer(std::string body) : PlainServer(WholeBody(std::move(body))) {}
+    explicit PlainServer(Answer answer) : answer_(std::move(answer)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -70,6 +73,14 @@ public:
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     int hits() const { return hits_; }
+    int gets() const { return gets_; }
+
+    static Answer WholeBody(std::string body) {
+        return [body](const std::string&) {
+            return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                   body;
+        };
+    }
 
 private:
     void Run() {
@@ -84,8 +95,8 @@ private:
                 request.append(buffer, static_cast<std::size_t>(n));
             }
             ++hits_;
-            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) +
-                                      "\r\nConnection: close\r\n\r\n" + body_;
+            if (request.rfind("GET ", 0) == 0) ++gets_;
+            const std::string reply = answer_(request);
             for (std::size_t sent = 0; sent < reply.size();) {
                 const ssize_t n = ::send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
                 if (n <= 0) break;
@@ -95,10 +106,11 @@ private:
         }
     }
 
-    std::string body_;
+    Answer answer_;
     int fd_ = -1;
     int port_ = 0;
     std::atomic<int> hits_{0};
+    std::atomic<int> gets_{0};
     std::thread thread_;
 };
 
@@ -110,9 +122,15 @@ protected:
         game::GameConfig::Register();
         engine::GameObject::Create("StartGame")->AddComponent<game::GameConfig>();
         save = (dir.Path() / "pack.bin").string();
+        savedData = engine::Application::persistentDataPath;
+        savedStreaming = engine::Application::streamingAssetsPath;
+        engine::Application::persistentDataPath = dir.Path().string();
+        engine::Application::streamingAssetsPath = streaming.Path().string();
     }
     void TearDown() override {
         test::TickUntilWebIdle();
+        engine::Application::persistentDataPath = savedData;
+        engine::Application::streamingAssetsPath = savedStreaming;
         game::PlatformActions::Install(nullptr);
         game::MessageCenter::ClearAll();
         test::EngineTest::TearDown();
@@ -132,14 +150,18 @@ protected:
     std::vector<std::string> RangesSent(const std::string& path) const {
         std::vector<std::string> ranges;
         for (const auto& r : server.Requests()) {
-            if (r.path != path) continue;
+            if (r.path != path || r.method != "GET") continue;
             auto it = r.headers.find("Range");
             ranges.push_back(it == r.headers.end() ? "" : it->second);
         }
         return ranges;
     }
 
-    test::TempDir dir;
+    test::TempDir dir;        // the data folder
+    test::TempDir streaming;  // the streaming-assets folder
+    test::TempDir outside;
+    std::string savedData;
+    std::string savedStreaming;
     test::HttpServer server;
     std::string save;
     std::vector<Report> reports;
@@ -156,8 +178,8 @@ TEST_F(FileDownlloaderTest, DownloadsWholeFilesFromZeroOrFromTheLeftover) {
     const Case cases[] = {
         {"from zero", "", {"bytes=0-"}},
         {"resumed with 206", body.substr(0, 1000), {"bytes=1000-"}},
-        {"already whole: nothing transferred", body, {"bytes=5000-"}},
-        {"leftover longer than the file: discarded", std::string(6000, 'x'), {"bytes=6000-", "bytes=0-"}},
+        {"already whole: nothing transferred", body, {}},
+        {"leftover longer than the file: discarded", std::string(6000, 'x'), {"bytes=0-"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -186,7 +208,29 @@ TEST_F(FileDownlloaderTest, ServerWithoutRangeSupportRestartsFromZero) {
     Download(plain.Url() + "/pack.bin");
     EXPECT_EQ(reports.back(), Report(1, 1.0f, 5000.0f));
     EXPECT_TRUE(test::ReadFile(save) == body);
-    EXPECT_EQ(plain.hits(), 1);
+    EXPECT_EQ(plain.gets(), 1);
+
+    // Whole now: the HEAD's length says so and nothing is fetched again.
+    reports.clear();
+    Download(plain.Url() + "/pack.bin");
+    EXPECT_EQ(reports, (std::vector<Report>{{1, 1.0f, 5000.0f}}));
+    EXPECT_EQ(plain.gets(), 1);
+    EXPECT_EQ(plain.hits(), 3);
+    EXPECT_TRUE(test::ReadFile(save) == body);
+}
+
+TEST_F(FileDownlloaderTest, RangeRefusedWithoutContentRangeAfterAWholeFileIsSuccess) {
+    // HEAD gives no length; the ranged GET is refused with a bare 416.
+    const std::string body = Body(5000);
+    PlainServer bare([](const std::string& request) -> std::string {
+        if (request.rfind("HEAD ", 0) == 0) return "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+        return "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    });
+    dir.Write("pack.bin", body);
+    Download(bare.Url() + "/pack.bin");
+    EXPECT_EQ(reports, (std::vector<Report>{{1, 1.0f, 5000.0f}}));
+    EXPECT_TRUE(test::ReadFile(save) == body);
+    EXPECT_EQ(bare.gets(), 1);
 }
 
 TEST_F(FileDownlloaderTest, RangeAnsweredWith200IsStillAPartialReply) {
@@ -262,6 +306,7 @@ TEST_F(FileDownlloaderTest, DownloadedArchiveIsUnzippedBesideIt) {
     fs::create_directories(dir.Path() / "dl");
 
     Download(server.Url() + "/pack.zip", true);
+    Frames(6);  // the unzip writes one entry per frame
     ASSERT_EQ(reports.size() >= 2, true);
     EXPECT_EQ(std::get<0>(reports[reports.size() - 2]), 1);
     EXPECT_EQ(std::get<1>(reports[reports.size() - 2]), 1.0f);
@@ -276,6 +321,78 @@ TEST_F(FileDownlloaderTest, DownloadedArchiveIsUnzippedBesideIt) {
     EXPECT_TRUE(FileDownlloader::IsHasUnzipFile(out.string()));
 }
 
+TEST_F(FileDownlloaderTest, InProcessUnzipWritesOneEntryPerFrame) {
+    const fs::path zip = dir.Path() / "src.zip";
+    test::WriteZip(zip, {{"one.txt", "1"}, {"two.txt", "2"}, {"sub/three.txt", "3"}});
+    const fs::path out = dir.Path() / "out";
+    FileDownlloader::unZipFile(zip.string(), out.string(), Recorder(), FileDownlloader::kUnzipInProcess);
+    const auto written = [&] {
+        int n = 0;
+        for (const char* name : {"one.txt", "two.txt", "sub/three.txt"}) n += fs::exists(out / name) ? 1 : 0;
+        return n;
+    };
+    std::vector<int> perFrame;
+    for (int frame = 0; frame < 6; ++frame) {
+        Frames(1);
+        perFrame.push_back(written());
+    }
+    EXPECT_EQ(perFrame, (std::vector<int>{1, 2, 3, 3, 3, 3}));
+    EXPECT_EQ(reports, (std::vector<Report>{{2, 1.0f, 0.0f}}));
+    EXPECT_EQ(test::ReadFile(out / "sub/three.txt"), "3");
+}
+
+TEST_F(FileDownlloaderTest, ScriptFileHelpersStayInTheDataAndStreamingFolders) {
+    server.Serve("/pack.bin", Body(100));
+    const fs::path zip = streaming.Path() / "pack.zip";
+    test::WriteZip(zip, {{"a.txt", "A"}});
+    const fs::path victim = outside.Write("victim.txt", "keep");
+    fs::create_directory_symlink(outside.Path(), dir.Path() / "link");
+    struct Case {
+        const char* label;
+        std::string path;
+    };
+    const Case refused[] = {
+        {"elsewhere", (outside.Path() / "x.bin").string()},
+        {"climbing out", (dir.Path() / ".." / outside.Path().filename() / "x.bin").string()},
+        {"through a link", (dir.Path() / "link" / "x.bin").string()},
+        {"empty", ""},
+    };
+    for (const Case& c : refused) {
+        reports.clear();
+        FileDownlloader::StartUp(server.Url() + "/pack.bin", c.path, Recorder(), false, "", 1);
+        Settle();
+        EXPECT_EQ(reports, (std::vector<Report>{{1, -1.0f, 0.0f}})) << c.label;
+
+        reports.clear();
+        FileDownlloader::unZipFile(zip.string(), c.path, Recorder(), FileDownlloader::kUnzipInProcess);
+        Frames(3);
+        EXPECT_EQ(reports, (std::vector<Report>{{2, -1.0f, 0.0f}})) << c.label;
+    }
+    EXPECT_EQ(server.Hits("/pack.bin"), 0);
+    EXPECT_FALSE(fs::exists(outside.Path() / "x.bin"));
+    EXPECT_FALSE(fs::exists(outside.Path() / "x.bin" / "a.txt"));
+    EXPECT_TRUE(log.Contains(LogType::Error, "refused the path"));
+
+    // An archive outside, unzipped inside, is refused too; the link's file stays.
+    reports.clear();
+    const fs::path outsideZip = outside.Path() / "pack.zip";
+    fs::copy_file(zip, outsideZip);
+    FileDownlloader::unZipFile(outsideZip.string(), (dir.Path() / "in").string(), Recorder(), 1);
+    EXPECT_EQ(reports, (std::vector<Report>{{2, -1.0f, 0.0f}}));
+    FileDownlloader::OnClearDownFile((dir.Path() / "link" / "victim.txt").string());
+    FileDownlloader::OnClearDownFile(victim.string());
+    EXPECT_TRUE(fs::exists(victim));
+
+    // From the streaming-assets folder into the data folder is the normal case.
+    reports.clear();
+    FileDownlloader::unZipFile(zip.string(), (dir.Path() / "in").string(), Recorder(), 1);
+    Frames(3);
+    EXPECT_EQ(reports, (std::vector<Report>{{2, 1.0f, 0.0f}}));
+    EXPECT_EQ(test::ReadFile(dir.Path() / "in" / "a.txt"), "A");
+    FileDownlloader::OnClearDownFile((dir.Path() / "in" / "a.txt").string());
+    EXPECT_FALSE(fs::exists(dir.Path() / "in" / "a.txt"));
+}
+
 TEST_F(FileDownlloaderTest, BrokenArchiveReportsUnzipFailure) {
     const std::string archive = dir.Write("broken.zip", "PK\x03\x04 not a zip").string();
     FileDownlloader::unZipFile(archive, (dir.Path() / "out").string(), Recorder(), FileDownlloader::kUnzipInProcess);
@@ -287,7 +404,7 @@ TEST_F(FileDownlloaderTest, BrokenArchiveReportsUnzipFailure) {
 }
 
 TEST_F(FileDownlloaderTest, PlatformUnzipSendsJsonAndReportsTheAnswer) {
-    FileDownlloader::unZipFile("a.zip", (dir.Path() / "t0").string(), Recorder(), 2);
+    FileDownlloader::unZipFile((dir.Path() / "a.zip").string(), (dir.Path() / "t0").string(), Recorder(), 2);
     EXPECT_TRUE(log.Contains(LogType::Warning, "no platform layer, action 1117 dropped"));
     struct Actions : game::PlatformActions {
         std::vector<std::pair<int, std::string>> sent;
@@ -315,8 +432,7 @@ TEST_F(FileDownlloaderTest, PlatformUnzipSendsJsonAndReportsTheAnswer) {
 
 TEST_F(FileDownlloaderTest, ScriptsDownloadAndManageFiles) {
     server.Serve("/pack.bin", Body(3000));
-    engine::lua::LuaState lua;
-    game::LuaManager::RegisterApi(lua);
+    engine::lua::LuaState& lua = *engine::GameObject::Create("LuaMain")->AddComponent<game::LuaManager>()->lua;
     const std::string script = R"(
         seen = {}
         FileDownlloader.StartUp(")" + server.Url() + R"(/pack.bin", ")" + save + R"(", function(t, v, s)

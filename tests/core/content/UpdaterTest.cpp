@@ -1,4 +1,5 @@
 #include <condition_variable>
+#include <functional>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -249,6 +250,125 @@ TEST_F(UpdaterTest, ATruncatedTransferIsTriedAgainInTheSameRun) {
     EXPECT_EQ(server.Hits(At("level.bundle")), 2);
     EXPECT_TRUE(log.Contains(LogType::Warning, "download failed"));
     EXPECT_NE(LoadedLevel().find("\"moves\": 31"), std::string::npos);
+}
+
+// A content server that stalls, trickles or never ends its version list: each
+// request ends at its time-out, low-speed limit or size cap, and three of them
+// still end the check offline.
+TEST_F(UpdaterTest, AHostileServerListStillEndsOfflineAfterThreeRequests) {
+    const engine::WebLimits saved = engine::WebRequest::defaultLimits;
+    engine::WebRequest::defaultLimits.timeoutMs = 1000;
+    engine::WebRequest::defaultLimits.lowSpeedBytes = 100;
+    engine::WebRequest::defaultLimits.lowSpeedSeconds = 1;
+    struct Case {
+        const char* name;
+        std::function<void(test::HttpServer&, const std::string&)> hostile;
+    };
+    const Case cases[] = {
+        {"never answers", [](test::HttpServer& s, const std::string& p) { s.Stall(p); }},
+        {"trickles", [](test::HttpServer& s, const std::string& p) { s.Trickle(p, 1, std::chrono::milliseconds(100)); }},
+        {"never ends", [](test::HttpServer& s, const std::string& p) { s.Endless(p); }},
+        {"declares a huge list", [](test::HttpServer& s, const std::string& p) { s.Endless(p, 1ull << 40); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshDevice();
+        BuildBoth(1);
+        c.hostile(server, At("vercdn"));
+        const int hitsBefore = server.Hits(At("vercdn"));
+        LogCapture log;
+
+        RunUpdate();
+
+        EXPECT_EQ(server.Hits(At("vercdn")) - hitsBefore, 3);
+        EXPECT_TRUE(updater->IsOffline());
+        EXPECT_EQ(comCalls, std::vector<bool>{true});
+        EXPECT_TRUE(log.Contains(LogType::Error, "_onFailTime = 3"));
+        EXPECT_FALSE(fs::exists(Dlc() / "vercdn.tmp"));
+        EXPECT_NE(LoadedLevel().find("\"moves\": 20"), std::string::npos);
+        server.Remove(At("vercdn"));
+    }
+    engine::WebRequest::defaultLimits = saved;
+}
+
+// A bundle reply longer than the size its list declares is cut off at that
+// size and counted failed at once; the old checked copy stays.
+TEST_F(UpdaterTest, ABundleReplyOverItsListedSizeIsCutOffAndCountedFailed) {
+    BuildBoth(1);
+    RunUpdate();
+    Restart();
+    Edit("Resources/Level/1.json", R"({"level": 1, "moves": 32})");
+    Build(serverDir, 2);
+    Serve();
+    const auto listed = static_cast<std::uint64_t>(BundleVersionList::Load(serverDir / "vercdn")->Find("level.bundle")->size);
+    struct Case {
+        const char* name;
+        std::uint64_t declared;
+    };
+    for (const Case c : {Case{"endless", 0}, Case{"declares 1 TB", 1ull << 40}}) {
+        SCOPED_TRACE(c.name);
+        server.Endless(At("level.bundle"), c.declared);
+        const int hitsBefore = server.Hits(At("level.bundle"));
+        LogCapture log;
+
+        RunUpdate();
+
+        EXPECT_EQ(server.Hits(At("level.bundle")) - hitsBefore, 1) << "not tried again in the same run";
+        EXPECT_TRUE(log.Contains(LogType::Error, "is longer than its listed " + std::to_string(listed) + " bytes"));
+        EXPECT_EQ(BundleVersionList::Load(Dlc() / "vercdn")->version, 1);
+        EXPECT_NE(LoadedLevel().find("\"moves\": 20"), std::string::npos);
+        for (const auto& entry : fs::directory_iterator(Dlc()))
+            EXPECT_NE(entry.path().extension(), ".tmp") << "left a temporary file: " << entry.path();
+        Restart();
+    }
+    server.Remove(At("level.bundle"));
+    Serve();
+    RunUpdate();
+    EXPECT_NE(LoadedLevel().find("\"moves\": 32"), std::string::npos);
+}
+
+// One flipped byte in the data folder's copy: the packaged copy is read
+// instead, the log names the file and the check, and the next update fetches
+// the damaged file again although its record and size look right.
+TEST_F(UpdaterTest, ADamagedCopyInTheDataFolderFallsBackToThePackagedOneAndIsFetchedAgain) {
+    BuildBoth(1);
+    RunUpdate();
+    std::string bytes = *game::BundleFiles::ReadText(Dlc() / "level.bundle");
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 1);
+    root.Write("persistent/DLC/level.bundle", bytes);
+    {
+        LogCapture log;
+        EXPECT_NE(LoadedLevel().find("\"moves\": 20"), std::string::npos);
+        EXPECT_TRUE(log.Contains(LogType::Warning, (Dlc() / "level.bundle").string() + " fails its digest check"));
+        EXPECT_TRUE(log.Contains(LogType::Warning, "using " + (packaged / "level.bundle").string()));
+    }
+    Restart();
+    const int hitsBefore = server.Hits(At("level.bundle"));
+    LogCapture log;
+
+    RunUpdate();
+
+    EXPECT_EQ(server.Hits(At("level.bundle")) - hitsBefore, 1);
+    EXPECT_TRUE(log.Contains(LogType::Warning, "level.bundle fails its digest check against res"));
+    EXPECT_EQ(game::BundleFiles::Sha256File(Dlc() / "level.bundle"), Record().Find("level.bundle")->sha256);
+}
+
+// A folder where a list of the data folder should be is a clear error, never
+// an abort: the update ends and the content still loads.
+TEST_F(UpdaterTest, AFolderWhereAListShouldBeIsAClearError) {
+    for (const char* list : {"res", "ver", "vercdn"}) {
+        SCOPED_TRACE(list);
+        FreshDevice();
+        BuildBoth(1);
+        fs::create_directories(Dlc() / list / "inside");
+        LogCapture log;
+
+        RunUpdate();
+
+        EXPECT_EQ(comCalls, std::vector<bool>{true});
+        EXPECT_TRUE(log.Contains(LogType::Error, (Dlc() / list).string() + " is a folder or a special file"));
+        EXPECT_NE(LoadedLevel().find("\"moves\": 20"), std::string::npos);
+    }
 }
 
 TEST_F(UpdaterTest, HostileFileNamesFromTheServerAreRefused) {

@@ -8,8 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/lua/LuaManager.h"
-
-#include "core/lua/CoreLua.h"
+#include "core/resources/ResManager.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -135,38 +134,51 @@ TEST_F(UrlImageCacheTest, FailedOrUnreadableDownloadsStoreNothing) {
         const char* path;
         const char* error;
     };
-    for (const Case& c : {Case{"/missing.png", "cannot load"}, Case{"/page.png", "is not a PNG image"}}) {
+    for (const Case& c : {Case{"/missing.png", "cannot load"}, Case{"/page.png", "is not a PNG or JPEG image"}}) {
         EXPECT_EQ(Load(Url(c.path), "head"), nullptr) << c.path;
         EXPECT_FALSE(fs::exists(UrlImageCache::CacheFile(Url(c.path), "head"))) << c.path;
         EXPECT_TRUE(log.Contains(LogType::Error, c.error)) << c.path;
     }
 }
 
-// Stands in for the resource manager's binding, which forwards to the cache.
-test::Probe* luaHost = nullptr;
-struct ImageHost {};
+TEST_F(UrlImageCacheTest, JpegIsStoredAsPng) {
+    server.Serve("/b.jpg", test::ReadFile(test::FixturesDir() / "download" / "green_4x3.jpg"), "image/jpeg");
+    engine::Texture2D* texture = Load(Url("/b.jpg"), "head");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width(), 4);
+    const std::string stored = test::ReadFile(UrlImageCache::CacheFile(Url("/b.jpg"), "head"));
+    int w = 0;
+    int h = 0;
+    EXPECT_TRUE(engine::Texture2D::ReadPngSize({stored.begin(), stored.end()}, w, h));
+    EXPECT_EQ(w * 10 + h, 43);
+    engine::Texture2D* cached = Load(Url("/b.jpg"), "head");
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->height(), 3);
+    EXPECT_EQ(server.Hits("/b.jpg"), 1);
+}
 
-TEST_F(UrlImageCacheTest, ScriptsReceiveTextures) {
-    luaHost = host;
-    engine::lua::LuaState lua;
-    game::LuaManager::RegisterApi(lua);
-    lua.Class<ImageHost>("ImageHost")
-        .Static("LoadTextureByUrl", [](const std::string& url, const std::string& tag,
-                                       UrlImageCache::TextureCallback callback) {
-            UrlImageCache::LoadTextureByUrl(*luaHost, url, tag, std::move(callback));
-        });
-    ASSERT_TRUE(lua.DoString("ImageHost.LoadTextureByUrl('" + Url("/a.png") +
-                             "', 'lua', function(t) size = t.width .. 'x' .. t.height; tex = t end)"));
+TEST_F(UrlImageCacheTest, ScriptsLoadImagesThroughTheResourceManager) {
+    engine::GameObject* framework = engine::GameObject::Create("LuaMain");
+    framework->AddComponent<game::LuaFramework::ResManager>();
+    engine::lua::LuaState& lua = *framework->AddComponent<game::LuaManager>()->lua;
+    server.Serve("/b.jpg", test::ReadFile(test::FixturesDir() / "download" / "green_4x3.jpg"), "image/jpeg");
+    ASSERT_TRUE(lua.DoString("ResManager.LoadTextureByUrl('" + Url("/b.jpg") +
+                             "', 'lua', function(t) size = t.width .. 'x' .. t.height; tex = t end)\n"
+                             "ResManager.LoadSpriteByUrl('" + Url("/a.png") +
+                             "', 'lua', function(s) sprite = s end)\n"
+                             "ResManager.LoadSpriteByUrl('" + Url("/a.png") + "', 'quiet', nil)"));
     Settle();
-    ASSERT_TRUE(lua.DoString("assert(size == '3x2', tostring(size))"));
-    // The script received a loose texture: take it back to free it.
-    ASSERT_TRUE(lua.DoString("function take() local t = tex; tex = nil; return t end"));
+    ASSERT_TRUE(lua.DoString("assert(size == '4x3', tostring(size)); assert(not IsNull(sprite))"));
+    EXPECT_TRUE(fs::exists(UrlImageCache::CacheFile(Url("/a.png"), "quiet")));
+    // The script owns what it received and gives the texture back.
+    ASSERT_TRUE(lua.DoString("ResManager.OnDestroy(tex)"));
+    Frames(1);
+    ASSERT_TRUE(lua.DoString("assert(IsNull(tex))"));
+    ASSERT_TRUE(lua.DoString("function take() local s = sprite; sprite = nil; return s end"));
     const engine::lua::CallResult result = lua.CallFunction("take");
     ASSERT_TRUE(result && !result.values.empty());
-    engine::Object* texture = result.values[0].AsObject().Get();
-    ASSERT_NE(dynamic_cast<engine::Texture2D*>(texture), nullptr);
-    received.push_back(texture);
-    luaHost = nullptr;
+    received.push_back(result.values[0].AsObject().Get());
+    game::LuaFramework::ResManager::ResetTables();
 }
 
 }  // namespace

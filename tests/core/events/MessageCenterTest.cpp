@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

@@ -7,7 +7,7 @@
 
 #include "core/lua/CoreLua.h"
 #include "core/config/GameConfig.h"
-#include "core/lua/LogCtrl.h"
+#include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -139,6 +139,21 @@ TEST_F(CoreLuaTest, FailingLuaListenerIsLoggedAndTheWalkGoesOn) {
     MessageCenter::Dispatch("K");
     EXPECT_TRUE(capture.Contains(LogType::Error, "listener broke"));
     EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(CoreLuaTest, AListenerDispatchingItsOwnKeyStopsAtTheNestingLimit) {
+    Run(R"(
+        calls = 0
+        MessageCenter.Add("K", function(msg)
+            calls = calls + 1
+            MessageCenter.Dispatch("K")
+        end)
+    )");
+    LogCapture capture;
+    MessageCenter::Dispatch("K");
+    EXPECT_EQ(Eval("calls"), std::to_string(engine::lua::LuaState::kMaxCallDepth));
+    EXPECT_EQ(capture.Count(LogType::Error), 1u);
+    EXPECT_TRUE(capture.Contains(LogType::Error, "nested deeper than"));
 }
 
 TEST_F(CoreLuaTest, LogCtrlFromLua) {

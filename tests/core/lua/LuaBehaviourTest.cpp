@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/panels/DOLocalMoveTweenBase.h"
+#include "core/lua/DOLocalMoveTweenBase.h"
 #include "core/lua/LuaBehaviour.h"
 #include "core/lua/LuaManager.h"
 #include "core/events/MessageCenter.h"

@@ -306,6 +306,26 @@ TEST_F(LuaManagerTest, CallFunctionPassesUpToFiveValuesByGlobalName) {
     )"));
 }
 
+// Lua -> C++ -> Lua without end stops at the nesting limit with a Lua error
+// instead of overflowing the C stack; the VM goes on.
+TEST_F(LuaManagerTest, AScriptCallingItselfThroughCallFunctionStopsAtTheNestingLimit) {
+    LuaManager* manager = NewManager();
+    ASSERT_TRUE(manager->lua->DoString(R"(
+        deepest = 0
+        function Recurse(n)
+            deepest = n
+            LuaManager.instance:CallFunction("Recurse", n + 1)
+        end
+    )"));
+    LogCapture log;
+    manager->CallFunction("Recurse", 1);
+    EXPECT_EQ(Eval(*manager, "deepest"), std::to_string(engine::lua::LuaState::kMaxCallDepth));
+    EXPECT_EQ(log.Count(LogType::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogType::Error, "nested deeper than"));
+    EXPECT_TRUE(log.Contains(LogType::Error, "stack traceback"));
+    EXPECT_EQ(Eval(*manager, "1 + 1"), "2");
+}
+
 TEST_F(LuaManagerTest, DestroyingTheManagerCallsMgrOnGameExitThenClosesTheVm) {
     LuaManager* manager = NewManager();
     manager->StartLua();

@@ -7,7 +7,7 @@
 #include "core/lua/LuaManager.h"
 
 #include "core/lua/CoreLua.h"
-#include "core/panels/DOLocalMoveTweenBase.h"
+#include "core/lua/DOLocalMoveTweenBase.h"
 #include "core/config/GameConfig.h"
 #include "core/lua/LuaBehaviour.h"
 #include "core/resources/ResManager.h"

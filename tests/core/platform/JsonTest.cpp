@@ -9,7 +9,6 @@
 namespace {
 
 using game::SDK::Scripts::Utils::Json;
-using game::SDK::Scripts::Utils::JsonPropertyList;
 
 struct CallbackRecord {
     std::string methodName = "none";
@@ -19,13 +18,14 @@ struct CallbackRecord {
     bool ok = false;
     std::string data = "default";
 
-    static void JsonProperties(JsonPropertyList<CallbackRecord>& list) {
-        list.Add("methodName", &CallbackRecord::methodName)
-            .Add("code", &CallbackRecord::code)
-            .Add("stamp", &CallbackRecord::stamp)
-            .Add("ratio", &CallbackRecord::ratio)
-            .Add("ok", &CallbackRecord::ok)
-            .Add("data", &CallbackRecord::data);
+    template <class Self, class V>
+    static void JsonFields(Self& r, V& v) {
+        v("methodName", r.methodName);
+        v("code", r.code);
+        v("stamp", r.stamp);
+        v("ratio", r.ratio);
+        v("ok", r.ok);
+        v("data", r.data);
     }
 };
 
@@ -53,6 +53,12 @@ TEST(JsonTest, AbsentKeysKeepConstructorValuesAndNonObjectsGiveADefaultRecord) {
 TEST(JsonTest, UnconvertibleValueFailsTheWholeCall) {
     for (const char* text : {R"({"code":null})", R"({"code":"abc"})", R"({"code":1e20})", R"({"ok":"maybe"})"})
         EXPECT_THROW(Json::Deserialize<CallbackRecord>(text), std::invalid_argument) << text;
+    try {
+        (void)Json::Deserialize<CallbackRecord>(R"({"ok":true,"code":"x"})");
+        ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("property \"code\""), std::string::npos) << e.what();
+    }
 }
 
 TEST(JsonTest, ReaderAndWriterRoundTripTheValueForms) {
@@ -62,8 +68,6 @@ TEST(JsonTest, ReaderAndWriterRoundTripTheValueForms) {
     EXPECT_TRUE(value["d"].is_number_float());
     EXPECT_EQ(Json::Deserialize(Json::Serialize(value)), value);
     EXPECT_TRUE(Json::Deserialize("{broken").is_discarded());
-    EXPECT_EQ(Json::ToText(nlohmann::json(12.0)), "12");
-    EXPECT_EQ(Json::ToText(nlohmann::json(0.1)), "0.1");
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(GameUserInfoTest, ChangesWithinTheDelayGiveOneWriteOfTheLatestState) {
     EXPECT_FALSE(PlayerPrefs::HasKey(GameUserInfo::kRecordKey));
     Frames(1, 0.25f);
     EXPECT_EQ(LogCount(kRecordWrite), 1u);
-    EXPECT_EQ(UserGameData::FromJson(PlayerPrefs::GetString(GameUserInfo::kRecordKey)).level, 6);
+    EXPECT_EQ(test::ReadRecord(PlayerPrefs::GetString(GameUserInfo::kRecordKey)).level, 6);
     EXPECT_EQ(EventCount("LevelChanged[]"), 2u);
 
     // The same value again: no write, but the event still goes out.
@@ -205,7 +205,7 @@ TEST_F(GameUserInfoTest, RecordAndBagComeBackAfterReopen) {
     events.clear();
     GameUserInfo info;
     ASSERT_TRUE(info.IsHasLocalInfo());
-    UserGameData* saved = info.LoadLoaclInfo();
+    const std::shared_ptr<UserGameData> saved = info.LoadLoaclInfo();
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->level, 12);
     EXPECT_EQ(saved->nickName, "Zoë");
@@ -310,7 +310,7 @@ TEST_F(GameUserInfoTest, LoginAdoptsTheRightRecord) {
         EXPECT_EQ(info.UID(), c.uid);
         EXPECT_EQ(info.Level(), c.level);
         EXPECT_EQ(info.Name(), c.name);
-        EXPECT_FALSE(UserGameData::FromJson(info.toString()).isNew);
+        EXPECT_FALSE(test::ReadRecord(info.toString()).isNew);
     }
     PassSaveDelay();
     EXPECT_EQ(LogCount(kRecordWrite), 0u);  // adopting writes nothing
@@ -339,6 +339,83 @@ TEST_F(GameUserInfoTest, ChallengeLevels) {
     info.RemoveChallengeRewardLevel(5);
     EXPECT_FALSE(info.IsChallengeRewardLevel(5));
     EXPECT_TRUE(info.IsChallengeLevelComplete(5));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameUserInfoTest, ClearResetsTheVisitorFieldsOnly) {
+    GameUserInfo info;
+    info.SetUserGameData(R"({"nickName":"Ann","level":30,"uid":5,"qualityLevel":1,"picUrl":"http://p",)"
+                         R"("failTimes":2,"gotLimitPacks":[8],"findLevel":4})");
+    info.Clear();
+    EXPECT_EQ(info.Name(), "visitor");
+    EXPECT_EQ(info.Level(), 1);
+    EXPECT_EQ(info.UID(), -1);
+    EXPECT_EQ(info.QualityLevel(), static_cast<int>(game::SystemInfoMgr::Instance().MobileType()));
+    EXPECT_EQ(info.LocalUrl()->rfind("friend_tx", 0), 0u);
+    // The rest stays; only DeleteAllInfo wipes everything.
+    EXPECT_EQ(info.FailTimes(), 2);
+    EXPECT_TRUE(info.IsPackGot(8));
+    EXPECT_EQ(info.FindLevel(), 4);
+    info.DeleteAllInfo();
+    EXPECT_EQ(info.FailTimes(), 0);
+    EXPECT_FALSE(info.IsPackGot(8));
+}
+
+TEST_F(GameUserInfoTest, ReplacedRecordsAndEntriesLiveOnlyWhileSomeoneHoldsThem) {
+    StoreRecord(5, 30);
+    GameUserInfo info;
+    struct Case {
+        const char* what;
+        std::function<std::weak_ptr<void>()> take;  // a record or entry about to be replaced
+        std::function<void()> replace;
+    };
+    const std::vector<Case> cases = {
+        {"current record, new text", [&] { return std::weak_ptr<void>(info.CurrentRecord()); },
+         [&] { info.SetUserGameData(R"({"level":2})"); }},
+        {"current record, stored one", [&] { return std::weak_ptr<void>(info.CurrentRecord()); },
+         [&] { info.Init(); }},
+        {"cached saved record", [&] { return std::weak_ptr<void>(info.LoadLoaclInfo()); },
+         [&] { info.ClearTempUserInfo(); }},
+        {"bag entry", [&] {
+             info.SetItem(3, 4, true);
+             return std::weak_ptr<void>(info.GetItem(3));
+         },
+         [&] { info.InitUserItems(R"({"3":{"ID":3,"Count":1,"Time":0}})"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::weak_ptr<void> freed = c.take();
+        ASSERT_FALSE(freed.expired());
+        c.replace();
+        EXPECT_TRUE(freed.expired());
+
+        // A holder keeps it alive, readable and detached.
+        std::shared_ptr<void> held = c.take().lock();
+        c.replace();
+        EXPECT_TRUE(held);
+    }
+}
+
+TEST_F(GameUserInfoTest, AHandedOverRecordIsTheCurrentOne) {
+    sdk->userId = 12;
+    GameUserInfo info;
+    auto record = std::make_shared<UserGameData>("Kim");
+    info.SetUserGameData(record);
+    EXPECT_EQ(info.CurrentRecord(), record);
+    EXPECT_EQ(record->uid, 12);  // a visitor record takes the SDK's user id
+    record->level = 17;
+    EXPECT_EQ(info.Level(), 17);
+    info.SetLevel(18);
+    EXPECT_EQ(record->level, 18);
+    PassSaveDelay();
+    EXPECT_EQ(test::ReadRecord(PlayerPrefs::GetString(GameUserInfo::kRecordKey)).level, 18);
+
+    info.SetUserGameData(std::shared_ptr<UserGameData>());
+    EXPECT_NE(info.CurrentRecord(), record);
+    EXPECT_EQ(info.Name(), "visitor");
 }
 
 }  // namespace

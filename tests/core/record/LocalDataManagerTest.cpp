@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "core/lua/LuaManager.h"
-
-#include "core/lua/CoreLua.h"
 #include "core/events/MsgKey.h"
 #include "engine/GameObject.h"
 #include "engine/lua/LuaState.h"
@@ -25,6 +23,11 @@ using game::SDK::Scripts::Utils::Common;
 class LocalDataManagerTest : public test::RecordTest {
 protected:
     LocalDataManager* AddManager() { return engine::GameObject::Create("LuaMain")->AddComponent<LocalDataManager>(); }
+    /// The VM as the player's Lua host creates it, with everything start-up registers.
+    engine::lua::LuaState& PlayerVm() {
+        auto* host = engine::GameObject::Create("LuaHost")->AddComponent<game::LuaManager>();
+        return *host->lua;
+    }
 };
 
 std::tm LocalTime(int hour, int minute, int second) {
@@ -53,7 +56,7 @@ TEST_F(LocalDataManagerTest, CreationPublishesAFreshRecordAndTheStoredSettings) 
     EXPECT_NE(manager->UserInfo(), before);
     EXPECT_TRUE(manager->LocalSetting()->ShakeOn());
     PassSaveDelay();  // the replaced record's pending write still lands
-    EXPECT_EQ(game::UserGameData::FromJson(PlayerPrefs::GetString(game::GameUserInfo::kRecordKey)).level, 4);
+    EXPECT_EQ(test::ReadRecord(PlayerPrefs::GetString(game::GameUserInfo::kRecordKey)).level, 4);
     EXPECT_EQ(PlayerPrefs::GetString(game::LocalSetting::kKey), R"({"ShakeOn":false})");
 
     engine::DestroyImmediate(manager->gameObject());
@@ -107,8 +110,7 @@ TEST_F(LocalDataManagerTest, DayTimerHandsChangeDayToTheMainThreadAtMidnightOnly
 
 TEST_F(LocalDataManagerTest, ScriptsReachTheRecordThroughTheManager) {
     AddManager();
-    engine::lua::LuaState lua;
-    game::LuaManager::RegisterApi(lua);
+    engine::lua::LuaState& lua = PlayerVm();
     ASSERT_TRUE(lua.DoString(R"(
         local info = LocalDataManager.instance.UserInfo
         info.Level = 5
@@ -132,6 +134,40 @@ TEST_F(LocalDataManagerTest, ScriptsReachTheRecordThroughTheManager) {
     PassSaveDelay();
     EXPECT_EQ(info->ItemsJson(), R"({"3":{"ID":3,"Count":40,"Time":6}})");
     EXPECT_EQ(PlayerPrefs::GetString(game::GameUserInfo::kItemsKey), info->ItemsJson());
+}
+
+TEST_F(LocalDataManagerTest, ARecordAScriptHandsOverIsSharedAndFreedWhenBothSidesLetGo) {
+    AddManager();
+    engine::lua::LuaState& lua = PlayerVm();
+    game::GameUserInfo* info = LocalDataManager::instance()->UserInfo();
+    ASSERT_TRUE(lua.DoString(R"(
+        local info = LocalDataManager.instance.UserInfo
+        mine = UserGameData.New("Lua")
+        info:SetUserGameData(mine)
+        mine.level = 8
+        mine.gotLimitPacks = {4}
+        assert(info.Level == 8 and info:IsPackGot(4))  -- the script's later edits show
+        info:SetItem(3, 5, true)
+        entry = info:GetItem(3)
+    )"));
+    const std::weak_ptr<game::UserGameData> handed = info->CurrentRecord();
+    const std::weak_ptr<game::PropInfo> entry = info->GetItem(3);
+    EXPECT_EQ(info->Name(), "Lua");
+
+    // Replaced on the C++ side: the script still holds and reads both.
+    info->SetUserGameData(R"({"level":3})");
+    info->InitUserItems(R"({"3":{"ID":3,"Count":1,"Time":0}})");
+    ASSERT_TRUE(lua.DoString(R"(
+        assert(mine.level == 8 and mine.nickName == "Lua" and entry.Count == 5)
+        assert(LocalDataManager.instance.UserInfo.Level == 3)
+    )"));
+    EXPECT_FALSE(handed.expired());
+    EXPECT_FALSE(entry.expired());
+
+    ASSERT_TRUE(lua.DoString("mine = nil; entry = nil"));
+    lua.CollectGarbage();
+    EXPECT_TRUE(handed.expired());
+    EXPECT_TRUE(entry.expired());
 }
 
 }  // namespace

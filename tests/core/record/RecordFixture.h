@@ -7,12 +7,21 @@
 #include "core/platform/Common.h"
 #include "core/events/MessageCenter.h"
 #include "core/record/UserDataSdk.h"
+#include "core/record/UserGameData.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace test {
+
+/// The record in a stored text (a failed read fails the test).
+inline game::UserGameData ReadRecord(std::string_view text) {
+    game::UserGameData record;
+    const game::JsonReadResult read = game::UserGameData::FromJson(text, record);
+    EXPECT_TRUE(read.ok()) << read.Message();
+    return record;
+}
 
 /// Stands in for the SDK and the web API: records the hand-offs.
 class RecordingSdk : public game::UserDataSdk {

@@ -30,18 +30,31 @@ TEST(UserGameDataTest, WritesEveryFieldInOrderCompactly) {
 }
 
 TEST(UserGameDataTest, ReadingKeepsDefaultsForAbsentKeysAndIgnoresUnknownOnes) {
-    const UserGameData record =
-        UserGameData::FromJson(R"({"level":7,"fbUrl":"u","nickName":null,"gotLimitPacks":[2],"future":1})");
+    UserGameData record;
+    ASSERT_TRUE(
+        UserGameData::FromJson(R"({"level":7,"fbUrl":"u","nickName":null,"gotLimitPacks":[2],"future":1})", record));
     EXPECT_EQ(record.level, 7);
     EXPECT_EQ(record.fbUrl, "u");
     EXPECT_FALSE(record.nickName.has_value());
     EXPECT_EQ(record.gotLimitPacks, std::vector<int>{2});
     EXPECT_EQ(record.curDressBg, 1);
     EXPECT_TRUE(record.fisrstPhoto);
-    EXPECT_EQ(UserGameData::FromJson(record.ToJson()).ToJson(), record.ToJson());
+    UserGameData again;
+    ASSERT_TRUE(UserGameData::FromJson(record.ToJson(), again));
+    EXPECT_EQ(again.ToJson(), record.ToJson());
 
-    for (const char* bad : {"", "[1]", "{\"level\":\"x\"}", "{\"crLevelIds\":5}"})
-        EXPECT_THROW(UserGameData::FromJson(bad), std::invalid_argument) << bad;
+    // A failed read names the member.
+    struct Bad {
+        const char* text;
+        const char* field;
+    };
+    for (const Bad& bad : {Bad{"", ""}, Bad{"[1]", ""}, Bad{R"({"level":"x"})", "level"},
+                           Bad{R"({"crLevelIds":5})", "crLevelIds"}, Bad{R"({"crLevelIds":[1,"a"]})", "crLevelIds[1]"}}) {
+        UserGameData into;
+        const game::JsonReadResult read = UserGameData::FromJson(bad.text, into);
+        EXPECT_FALSE(read.ok()) << bad.text;
+        EXPECT_EQ(read.field, bad.field) << bad.text;
+    }
 }
 
 TEST(UserGameDataTest, ResetTakesTheDeviceTierAndABuiltInPicture) {

@@ -7,7 +7,7 @@
 
 #include "core/lua/LuaManager.h"
 
-#include "core/panels/EventTriggerListenerBase.h"
+#include "core/util/EventTriggerListenerBase.h"
 #include "engine/ExecuteEvents.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

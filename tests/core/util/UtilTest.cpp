@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/content/MD5.h"
+#include "core/util/MD5.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "tests/core/content/TestZip.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/config/GameConfig.h"
-#include "core/content/MD5.h"
+#include "core/util/MD5.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
 #include "engine/Application.h"

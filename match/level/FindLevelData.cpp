@@ -1,0 +1,20 @@
+#include "match/level/FindLevelData.h"
+
+#include <string>
+
+#include "core/util/JsonRecord.h"
+#include "match/level/BoardLog_private.h"
+
+namespace game {
+
+std::shared_ptr<FindLevelData> FindLevelData::Read(std::string_view text, std::string_view source) {
+    auto level = std::make_shared<FindLevelData>();
+    const JsonReadResult result = JsonRecord::ReadText(text, *level, JsonRecord::Policy::Strict);
+    if (!result) {
+        BoardLog::Error("spot-the-difference level " + std::string(source) + " refused: " + result.Message());
+        return nullptr;
+    }
+    return level;
+}
+
+}  // namespace game
