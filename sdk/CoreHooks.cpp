@@ -5,6 +5,7 @@
 #include "core/boot/StartupServices.h"
 #include "core/record/UserDataSdk.h"
 #include "match/level/GridConfig.h"
+#include "match/level/LoadFindLevelMgr.h"
 #include "match/level/LoadLevelMgr.h"
 #include "engine/GameObject.h"
 #include "sdk/HttpManager.h"
@@ -41,6 +42,7 @@ void InstallSdkServices() {
     PlatformActions::Install(std::make_shared<SdkPlatformActions>());
     UserDataSdk::Install(std::make_shared<SdkUserData>());
     LoadLevelMgr::SetSdk({[] { return SwMgr::Ins().LevelVersion; }});
+    LoadFindLevelMgr::SetSdk({[] { return SwMgr::Ins().FindLevelVersion; }});
 
     StartupServices& s = StartupServices::Get();
     s.LoadElementTable = [] { GridConfig::Init(); };

@@ -2,6 +2,7 @@
 
 #include "core/config/GameConfig.h"
 #include "core/log/LogCtrl.h"
+#include "match/level/LoadFindLevelMgr.h"
 #include "match/level/LoadLevelMgr.h"
 
 namespace game {
@@ -54,7 +55,10 @@ void SwMgr::InitAbTestKey(const nlohmann::json* data) {
     if (cfg->is_object()) {
         if (auto find = cfg->find("FindLevelVersion"); find != cfg->end()) {
             FindLevelVersion = ToInt(*find, FindLevelVersion);
-            // The spot-the-difference loader's checks come with that loader.
+            if (LoadFindLevelMgr* loader = LoadFindLevelMgr::Ins()) {
+                loader->CheckCfgVersion();
+                loader->CheckFindLevelVersion();
+            }
         }
     }
 }

@@ -22,7 +22,8 @@ public:
     /// "GameCfg" object (null `data` included), or when it has no
     /// "levelVersion", the level loader's check is marked complete; with one,
     /// `LevelVersion` takes it and the loader's digest check starts.
-    /// "FindLevelVersion" replaces `FindLevelVersion`.
+    /// "FindLevelVersion" replaces `FindLevelVersion` and starts the
+    /// spot-the-difference loader's configuration and level checks.
     void InitAbTestKey(const nlohmann::json* data);
 };
 

@@ -165,7 +165,7 @@ local api = {
   { "SwMgr", "SwMgr.Ins", { "Ins", "LevelVersion", "FindLevelVersion", "GetOtherPacks" } },
 }
 local singles = { "GameConfig.Instance", "ResManager.instance", "ObjectPooler.Ins", "LocalDataManager.instance",
-  "LoadLevelMgr.Ins", "SDKMgr.Ins", "SwMgr.Ins" }
+  "LoadLevelMgr.Ins", "LoadFindLevelMgr.Ins", "SDKMgr.Ins", "SwMgr.Ins" }
 
 -- Present: reads as a value, or its getter ran, or writing it back fails for
 -- another reason than an unknown name (read-only, a nil of the wrong type).
