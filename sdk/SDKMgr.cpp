@@ -76,8 +76,10 @@ void SDKMgr::Init(const std::function<void()>& callback) {
 
 void SDKMgr::ApplySwitches(const nlohmann::json& config) {
     // "ABcfg" as the switch service sends it: an object, or the text of one.
+    // Without a network no switches arrive, as after a failed login.
     nlohmann::json abCfg;
-    if (auto it = config.find("ABcfg"); it != config.end()) {
+    const bool online = engine::Application::internetReachability != engine::NetworkReachability::NotReachable;
+    if (auto it = config.find("ABcfg"); online && it != config.end()) {
         if (it->is_object()) {
             abCfg = *it;
         } else if (it->is_string()) {

@@ -38,8 +38,8 @@ public:
     void Init(const std::function<void()>& callback = {});
     /// The A/B switch step (SwMgr::InitAbTestKey) with the configuration's
     /// "ABcfg" member: the switches as the platform's switch service sends
-    /// them, until the platform login that requests them exists. Absent or
-    /// unreadable, the step runs with none.
+    /// them, until the platform login that requests them exists. Absent,
+    /// unreadable or without a network, the step runs with none.
     static void ApplySwitches(const nlohmann::json& config);
     bool IsInited() const { return inited_; }
 

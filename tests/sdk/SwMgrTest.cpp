@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/config/GameConfig.h"
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/WebRequest.h"
@@ -34,6 +35,7 @@ protected:
         SwMgr::ResetInstance();
     }
     void TearDown() override {
+        engine::Application::internetReachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
         SwMgr::ResetInstance();
         EngineTest::TearDown();
     }
@@ -94,9 +96,13 @@ TEST_F(SwMgrTest, TheSdkConfigurationCarriesTheSwitchesUntilALoginDoes) {
         {"an object", nlohmann::json::parse(R"({"ABcfg": {"GameCfg": {"levelVersion": 100003}}})"), true},
         {"the text of one", nlohmann::json::parse(R"({"ABcfg": "{\"GameCfg\": {\"levelVersion\": 100003}}"})"), true},
         {"unreadable text", nlohmann::json::parse(R"({"ABcfg": "{"})"), false},
+        {"no network", nlohmann::json::parse(R"({"ABcfg": {"GameCfg": {"levelVersion": 100003}}})"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        engine::Application::internetReachability = std::string(c.what) == "no network"
+                                                        ? engine::NetworkReachability::NotReachable
+                                                        : engine::NetworkReachability::ReachableViaLocalAreaNetwork;
         LoadLevelMgr::Ins()->checkComplete = false;
         game::SDKMgr::ApplySwitches(c.config);
         EXPECT_EQ(LoadLevelMgr::Ins()->checkComplete, !c.checkStarted);
