@@ -72,8 +72,9 @@ private:
             auto next = pending_.begin();
             for (auto it = pending_.begin(); it != pending_.end(); ++it)
                 if (it->second.due < next->second.due) next = it;
-            if (Clock::now() < next->second.due) {
-                wake_.wait_until(lock, next->second.due);
+            if (const Clock::time_point due = next->second.due; Clock::now() < due) {
+                // A copy: ClearTimeOut may erase the entry while this waits.
+                wake_.wait_until(lock, due);
                 continue;
             }
             Timer::TimeOutFunc cb = std::move(next->second.cb);
