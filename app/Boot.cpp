@@ -21,6 +21,7 @@
 #include "engine/Image.h"
 #include "match/level/BoardLua.h"
 #include "match/level/CompleteAniEvent.h"
+#include "match/play/PlayLua.h"
 #include "match/pieces/Item.h"
 #include "sdk/App.h"
 #include "sdk/SDKMgr.h"
@@ -54,6 +55,7 @@ void RegisterPlayerTypes() {
     EventTriggerListener::Install();
     LuaManager::AddRegistration(&RegisterBoardLua);
     LuaManager::AddRegistration(&RegisterSdkLua);
+    LuaManager::AddRegistration(&RegisterPlayLua);
     InstallSdkServices();
     App::Register();
     UpdateScreen::Register();

@@ -29,8 +29,11 @@ Routine::Suspend Routine::promise_type::SetWait(Wait w) {
 }
 
 Routine::Suspend Routine::promise_type::await_transform(Routine&& nested) {
+    // An owner destroyed during this step starts nothing; the routine is
+    // stopped at the next resume.
     Coroutine child;
-    if (scheduler) child = scheduler->Start(owner, std::move(nested));
+    Behaviour* live = owner.Get();
+    if (scheduler && (live || !owner.Id())) child = scheduler->Start(live, std::move(nested));
     return SetWait(WaitRoutine{child.id});
 }
 
@@ -80,8 +83,7 @@ Coroutine Coroutines::Start(Behaviour* owner, Routine routine) {
     if (!handle) return {};
     Entry entry;
     entry.id = nextId_++;
-    entry.owner = owner ? owner->Id() : ObjectId{};
-    entry.ownerPtr = owner;
+    entry.owner = owner;
     entry.handle = handle;
     handle.promise().scheduler = this;
     handle.promise().owner = owner;
@@ -126,7 +128,7 @@ void Coroutines::StopAll(const Behaviour* owner) {
     if (!owner) return;
     ObjectId id = owner->Id();
     for (Entry& e : entries_)
-        if (!e.dead && e.owner == id) Kill(e);
+        if (!e.dead && e.owner.Id() == id) Kill(e);
 }
 
 bool Coroutines::Ready(Entry& entry, Phase phase) {
@@ -197,8 +199,8 @@ void Coroutines::Resume(Phase phase) {
     for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.dead || e.running || !e.handle) continue;
-        auto* owner = dynamic_cast<Behaviour*>(Object::Resolve(e.owner));
-        if (e.owner && (!owner || !owner->gameObject() || !owner->gameObject()->activeInHierarchy())) {
+        Behaviour* owner = e.owner.Get();
+        if (e.owner.Id() && (!owner || !owner->gameObject() || !owner->gameObject()->activeInHierarchy())) {
             Kill(e);
             continue;
         }

@@ -85,8 +85,8 @@ public:
         float waitStart = 0.0f;  // clock value when the wait began
         int waitFrame = 0;
         std::exception_ptr error;
-        Coroutines* scheduler = nullptr;
-        Behaviour* owner = nullptr;
+        Coroutines* scheduler = nullptr;  // the scheduler that holds this frame
+        Ref<Behaviour> owner;             // nested routines start under it
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -148,8 +148,7 @@ public:
 private:
     struct Entry {
         std::uint64_t id = 0;
-        ObjectId owner;
-        const Behaviour* ownerPtr = nullptr;
+        Ref<Behaviour> owner;  // empty id for a routine without an owner
         Routine::Handle handle;
         bool running = false;
         bool dead = false;

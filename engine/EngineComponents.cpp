@@ -3,8 +3,10 @@
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/Collider2D.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Renderer.h"
+#include "engine/SpriteMask.h"
 #include "engine/Text.h"
 
 namespace engine {
@@ -16,6 +18,8 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster");
     ComponentRegistry::Register<AudioSource>("AudioSource");
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
+    ComponentRegistry::Register<SpriteMask>("SpriteMask");
+    ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
     ComponentRegistry::Register<Text>("Text");

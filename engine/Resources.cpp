@@ -161,8 +161,8 @@ bool Resources::Owns(const Object* asset) {
     return false;
 }
 
-int Resources::UnloadUnusedAssets() {
-    std::set<const Object*> used;
+int Resources::UnloadUnusedAssets(const std::vector<const Object*>& keep) {
+    std::set<const Object*> used(keep.begin(), keep.end());
     for (const auto& object : World::Get().Objects()) {
         if (!object) continue;
         for (const Component* c : object->GetComponents<Component>()) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "engine/Object.h"
 
@@ -49,8 +50,9 @@ public:
     static bool Owns(const Object* asset);
     /// Unloads every cached asset (not templates) that no live object refers
     /// to: a sprite renderer's or image's sprite (an atlas is used while one
-    /// of its sprites is), an audio source's clip. Returns how many went.
-    static int UnloadUnusedAssets();
+    /// of its sprites is), an audio source's clip, or `keep` (what the
+    /// caller's own tables hold). Returns how many went.
+    static int UnloadUnusedAssets(const std::vector<const Object*>& keep = {});
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/HookSlot.h"
 #include "engine/Log.h"
 #include "engine/ObjectBuilder.h"
 #include "engine/PathRule.h"
@@ -15,10 +16,7 @@
 namespace engine {
 namespace {
 
-SceneManager::SceneProvider& Provider() {
-    static SceneManager::SceneProvider provider;
-    return provider;
-}
+using SourceSlot = HookSlot<SceneManager::SceneSource>;
 
 std::filesystem::path SceneFile(const std::string& name) {
     return std::filesystem::path(Application::dataPath) / "Scenes" / (name + ".json");
@@ -26,10 +24,12 @@ std::filesystem::path SceneFile(const std::string& name) {
 
 }  // namespace
 
-void SceneManager::SetSceneProvider(SceneProvider provider) { Provider() = std::move(provider); }
+void SceneManager::SceneSource::Install(std::shared_ptr<SceneSource> source) { SourceSlot::Install(std::move(source)); }
+
+SceneManager::SceneSource& SceneManager::SceneSource::Current() { return SourceSlot::Current(); }
 
 bool SceneManager::SceneExists(const std::string& name) {
-    if (Provider() && Provider()(name)) return true;
+    if (SceneSource::Current().SceneText(name)) return true;
     std::error_code ec;
     return PathRule::IsSafeRelativePath(name) && std::filesystem::is_regular_file(SceneFile(name), ec);
 }
@@ -39,9 +39,7 @@ Scene SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
         Debug::LogError("Scene '" + name + "' couldn't be loaded: not a scene name");
         return {};
     }
-    if (Provider()) {
-        if (auto text = Provider()(name)) return LoadSceneFromText(name, *text, "scene " + name, mode);
-    }
+    if (auto text = SceneSource::Current().SceneText(name)) return LoadSceneFromText(name, *text, "scene " + name, mode);
     const auto file = SceneFile(name);
     std::ifstream in(file, std::ios::binary);
     if (!in) {

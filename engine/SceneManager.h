@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,7 +18,18 @@ enum class LoadSceneMode { Single, Additive };
 class SceneManager {
 public:
     /// Returns the JSON text of a scene, or nothing when it does not have it.
-    using SceneProvider = std::function<std::optional<std::string>(const std::string& name)>;
+    /// Where scenes come from before the content folder; the bundle system
+    /// installs it, the neutral one has none.
+    class SceneSource {
+    public:
+        virtual ~SceneSource() = default;
+        /// The JSON text of scene `name`, or none to read the content folder.
+        virtual std::optional<std::string> SceneText(const std::string& /*name*/) { return std::nullopt; }
+        /// Installs `source`; null puts the neutral one back.
+        static void Install(std::shared_ptr<SceneSource> source);
+        /// The installed source, else the neutral one. Valid until the next Install.
+        static SceneSource& Current();
+    };
 
     /// Loads a scene now. Single unloads every scene but the one kept across
     /// loads. Returns an invalid scene (and logs) when the file is missing or broken.
@@ -33,8 +45,6 @@ public:
     static int sceneCount();
     static Scene GetSceneAt(int index);
     static bool SceneExists(const std::string& name);
-
-    static void SetSceneProvider(SceneProvider provider);
 
     /// Called after each load and unload.
     inline static std::function<void(Scene, LoadSceneMode)> sceneLoaded;

@@ -1,12 +1,19 @@
 #include <charconv>
+#include <charconv>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/platform/PlatformActions.h"
 #include "core/boot/StartupServices.h"
+#include "core/config/GameConfig.h"
 #include "core/record/UserDataSdk.h"
 #include "match/level/GridConfig.h"
 #include "match/level/LoadFindLevelMgr.h"
+#include "match/level/LoadFindLevelMgr.h"
 #include "match/level/LoadLevelMgr.h"
+#include "engine/GameObject.h"
+#include "sdk/HttpManager.h"
 #include "engine/GameObject.h"
 #include "sdk/HttpManager.h"
 #include "sdk/HttpProxy.h"
@@ -15,6 +22,12 @@
 
 namespace game {
 namespace {
+
+class SdkConfigPart : public GameConfigSdk {
+public:
+    void SetServerUrl(const std::string& url) override { HttpProxy::ServerUrl = url; }
+    std::optional<engine::Rect> GetSafeArea() override { return SDKMgr::GetSafeArea(); }
+};
 
 class SdkPlatformActions : public PlatformActions {
 public:
@@ -34,35 +47,43 @@ public:
     bool GetOtherPacks() const override { return SwMgr::Ins().GetOtherPacks; }
 };
 
-}  // namespace
+class SdkLevelSwitches : public LoadLevelSdk {
+public:
+    int LevelVersion() override { return SwMgr::Ins().LevelVersion; }
+};
 
-// Declared in SDKMgr.h; defined here with the other hook wiring.
-void InstallSdkServices() {
-    SDKMgr::InstallCoreHooks();
-    PlatformActions::Install(std::make_shared<SdkPlatformActions>());
-    UserDataSdk::Install(std::make_shared<SdkUserData>());
-    LoadLevelMgr::SetSdk({[] { return SwMgr::Ins().LevelVersion; }});
-    LoadFindLevelMgr::SetSdk({[] { return SwMgr::Ins().FindLevelVersion; }});
-
-    StartupServices& s = StartupServices::Get();
-    s.LoadElementTable = [] { GridConfig::Init(); };
-    s.InitSdk = [] { SDKMgr::Ins().Init(); };
-    s.HideFirstScene = [] { SDKMgr::Ins().HideFirstScene(); };
-    s.SetGameVersion = [](const std::string& version) {
+class SdkStartupServices : public StartupServices {
+public:
+    void LoadElementTable() override { GridConfig::Init(); }
+    void InitSdk() override { SDKMgr::Ins().Init(); }
+    void HideFirstScene() override { SDKMgr::Ins().HideFirstScene(); }
+    void SetGameVersion(const std::string& version) override {
         // Start-up hands over the decimal text of the number it derived.
         int numeric = 0;
         const char* end = version.data() + version.size();
         if (auto [at, error] = std::from_chars(version.data(), end, numeric); error == std::errc() && at == end)
             SDKMgr::gameVersion = numeric;
         SDKMgr::Ins().SetGameVersion(version);
-    };
-    s.SetResVersion = [](int version) { SDKMgr::ResVersion = version; };
-    s.AddHttpManager = [](engine::GameObject& go) { go.AddComponent<LuaFramework::HttpManager>(); };
-    s.GetAlphaTest = [](std::function<void(const std::optional<AlpTestInfo>&)> callback) {
-        HttpProxy::Instance().GetAlphaTest(std::move(callback));
-    };
-    s.DeviceImei = [] { return SDKMgr::Ins().deviceImei(); };
-    s.GetOtherPacks = [] { return SwMgr::Ins().GetOtherPacks; };
+    }
+    void SetResVersion(int version) override { SDKMgr::ResVersion = version; }
+    void AddHttpManager(engine::GameObject& framework) override {
+        framework.AddComponent<LuaFramework::HttpManager>();
+    }
+    void GetAlphaTest(AlphaTestReply reply) override { HttpProxy::Instance().GetAlphaTest(std::move(reply)); }
+    std::string DeviceImei() override { return SDKMgr::Ins().deviceImei(); }
+};
+
+}  // namespace
+
+// Declared in SDKMgr.h; defined here with the other hook wiring.
+void InstallSdkServices() {
+    GameConfigSdk::Install(std::make_shared<SdkConfigPart>());
+    PlatformActions::Install(std::make_shared<SdkPlatformActions>());
+    UserDataSdk::Install(std::make_shared<SdkUserData>());
+    LoadLevelSdk::Install(std::make_shared<SdkLevelSwitches>());
+    LoadFindLevelMgr::SetSdk({[] { return SwMgr::Ins().FindLevelVersion; }});
+
+    StartupServices::Install(std::make_shared<SdkStartupServices>());
 }
 
 }  // namespace game

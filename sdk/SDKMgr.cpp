@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/config/GameConfig.h"
 #include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
@@ -149,12 +148,5 @@ void SDKMgr::SetPlayGameTimes(int value) {
 }
 
 std::string SDKMgr::deviceImei() const { return engine::SystemInfo::deviceUniqueIdentifier; }
-
-void SDKMgr::InstallCoreHooks() {
-    GameConfigSdk hooks;
-    hooks.SetServerUrl = [](const std::string& url) { HttpProxy::ServerUrl = url; };
-    hooks.GetSafeArea = [] { return SDKMgr::GetSafeArea(); };
-    GameConfig::SetSdk(std::move(hooks));
-}
 
 }  // namespace game

@@ -63,9 +63,6 @@ public:
     /// The device id the alpha-test groups list.
     std::string deviceImei() const;
 
-    /// Connects the configuration's hooks to this manager.
-    static void InstallCoreHooks();
-
 private:
     bool inited_ = false;
     int playGameTimes_ = 0;

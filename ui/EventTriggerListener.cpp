@@ -1,5 +1,7 @@
 #include "ui/EventTriggerListener.h"
 
+#include <memory>
+
 namespace game {
 
 EventTriggerListener* EventTriggerListener::Get(engine::GameObject* go) {
@@ -8,8 +10,15 @@ EventTriggerListener* EventTriggerListener::Get(engine::GameObject* go) {
     return go->AddComponent<EventTriggerListener>();
 }
 
-void EventTriggerListener::Install() {
-    EventTriggerListenerBase::SetFactory([](engine::GameObject* go) -> EventTriggerListenerBase* { return Get(go); });
-}
+namespace {
+
+class ListenerFactory final : public EventTriggerListenerBase::Factory {
+public:
+    EventTriggerListenerBase* Add(engine::GameObject& go) override { return EventTriggerListener::Get(&go); }
+};
+
+}  // namespace
+
+void EventTriggerListener::Install() { Factory::Install(std::make_shared<ListenerFactory>()); }
 
 }  // namespace game

@@ -40,7 +40,7 @@ void LuaMain::StartFramework() {
     go->AddComponent<LuaFramework::UIManager>();
     go->AddComponent<LuaManager>();
     go->AddComponent<LuaFramework::SoundManager>();
-    if (const auto& add = StartupServices::Get().AddHttpManager) add(*go);
+    StartupServices::Current().AddHttpManager(*go);
     go->AddComponent<LuaFramework::SceneLoader>();
     go->AddComponent<LocalDataManager>();
     go->AddComponent<Assets>();

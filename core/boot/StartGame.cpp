@@ -5,6 +5,7 @@
 #include "core/config/AppConfig.h"
 #include "core/content/Assets.h"
 #include "core/record/LocalDataManager.h"
+#include "core/record/UserDataSdk.h"
 #include "core/log/LogCtrl.h"
 #include "core/boot/LuaMain.h"
 #include "core/lua/LuaManager.h"
@@ -101,13 +102,12 @@ void StartGame::Start() {
     Assets::useLog = useLog;
     engine::Debug::SetConsoleEnabled(useLog);
 
-    StartupServices& services = StartupServices::Get();
-    if (services.LoadElementTable) services.LoadElementTable();
+    StartupServices::Current().LoadElementTable();
     GameConfig::SetIsGameStart(true);
-    if (services.InitSdk) services.InitSdk();
+    StartupServices::Current().InitSdk();
     vp_Timer::In(
         0.3f, vp_Timer::Callback([] {
-            if (const auto& hide = StartupServices::Get().HideFirstScene) hide();
+            StartupServices::Current().HideFirstScene();
         }, "HideFirstScene"),
         true);
     engine::DontDestroyOnLoad(gameObject());
@@ -141,16 +141,12 @@ void StartGame::Start() {
     auto onReply = [self](const std::optional<AlpTestInfo>& info) {
         if (StartGame* live = self.Get()) live->OnUpdateBein(live->SetAlpTest(info));
     };
-    if (services.GetAlphaTest)
-        services.GetAlphaTest(onReply);
-    else
-        onReply(std::nullopt);
+    StartupServices::Current().GetAlphaTest(onReply);
 }
 
 std::string StartGame::SetAlpTest(const std::optional<AlpTestInfo>& info) {
     if (!info) return {};
-    const auto& imei = StartupServices::Get().DeviceImei;
-    const std::string device = imei ? imei() : engine::SystemInfo::deviceUniqueIdentifier;
+    const std::string device = StartupServices::Current().DeviceImei();
     LogCtrl::Log("SetAlpTest deviceImei= " + device);
     if (info->o_f != 1) return {};
     for (const std::string& id : info->ids)
@@ -200,7 +196,7 @@ void StartGame::ResetProjectVersion() {
     LogCtrl::Log("version = " + version);
     const std::optional<int> numeric = NumericVersion(version);
     if (!numeric) return;
-    if (const auto& set = StartupServices::Get().SetGameVersion) set(std::to_string(*numeric));
+    StartupServices::Current().SetGameVersion(std::to_string(*numeric));
 }
 
 void StartGame::StartLua() {
@@ -219,9 +215,7 @@ void StartGame::Quit() { engine::Application::Quit(); }
 void StartGame::DownloadAssetBundle(BaseMsg& msg) {
     const int packId = FirstInt(msg);
     GameConfig* config = GameConfig::Instance();
-    const auto& packs = StartupServices::Get().GetOtherPacks;
-    const bool packsOn = packs ? packs() : true;
-    if (config && config->UseAssetBundle && packsOn) {
+    if (config && config->UseAssetBundle && UserDataSdk::Get().GetOtherPacks()) {
         curLoadPackId = packId;
         StartDownload();
         if (NetworkMonitor* m = monitor.Get()) m->SetListener(this);

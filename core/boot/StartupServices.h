@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,25 +13,32 @@ class GameObject;
 
 namespace game {
 
-/// What start-up calls in the board, the SDK and the tools. The core cannot
-/// include those folders; the player installs these at boot. Each one left
-/// empty is skipped.
-struct StartupServices {
-    std::function<void()> LoadElementTable;
-    std::function<void()> InitSdk;
-    std::function<void()> HideFirstScene;
-    std::function<void(const std::string& version)> SetGameVersion;
-    /// Must call back exactly once.
-    std::function<void(std::function<void(const std::optional<AlpTestInfo>&)>)> GetAlphaTest;
-    std::function<std::string()> DeviceImei;
-    /// The remote switch that allows further packs.
-    std::function<bool()> GetOtherPacks;
-    /// Adds the SDK's HTTP manager to the framework object.
-    std::function<void(engine::GameObject&)> AddHttpManager;
-    /// Stores the content version the updater settled on as the SDK's resource version.
-    std::function<void(int version)> SetResVersion;
+/// What start-up calls in the board, the SDK and the tools, which the core
+/// cannot include. The SDK layer installs its implementation at boot; the
+/// defaults below are the neutral answers (each step skipped).
+class StartupServices {
+public:
+    using AlphaTestReply = std::function<void(const std::optional<AlpTestInfo>&)>;
 
-    static StartupServices& Get();
+    virtual ~StartupServices() = default;
+    /// Loads the board's element table.
+    virtual void LoadElementTable() {}
+    virtual void InitSdk() {}
+    virtual void HideFirstScene() {}
+    virtual void SetGameVersion(const std::string& /*version*/) {}
+    /// Calls `reply` exactly once; the neutral one at once with none.
+    virtual void GetAlphaTest(AlphaTestReply reply) { reply(std::nullopt); }
+    /// The device id the alpha test lists; the neutral one is the engine's.
+    virtual std::string DeviceImei();
+    /// Adds the SDK's HTTP manager to the framework object.
+    virtual void AddHttpManager(engine::GameObject& /*framework*/) {}
+    /// Stores the content version the updater settled on as the SDK's resource version.
+    virtual void SetResVersion(int /*version*/) {}
+
+    /// Installs the SDK layer's services; null puts the neutral ones back.
+    static void Install(std::shared_ptr<StartupServices> services);
+    /// The installed services, else the neutral ones. Valid until the next Install.
+    static StartupServices& Current();
 };
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/util/HookSlot_private.h"
+#include "engine/HookSlot.h"
 
 namespace game {
 namespace {
@@ -13,7 +13,7 @@ public:
     void SetActiveMagicCloth(bool) override {}
 };
 
-using Slot = detail::HookSlot<AvatarRenderHook, NeutralAvatarHook>;
+using Slot = engine::HookSlot<AvatarRenderHook, NeutralAvatarHook>;
 
 }  // namespace
 

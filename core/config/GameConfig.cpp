@@ -9,6 +9,7 @@
 #include "engine/AudioSource.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/HookSlot.h"
 #include "engine/Log.h"
 #include "engine/SerializedObject.h"
 
@@ -26,11 +27,12 @@ engine::Rect GameConfig::safeArea() {
     if (area.width == 0.0f) {
         // Without the SDK layer the engine's own safe area (the whole screen)
         // stands in, uncached, so the SDK is still asked once it is there.
-        if (!sdk.GetSafeArea) {
+        const std::optional<engine::Rect> platform = GameConfigSdk::Current().GetSafeArea();
+        if (!platform) {
             return engine::Rect{0.0f, 0.0f, static_cast<float>(engine::Screen::width),
                                 static_cast<float>(engine::Screen::height)};
         }
-        area = sdk.GetSafeArea();
+        area = *platform;
     }
     return area;
 }
@@ -51,9 +53,9 @@ void GameConfig::QuitGame() {
     engine::Application::Quit();
 }
 
-void GameConfig::SetSdk(GameConfigSdk value) {
-    sdk = std::move(value);
-}
+void GameConfigSdk::Install(std::shared_ptr<GameConfigSdk> sdk) { engine::HookSlot<GameConfigSdk>::Install(std::move(sdk)); }
+
+GameConfigSdk& GameConfigSdk::Current() { return engine::HookSlot<GameConfigSdk>::Current(); }
 
 std::string GameConfig::OGSavePath() const {
     return engine::Application::persistentDataPath + "/TGame/35129";
@@ -118,7 +120,7 @@ void GameConfig::RefreshGameSettingParam() {
         return;
     }
     const GameParam& param = *gameParam;
-    if (sdk.SetServerUrl) sdk.SetServerUrl(param.ServerUrl);
+    GameConfigSdk::Current().SetServerUrl(param.ServerUrl);
     AppConfig::ServerUrl = param.CDNSeverPath + param.ServerResPath + "/";
     // Without the folder name in it, the whole address is the project's path.
     const std::size_t cut = cdnDirName.empty() ? std::string::npos : param.CDNSeverPath.rfind(cdnDirName);

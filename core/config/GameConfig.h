@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -17,12 +18,20 @@
 namespace game {
 
 /// What the configuration needs from the platform SDK layer, which installs it
-/// before the boot scene loads (GameConfig::SetSdk).
-struct GameConfigSdk {
+/// before the boot scene loads. The defaults are the neutral answers.
+class GameConfigSdk {
+public:
+    virtual ~GameConfigSdk() = default;
     /// Receives the web API's base address at creation.
-    std::function<void(const std::string& url)> SetServerUrl;
-    /// Asks the platform for the screen safe area (x = left, y = top, in pixels).
-    std::function<engine::Rect()> GetSafeArea;
+    virtual void SetServerUrl(const std::string& /*url*/) {}
+    /// Asks the platform for the screen safe area (x = left, y = top, in
+    /// pixels); none without a platform layer.
+    virtual std::optional<engine::Rect> GetSafeArea() { return std::nullopt; }
+
+    /// Installs the SDK layer's part; null puts the neutral one back.
+    static void Install(std::shared_ptr<GameConfigSdk> sdk);
+    /// The installed part, else the neutral one. Valid until the next Install.
+    static GameConfigSdk& Current();
 };
 
 /// Implemented by the start-up component so that GameConfig::HideLoadingView
@@ -58,8 +67,6 @@ public:
     static void SetIsGameStart(bool value);
     /// Quits the application.
     static void QuitGame();
-    /// Installs the SDK layer's part (see GameConfigSdk).
-    static void SetSdk(GameConfigSdk sdk);
 
     inline static engine::Rect area;
     inline static bool isGameStart = false;
@@ -140,7 +147,6 @@ protected:
 
 private:
     inline static engine::Ref<GameConfig> instance;
-    inline static GameConfigSdk sdk;
 };
 
 }  // namespace game

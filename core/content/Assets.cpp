@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -212,6 +213,12 @@ void EnsureResetHook() {
     engine::Player::AddResetHook([] { Assets::Reset(); });
 }
 
+// Scenes named by the manifest come from their bundles.
+class BundleScenes final : public engine::SceneManager::SceneSource {
+public:
+    std::optional<std::string> SceneText(const std::string& name) override { return Assets::SceneText(name); }
+};
+
 }  // namespace
 
 // Requests ------------------------------------------------------------------
@@ -304,7 +311,7 @@ AssetRequestPtr Assets::Initialize() {
     }
     if (st.manifest) {
         for (const auto& [asset, bundle] : st.manifest->assets) st.byStem.emplace(WithoutExtension(asset), asset);
-        engine::SceneManager::SetSceneProvider([](const std::string& scene) { return SceneText(scene); });
+        engine::SceneManager::SceneSource::Install(std::make_shared<BundleScenes>());
     } else {
         engine::Debug::LogError("Assets: " + request->error);
     }

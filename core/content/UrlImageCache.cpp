@@ -8,6 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/PathRule.h"
 #include "engine/Url.h"
 #include "engine/WebRequest.h"
 
@@ -119,6 +120,12 @@ std::string UrlImageCache::CacheFile(std::string_view url, const std::string& ta
 
 void UrlImageCache::LoadTextureByUrl(engine::MonoBehaviour& host, const std::string& url, const std::string& tag,
                                      TextureCallback callback) {
+    // The tag names a folder under the data folder (empty: the folder itself).
+    if (!tag.empty() && !engine::PathRule::IsSafeRelativePath(tag)) {
+        engine::Debug::LogError("UrlImageCache: refused the tag '" + tag.substr(0, 200) + "' (a relative folder name)");
+        if (callback) callback(nullptr);
+        return;
+    }
     const std::string file = CacheFile(url, tag);
     std::error_code ec;
     if (fs::is_regular_file(file, ec)) {
@@ -154,6 +161,11 @@ engine::Routine UrlImageCache::DownloadImage(std::string url, std::string tag, T
     }
     // A failed download stored nothing above; a failed write still delivers.
     const fs::path file = CacheFile(url, tag);
+    if (!tag.empty() && !engine::PathRule::IsSafeRelativePath(tag)) {
+        engine::Debug::LogError("UrlImageCache: refused the tag '" + tag.substr(0, 200) + "' (a relative folder name)");
+        Deliver(callback, std::move(*texture));
+        co_return;
+    }
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (!WriteWhole(file, (*texture)->EncodeToPNG())) engine::Debug::LogError("UrlImageCache: cannot write " + file.string());

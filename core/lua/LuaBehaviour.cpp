@@ -9,6 +9,7 @@
 #include "engine/Canvas.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/HookSlot.h"
 #include "engine/Renderer.h"
 #include "engine/lua/LuaHeaders.h"
 #include "engine/lua/LuaState.h"
@@ -16,15 +17,8 @@
 namespace game {
 namespace {
 
-LuaBehaviour::DestroyHook& InstalledPanelStackHook() {
-    static LuaBehaviour::DestroyHook hook;
-    return hook;
-}
-
-LuaBehaviour::SpawnReleaseHook& InstalledSpawnReleaseHook() {
-    static LuaBehaviour::SpawnReleaseHook hook;
-    return hook;
-}
+using PanelStackSlot = engine::HookSlot<LuaBehaviour::PanelStackHook>;
+using SpawnReleaseSlot = engine::HookSlot<LuaBehaviour::SpawnReleaseHook>;
 
 // Runs inside the protected call, so that a failing __index or handler is
 // logged with its traceback: table[name](table) when that is a function.
@@ -60,13 +54,17 @@ void LuaBehaviour::Register() {
     engine::ComponentRegistry::Register<LuaBehaviour>("LuaBehaviour");
 }
 
-void LuaBehaviour::SetPanelStackHook(DestroyHook hook) {
-    InstalledPanelStackHook() = std::move(hook);
+void LuaBehaviour::PanelStackHook::Install(std::shared_ptr<PanelStackHook> hook) {
+    PanelStackSlot::Install(std::move(hook));
 }
 
-void LuaBehaviour::SetSpawnReleaseHook(SpawnReleaseHook hook) {
-    InstalledSpawnReleaseHook() = std::move(hook);
+LuaBehaviour::PanelStackHook& LuaBehaviour::PanelStackHook::Current() { return PanelStackSlot::Current(); }
+
+void LuaBehaviour::SpawnReleaseHook::Install(std::shared_ptr<SpawnReleaseHook> hook) {
+    SpawnReleaseSlot::Install(std::move(hook));
 }
+
+LuaBehaviour::SpawnReleaseHook& LuaBehaviour::SpawnReleaseHook::Current() { return SpawnReleaseSlot::Current(); }
 
 void LuaBehaviour::SetLuaClass(engine::lua::LuaRef table) {
     luaClass = std::move(table);
@@ -197,10 +195,9 @@ void LuaBehaviour::NotifyDestroy() {
     // destruction, which must not tell the Lua side or the panel stack again.
     luaClassId.clear();
     hasLuaClassId_ = false;
-    if (const DestroyHook& hook = InstalledPanelStackHook()) hook(*this);
-    const SpawnReleaseHook& release = InstalledSpawnReleaseHook();
-    if (release && !assetBundleName.empty()) {
-        release(assetBundleName, false);
+    PanelStackHook::Current().OnUIDestroy(*this);
+    if (!assetBundleName.empty()) {
+        SpawnReleaseHook::Current().OnSpawnDestroy(assetBundleName, false);
         assetBundleName.clear();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,28 @@ namespace game {
 class LuaBehaviour : public engine::MonoBehaviour {
 public:
     using SortObject = game::SortObject;
-    /// Told when a bound behaviour goes (the panel stack installs it).
-    using DestroyHook = std::function<void(LuaBehaviour&)>;
+    /// Told when a bound behaviour goes; the panel stack installs it, the
+    /// neutral one does nothing.
+    class PanelStackHook {
+    public:
+        virtual ~PanelStackHook() = default;
+        virtual void OnUIDestroy(LuaBehaviour& /*behaviour*/) {}
+        /// Installs `hook`; null puts the neutral one back.
+        static void Install(std::shared_ptr<PanelStackHook> hook);
+        /// The installed hook, else the neutral one. Valid until the next Install.
+        static PanelStackHook& Current();
+    };
     /// Told that an object spawned from `assetBundleName` went, with the
-    /// unload flag (the resource manager installs it).
-    using SpawnReleaseHook = std::function<void(const std::string& assetBundleName, bool unload)>;
+    /// unload flag; the resource manager installs it, the neutral one does nothing.
+    class SpawnReleaseHook {
+    public:
+        virtual ~SpawnReleaseHook() = default;
+        virtual void OnSpawnDestroy(const std::string& /*assetBundleName*/, bool /*unload*/) {}
+        /// Installs `hook`; null puts the neutral one back.
+        static void Install(std::shared_ptr<SpawnReleaseHook> hook);
+        /// The installed hook, else the neutral one. Valid until the next Install.
+        static SpawnReleaseHook& Current();
+    };
 
     LuaBehaviour() = default;
     /// Copies the flags and names; a copy is unbound and collects its own
@@ -34,10 +52,6 @@ public:
     LuaBehaviour(const LuaBehaviour& other);
 
     static void Register();
-    /// Installs (or, with an empty function, removes) the panel stack's hook.
-    static void SetPanelStackHook(DestroyHook hook);
-    /// Installs (or removes) the resource manager's hook.
-    static void SetSpawnReleaseHook(SpawnReleaseHook hook);
 
     std::string assetBundleName;
     std::string prefabPath;

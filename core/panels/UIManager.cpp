@@ -1,6 +1,7 @@
 #include "core/panels/UIManager.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "core/log/LogCtrl.h"
@@ -66,13 +67,19 @@ ResManager::ObjectCallback Finisher(const UIManager::PanelCallback& callback, bo
     };
 }
 
+// Tells the live manager, read through its handle at each call.
+class PanelStack final : public LuaBehaviour::PanelStackHook {
+public:
+    void OnUIDestroy(LuaBehaviour& behaviour) override {
+        if (UIManager* manager = UIManager::Instance()) manager->OnUIDestroy(&behaviour);
+    }
+};
+
 }  // namespace
 
 void UIManager::Awake() {
     instance = this;
-    LuaBehaviour::SetPanelStackHook([](LuaBehaviour& behaviour) {
-        if (UIManager* manager = instance.Get()) manager->OnUIDestroy(&behaviour);
-    });
+    LuaBehaviour::PanelStackHook::Install(std::make_shared<PanelStack>());
     engine::GameObject* root = engine::GameObject::FindWithTag("UIRoot");
     if (!root) return;
     _testGraphicRaycaster = root->GetComponent<TestGraphicRaycasterBase>();
@@ -83,7 +90,7 @@ void UIManager::Awake() {
 }
 
 void UIManager::OnDestroy() {
-    if (instance.Get() == this) LuaBehaviour::SetPanelStackHook({});
+    if (instance.Get() == this) LuaBehaviour::PanelStackHook::Install(nullptr);
 }
 
 bool UIManager::Is3DCanvas(const engine::Canvas* canvas) {

@@ -74,7 +74,7 @@ void UpdateScreen::OnProgress(float progress) {
 
 void UpdateScreen::OnVersion(int ver) {
     SetText(version, "");
-    if (const auto& store = StartupServices::Get().SetResVersion) store(ver);
+    StartupServices::Current().SetResVersion(ver);
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/util/HookSlot_private.h"
+#include "engine/HookSlot.h"
 #include "engine/Log.h"
 
 namespace game {
@@ -15,7 +15,7 @@ public:
     }
 };
 
-using Slot = detail::HookSlot<PlatformActions, NeutralPlatformActions>;
+using Slot = engine::HookSlot<PlatformActions, NeutralPlatformActions>;
 
 }  // namespace
 

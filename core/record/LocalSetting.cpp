@@ -5,9 +5,9 @@
 
 #include "core/config/GameConfig.h"
 #include "core/log/LogCtrl.h"
+#include "core/record/MusicSwitchHook.h"
 #include "core/record/RecordHelpers_private.h"
 #include "core/util/JsonRecord.h"
-#include "core/sound/SoundManager.h"
 #include "core/record/UserDataSdk.h"
 #include "core/content/Versions.h"
 #include "engine/PlayerPrefs.h"
@@ -42,7 +42,7 @@ void LocalSetting::SetMusicOn(bool value) {
     LogSwitch(value);
     const bool changed = musicOn != value;
     musicOn = value;
-    LuaFramework::SoundManager::SetBgSound(value);
+    MusicSwitchHook::Current().SetBgSound(value);
     if (changed) SaveSetting();
 }
 

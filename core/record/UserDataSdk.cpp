@@ -2,13 +2,12 @@
 
 #include <utility>
 
+#include "engine/HookSlot.h"
+
 namespace game {
 namespace {
 
-std::shared_ptr<UserDataSdk>& Installed() {
-    static std::shared_ptr<UserDataSdk> sdk;
-    return sdk;
-}
+using Slot = engine::HookSlot<UserDataSdk>;
 
 }  // namespace
 
@@ -24,14 +23,8 @@ bool UserDataSdk::GetOtherPacks() const {
     return true;
 }
 
-UserDataSdk& UserDataSdk::Get() {
-    static UserDataSdk fallback;
-    std::shared_ptr<UserDataSdk>& sdk = Installed();
-    return sdk ? *sdk : fallback;
-}
+UserDataSdk& UserDataSdk::Get() { return Slot::Current(); }
 
-void UserDataSdk::Install(std::shared_ptr<UserDataSdk> sdk) {
-    Installed() = std::move(sdk);
-}
+void UserDataSdk::Install(std::shared_ptr<UserDataSdk> sdk) { Slot::Install(std::move(sdk)); }
 
 }  // namespace game

@@ -112,17 +112,27 @@ bool ResManager::BundleMode() {
     return config ? config->UseAssetBundle : true;
 }
 
+namespace {
+
+// Tells the live manager, looked up at each call.
+class SpawnRelease final : public LuaBehaviour::SpawnReleaseHook {
+public:
+    void OnSpawnDestroy(const std::string& bundle, bool unload) override {
+        if (ResManager* manager = ResManager::instance()) manager->OnSpawnDestroy(bundle, unload);
+    }
+};
+
+}  // namespace
+
 void ResManager::Awake() {
     SetInstance(this);
     engine::SpriteAtlas::RegisterResourceLoader();
     RegisterAssetLoaders();
-    LuaBehaviour::SetSpawnReleaseHook([](const std::string& bundle, bool unload) {
-        if (ResManager* manager = instance()) manager->OnSpawnDestroy(bundle, unload);
-    });
+    LuaBehaviour::SpawnReleaseHook::Install(std::make_shared<SpawnRelease>());
 }
 
 void ResManager::OnDestroy() {
-    if (instance() == this) LuaBehaviour::SetSpawnReleaseHook({});
+    if (instance() == this) LuaBehaviour::SpawnReleaseHook::Install(nullptr);
 }
 
 // Generic loads -------------------------------------------------------------
@@ -577,7 +587,11 @@ engine::Routine ResManager::Sweep() {
     co_await engine::WaitForSeconds{2.0f};
     sweep_ = {};
     ++sweeps_;
-    const int unloaded = engine::Resources::UnloadUnusedAssets();
+    // What the class-level caches hold counts as used.
+    std::vector<const engine::Object*> cached;
+    for (const auto& [name, atlas] : T().atlaDic) cached.push_back(atlas.Get());
+    for (const auto& [path, shader] : T().shaders) cached.push_back(shader.Get());
+    const int unloaded = engine::Resources::UnloadUnusedAssets(cached);
     if (LuaManager* lua = LuaManager::Instance(); lua && lua->lua) lua->lua->CollectGarbage();
     engine::Debug::Log("ResManager: memory sweep, " + std::to_string(unloaded) + " unused assets unloaded");
 }

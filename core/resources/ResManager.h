@@ -40,7 +40,8 @@ void RegisterResManagerLua(engine::lua::LuaState& lua);
 namespace game::LuaFramework {
 
 /// The one place native code and scripts get assets from: templates (as new
-/// objects), atlases and sprites, text, sound clips and scenes. Bundle mode
+/// objects), atlases and sprites, textures, shaders, materials, text, sound
+/// clips, scenes and images by URL. Bundle mode
 /// (GameConfig.UseAssetBundle, on without a configuration) loads through
 /// Assets; development mode reads the engine's resources folder. Remembers
 /// which bundle asset each spawn and each short-named atlas came from, so

@@ -5,11 +5,13 @@
 #include "core/config/GameConfig.h"
 #include "core/timers/LTimer.h"
 #include "core/record/LocalDataManager.h"
+#include "core/record/MusicSwitchHook.h"
 #include "core/log/LogCtrl.h"
 #include "core/resources/ResManager.h"
 #include "core/sound/SoundKey.h"
 #include "core/timers/vp_Timer.h"
 #include "engine/GameObject.h"
+#include "engine/HookSlot.h"
 
 namespace game::LuaFramework {
 namespace {
@@ -35,6 +37,12 @@ bool MusicSwitchOn() {
     return !switches || switches->MusicOn();
 }
 
+// The local settings' music switch drives the music through this.
+class MusicSwitch final : public MusicSwitchHook {
+public:
+    void SetBgSound(bool on) override { SoundManager::SetBgSound(on); }
+};
+
 constexpr int kEnginePriorities[] = {0, 128, 256};
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -49,12 +57,17 @@ void Clear(engine::AudioSource& source) {
 
 }  // namespace
 
-void SoundManager::SetLevelRepeatInterval(LevelRepeatInterval query) {
-    levelRepeatInterval_ = std::move(query);
+void SoundManager::LevelRepeatInterval::Install(std::shared_ptr<LevelRepeatInterval> hook) {
+    engine::HookSlot<LevelRepeatInterval>::Install(std::move(hook));
+}
+
+SoundManager::LevelRepeatInterval& SoundManager::LevelRepeatInterval::Current() {
+    return engine::HookSlot<LevelRepeatInterval>::Current();
 }
 
 void SoundManager::Awake() {
     instance = this;
+    MusicSwitchHook::Install(std::make_shared<MusicSwitch>());
     audioSourcelist.clear();
     for (int priority : kEnginePriorities) {
         auto* source = gameObject()->AddComponent<engine::AudioSource>();
@@ -65,6 +78,7 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::OnDestroy() {
+    if (instance.Get() == this) MusicSwitchHook::Install(nullptr);
     if (engine::AudioSource* bg = bgAudioSource.Get(); bg && bg->isPlaying()) bg->Stop();
     bgAudioSource.Reset();
     for (const auto& ref : audioSourcelist)
@@ -132,7 +146,7 @@ float SoundManager::PlayShort(const std::string& clipPath, float volume, int loo
     if (std::find(playingSounds.begin(), playingSounds.end(), clipPath) == playingSounds.end()) {
         source->PlayOneShot(clip, volume * param.volume);
         LogCtrl::Log("PlaySound {0}", clip->name);
-        const std::optional<float> interval = levelRepeatInterval_ ? levelRepeatInterval_() : std::nullopt;
+        const std::optional<float> interval = LevelRepeatInterval::Current().RepeatInterval();
         if (interval && clipPath != SoundKey::coin_collect) {
             playingSounds.push_back(clipPath);
             engine::Ref<SoundManager> owner(this);

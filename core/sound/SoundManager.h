@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,9 +25,18 @@ namespace game::LuaFramework {
 /// do nothing (0, null) without one. Main thread only.
 class SoundManager : public engine::MonoBehaviour {
 public:
-    /// The running level's repeat interval in seconds, or nothing while no
-    /// level manager exists (the board library installs it).
-    using LevelRepeatInterval = std::function<std::optional<float>()>;
+    /// The running level's repeat interval; the board library installs it,
+    /// the neutral one answers nothing (no level manager).
+    class LevelRepeatInterval {
+    public:
+        virtual ~LevelRepeatInterval() = default;
+        /// The interval in seconds, or nothing while no level manager exists.
+        virtual std::optional<float> RepeatInterval() { return std::nullopt; }
+        /// Installs `hook`; null puts the neutral one back.
+        static void Install(std::shared_ptr<LevelRepeatInterval> hook);
+        /// The installed hook, else the neutral one. Valid until the next Install.
+        static LevelRepeatInterval& Current();
+    };
 
     static constexpr const char* kUISounds = "Sounds/UISounds/";
     static constexpr const char* kBgSounds = "Sounds/BgSounds/";
@@ -55,7 +65,6 @@ public:
     static SoundManager* Instance() { return instance.Get(); }
     static void SetInstance(SoundManager* value) { instance = value; }
     /// Installs (or, with an empty function, removes) the level's repeat interval.
-    static void SetLevelRepeatInterval(LevelRepeatInterval query);
 
     /// Plays a short sound; returns its length (× loopTimes when repeating), 0
     /// with sound off. A non-zero loopTimes repeats it back to back (below 0:
@@ -98,7 +107,6 @@ private:
 
     /// Repeats started without an id run under their key; ClearAllSound stops them.
     std::set<std::string> keyLoops_;
-    inline static LevelRepeatInterval levelRepeatInterval_;
 };
 
 }  // namespace game::LuaFramework

@@ -2,15 +2,13 @@
 
 #include <utility>
 
+#include "engine/HookSlot.h"
 #include "engine/Log.h"
 
 namespace game {
 namespace {
 
-EventTriggerListenerBase::Factory& InstalledFactory() {
-    static EventTriggerListenerBase::Factory factory;
-    return factory;
-}
+using Slot = engine::HookSlot<EventTriggerListenerBase::Factory>;
 
 }  // namespace
 
@@ -25,14 +23,16 @@ void EventTriggerListenerBase::OnPointerUp(engine::PointerEventData&) {
 EventTriggerListenerBase* EventTriggerListenerBase::Get(engine::GameObject* go) {
     if (!go) return nullptr;
     if (auto* existing = go->GetComponent<EventTriggerListenerBase>()) return existing;
-    const Factory& factory = InstalledFactory();
-    if (!factory) {
-        engine::Debug::LogError("EventTriggerListener.Get: no pointer listener type installed for " + go->name);
-        return nullptr;
-    }
-    return factory(go);
+    return Factory::Current().Add(*go);
 }
 
-void EventTriggerListenerBase::SetFactory(Factory factory) { InstalledFactory() = std::move(factory); }
+EventTriggerListenerBase* EventTriggerListenerBase::Factory::Add(engine::GameObject& go) {
+    engine::Debug::LogError("EventTriggerListener.Get: no pointer listener type installed for " + go.name);
+    return nullptr;
+}
+
+void EventTriggerListenerBase::Factory::Install(std::shared_ptr<Factory> factory) { Slot::Install(std::move(factory)); }
+
+EventTriggerListenerBase::Factory& EventTriggerListenerBase::Factory::Current() { return Slot::Current(); }
 
 }  // namespace game

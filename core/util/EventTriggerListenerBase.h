@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 
 #include "engine/Delegate.h"
 #include "engine/EventTrigger.h"
@@ -14,7 +14,20 @@ namespace game {
 class EventTriggerListenerBase : public engine::EventTrigger {
 public:
     using PointerCallback = engine::Delegate<void(engine::GameObject*)>;
-    using Factory = std::function<EventTriggerListenerBase*(engine::GameObject*)>;
+
+    /// How a listener is added to an object that has none. The UI framework
+    /// installs its listener type at start-up; the neutral one adds none.
+    class Factory {
+    public:
+        virtual ~Factory() = default;
+        /// Adds a listener to `go`; null (logged) when none can be added.
+        virtual EventTriggerListenerBase* Add(engine::GameObject& go);
+
+        /// Installs `factory`; null puts the neutral one back.
+        static void Install(std::shared_ptr<Factory> factory);
+        /// The installed factory, else the neutral one. Valid until the next Install.
+        static Factory& Current();
+    };
 
     EventTriggerListenerBase() = default;
     EventTriggerListenerBase(const EventTriggerListenerBase&) = default;
@@ -31,8 +44,6 @@ public:
     /// The object's listener, added through the installed factory when it has
     /// none; null for no object, or (logged) when no factory is installed.
     static EventTriggerListenerBase* Get(engine::GameObject* go);
-    /// Installs how a listener is added (the UI framework at start-up; tests).
-    static void SetFactory(Factory factory);
 };
 
 }  // namespace game

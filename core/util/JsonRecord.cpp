@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "core/util/NumberText_private.h"
 
@@ -215,6 +216,22 @@ std::string JsonRecord::TextOf(const Json& value) {
 }
 
 const char* JsonRecord::KindOf(const Json& j) { return j.type_name(); }
+
+std::vector<bool> JsonRecord::LaterDuplicates(const Json::object_t& members) {
+    std::vector<bool> overridden(members.size(), false);
+    std::unordered_map<std::string_view, std::size_t> last;
+    last.reserve(members.size());
+    std::size_t m = 0;
+    for (const auto& member : members) {
+        const auto [it, fresh] = last.try_emplace(member.first, m);
+        if (!fresh) {
+            overridden[it->second] = true;
+            it->second = m;
+        }
+        ++m;
+    }
+    return overridden;
+}
 
 std::optional<int> JsonRecord::MapKey(std::string_view key, Policy policy) {
     // Level files name cells and ids plainly: no blanks, no sign but '-'.

@@ -19,7 +19,7 @@
 //  - Loose (player and platform texts): numbers, booleans and texts convert
 //    into each other (a number rounds halves to even, "true"/"false" in any
 //    case, anything becomes its text); null is no text, no list change, and no
-//    number or boolean.
+//    number or boolean; of a key given twice only the last counts.
 // A failed read returns the path of the member ("obsInfos.12[0].ID") and the
 // problem; what was read before it stays in the record.
 
@@ -76,7 +76,7 @@ public:
     enum class Fill { Append, Replace };
 
     /// Parses `text`, keeping every object's keys in text order (a key given
-    /// twice is kept twice; reading applies both, so the later one wins).
+    /// twice is kept twice: a strict read applies both, a loose one the last).
     static JsonReadResult Parse(std::string_view text, Json& out);
     /// Compact text, characters outside ASCII as they are (invalid UTF-8 replaced).
     static std::string Dump(const Json& value);
@@ -90,8 +90,10 @@ public:
     /// Parses `text` and reads the object it holds into the record `out`.
     template <class T>
     static JsonReadResult ReadText(std::string_view text, T& out, Policy policy);
+    /// The JSON form of a record, list, map or plain value.
     template <class T>
     static Json Write(const T& value);
+    /// Its compact text.
     template <class T>
     static std::string WriteText(const T& value) {
         return Dump(Write(value));
@@ -142,6 +144,8 @@ private:
     /// The decimal key of an int-keyed map; none when it is not one.
     static std::optional<int> MapKey(std::string_view key, Policy policy);
     static const char* KindOf(const Json& j);
+    /// For each member, whether a later member has the same key.
+    static std::vector<bool> LaterDuplicates(const Json::object_t& members);
 
     template <class T>
     static void ReadValue(const Json& j, T& out, Reader& in, const Path& at, Fill fill);
@@ -212,7 +216,12 @@ void JsonRecord::ReadValue(const Json& j, T& out, Reader& in, const Path& at, Fi
     } else if constexpr (kIsRecord<T>) {
         if (j.is_null() && in.policy == Policy::Loose) return;
         if (!j.is_object()) return in.Fail(at, std::string("expected an object, found ") + KindOf(j));
-        for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+        const auto& members = j.get_ref<const Json::object_t&>();
+        std::vector<bool> overridden;
+        if (in.policy == Policy::Loose) overridden = LaterDuplicates(members);
+        std::size_t index = 0;
+        for (const auto& [key, value] : members) {
+            if (!overridden.empty() && overridden[index++]) continue;      // loose: only the last of a key counts
             if (value.is_null() && in.policy == Policy::Strict) continue;  // null keeps the default
             FieldReader field{key, value, in, at};
             T::JsonFields(out, field);

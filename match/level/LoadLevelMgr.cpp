@@ -14,6 +14,7 @@
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
 #include "engine/Application.h"
+#include "engine/HookSlot.h"
 #include "engine/PathRule.h"
 #include "engine/Url.h"
 #include "engine/Resources.h"
@@ -103,13 +104,13 @@ struct LoadLevelMgr::Update {
     std::size_t succeeded = 0;
 };
 
-void LoadLevelMgr::SetSdk(LoadLevelSdk sdk) {
-    sdk_ = std::move(sdk);
-}
+int LoadLevelSdk::LevelVersion() { return LoadLevelMgr::LocalLevelVersion(); }
 
-int LoadLevelMgr::LevelVersion() {
-    return sdk_.levelVersion ? sdk_.levelVersion() : LocalLevelVersion();
-}
+void LoadLevelSdk::Install(std::shared_ptr<LoadLevelSdk> sdk) { engine::HookSlot<LoadLevelSdk>::Install(std::move(sdk)); }
+
+LoadLevelSdk& LoadLevelSdk::Current() { return engine::HookSlot<LoadLevelSdk>::Current(); }
+
+int LoadLevelMgr::LevelVersion() { return LoadLevelSdk::Current().LevelVersion(); }
 
 int LoadLevelMgr::LocalLevelVersion() {
     const GameConfig* config = GameConfig::Instance();

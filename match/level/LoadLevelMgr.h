@@ -17,12 +17,19 @@ namespace game {
 
 class LevelDigestList;
 
-/// What the loader needs from the remote switches; the SDK layer installs it
-/// (LoadLevelMgr::SetSdk). Without it the switches' level-table version is
-/// the build's own, so no downloaded level is used.
-struct LoadLevelSdk {
+/// What the loader needs from the remote switches; the SDK layer installs it.
+/// The neutral one answers the build's own level-table version, so no
+/// downloaded level is used.
+class LoadLevelSdk {
+public:
+    virtual ~LoadLevelSdk() = default;
     /// The level-table version the remote switches chose.
-    std::function<int()> levelVersion;
+    virtual int LevelVersion();
+
+    /// Installs the switches' part; null puts the neutral one back.
+    static void Install(std::shared_ptr<LoadLevelSdk> sdk);
+    /// The installed part, else the neutral one. Valid until the next Install.
+    static LoadLevelSdk& Current();
 };
 
 /// The level loader: hands out the `LevelData` of a level number from the
@@ -46,8 +53,6 @@ public:
     /// their downloaded copy is read while the build's version is older.
     std::vector<int> originLevelList;
 
-    /// Installs the remote switches' part; an empty struct restores the default.
-    static void SetSdk(LoadLevelSdk sdk);
     /// The switches' level-table version (the build's own without the SDK).
     static int LevelVersion();
     /// The build's level-table version (`GameConfig.localLevelVersion`).
@@ -102,8 +107,6 @@ private:
     std::map<int, std::shared_ptr<LevelData>> _levelDataCache;
     /// The last remote digest list received: what level downloads are checked against.
     std::shared_ptr<const LevelDigestList> remoteList_;
-
-    inline static LoadLevelSdk sdk_;
 };
 
 }  // namespace game

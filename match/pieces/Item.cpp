@@ -8,14 +8,6 @@ namespace game {
 
 void Item::Register() { engine::ComponentRegistry::Register<Item>("Match.Item"); }
 
-bool Item::CanJoinMatch() const {
-    const engine::GameObject* go = gameObject();
-    return go && go->activeInHierarchy() && !locked && !falling && !destroying && !sliding && !partOfBomb &&
-           !turning;
-}
-
-bool Item::CanFallDown() const { return CanJoinMatch() && !triggered; }
-
 void Item::SetFalling(bool value) {
     falling = value;
     if (!value) StopFallingCallByValue();
@@ -38,8 +30,7 @@ void Item::InitData(int elemId, bool /*isFromEnterPoint*/) {
 }
 
 void Item::Deserialize(const engine::SerializedObject& fields) {
-    fields.Read("isNormalItem", isNormalItem);
-    fields.Read("isBomb", isBomb);
+    BoardItem::Deserialize(fields);
     fields.Read("canBePooled", canBePooled);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/WebRequest.h"
 #include "sdk/HttpManager.h"
 #include "sdk/SDKMgr.h"
+#include "match/play/LevelManager.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TestSupport.h"
@@ -212,6 +213,29 @@ TEST_F(PlayerBootTest, ScriptsReachEveryListedClassAndMember) {
     engine::lua::CallResult result = host->lua->CallFunction("__apiMissing");
     ASSERT_TRUE(result && !result.values.empty());
     EXPECT_EQ(result.values[0].AsText(), "");
+}
+
+TEST_F(PlayerBootTest, StartUpRegistersTheLevelControllersScriptingApi) {
+    engine::Application::internetReachability = engine::NetworkReachability::NotReachable;
+    ASSERT_TRUE(Boot(""));
+    auto* lm = engine::GameObject::Create("Match")->AddComponent<game::LevelManager>();
+    std::vector<int> states;
+    game::MessageCenter::Add("ChangeGameStatus", game::MsgListener([&](game::BaseMsg& msg) {
+                                 states.push_back(static_cast<int>((*msg.args)[0].AsInt()));
+                             }));
+    auto& lua = *game::LuaManager::Instance()->lua;
+    ASSERT_TRUE(lua.DoString(R"(
+        local lm = LevelManager.Ins
+        assert(not IsNull(lm))
+        assert(lm.cellWidth == 109 and lm.selectPropId == -1)
+        lm.limitStep = 12
+        lm.GameStatus = GameState.Playing
+        lm.BlockTouch = true
+        assert(lm:GetSquare(1) == nil and not lm:IsSquareEnable(1))
+    )"));
+    EXPECT_EQ(lm->limitStep, 12);
+    EXPECT_TRUE(lm->BlockTouch());
+    EXPECT_EQ(states, (std::vector<int>{static_cast<int>(game::GameState::Playing)}));
 }
 
 }  // namespace

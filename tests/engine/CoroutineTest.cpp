@@ -160,3 +160,22 @@ TEST_F(CoroutineTest, InactiveOwnerCannotStart) {
 }
 
 }  // namespace
+
+TEST_F(CoroutineTest, RoutineWhoseOwnerWentStartsNoNestedRoutine) {
+    Trace t;
+    auto inner = [&t]() -> Routine {
+        t.Mark("inner");
+        co_return;
+    };
+    auto outer = [&]() -> Routine {
+        co_await engine::NextFrame{};
+        engine::DestroyImmediate(runner->gameObject());
+        co_await inner();  // the owner is gone: nothing starts under it
+        t.Mark("after");
+    };
+    runner->StartCoroutine(outer());
+    Frames(2);
+    EXPECT_EQ(t.frameOf("inner"), -1);
+    EXPECT_EQ(t.frameOf("after"), -1);
+    EXPECT_EQ(engine::World::Get().Routines().Count(), 0u);
+}

@@ -5,6 +5,7 @@
 #include "core/events/MsgKey.h"
 #include "core/boot/StartGame.h"
 #include "core/boot/StartupServices.h"
+#include "core/record/UserDataSdk.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -29,7 +30,8 @@ protected:
     void TearDown() override {
         MessageCenter::SetDispatchObserver(nullptr);
         MessageCenter::ClearAll();
-        game::StartupServices::Get() = {};
+        game::StartupServices::Install(nullptr);
+        game::UserDataSdk::Install(nullptr);
         engine::Screen::width = 1920;
         engine::Screen::height = 1080;
         EngineTest::TearDown();
@@ -79,7 +81,10 @@ TEST_F(StartGameTest, CanvasMatchModeFollowsTheAspectRatio) {
 }
 
 TEST_F(StartGameTest, PackRequestWithPacksOffCompletesAtOnce) {
-    game::StartupServices::Get().GetOtherPacks = [] { return false; };
+    struct PacksOff : game::UserDataSdk {
+        bool GetOtherPacks() const override { return false; }
+    };
+    game::UserDataSdk::Install(std::make_shared<PacksOff>());
     engine::GameObject::Create("Boot")->AddComponent<StartGame>();
     MessageCenter::Dispatch(game::MsgKey::DownloadAssetBundle, engine::lua::MakeValueArray({}));
     EXPECT_EQ(events.back(), "DownloadComplete [-1]");

@@ -1,5 +1,8 @@
 #include "core/config/DeviceOrientationListener.h"
 
+#include <memory>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "core/config/GameConfig.h"
@@ -19,14 +22,19 @@ protected:
         test::EngineTest::SetUp();
         Screen::orientation = ScreenOrientation::LandscapeLeft;
         GameConfig::SetSafeArea({});
-        GameConfig::SetSdk({.SetServerUrl = {}, .GetSafeArea = [this] {
-                                ++asked;
-                                return engine::Rect{static_cast<float>(asked), 0.0f, 1800.0f, 1080.0f};
-                            }});
+        struct Platform : game::GameConfigSdk {
+            explicit Platform(int& n) : asked(n) {}
+            std::optional<engine::Rect> GetSafeArea() override {
+                ++asked;
+                return engine::Rect{static_cast<float>(asked), 0.0f, 1800.0f, 1080.0f};
+            }
+            int& asked;
+        };
+        game::GameConfigSdk::Install(std::make_shared<Platform>(asked));
         engine::GameObject::Create("Boot")->AddComponent<game::DeviceOrientationListener>();
     }
     void TearDown() override {
-        GameConfig::SetSdk({});
+        game::GameConfigSdk::Install(nullptr);
         GameConfig::SetSafeArea({});
         Screen::orientation = ScreenOrientation::LandscapeLeft;
         test::EngineTest::TearDown();

@@ -1,5 +1,9 @@
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,13 +37,29 @@ std::filesystem::path ConfigFixtures() {
     return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "config";
 }
 
+// The SDK layer's part, answering through the functions it is given.
+struct PlatformProbe : game::GameConfigSdk {
+    explicit PlatformProbe(std::function<void(const std::string&)> url,
+                           std::function<engine::Rect()> area = nullptr)
+        : onUrl(std::move(url)), onArea(std::move(area)) {}
+    void SetServerUrl(const std::string& url) override {
+        if (onUrl) onUrl(url);
+    }
+    std::optional<engine::Rect> GetSafeArea() override {
+        if (!onArea) return std::nullopt;
+        return onArea();
+    }
+    std::function<void(const std::string&)> onUrl;
+    std::function<engine::Rect()> onArea;
+};
+
 class GameConfigTest : public test::EngineTest {
 protected:
     void SetUp() override {
         test::EngineTest::SetUp();
         GameConfig::Register();
         engine::RegisterEngineComponents();
-        GameConfig::SetSdk({});
+        game::GameConfigSdk::Install(nullptr);
         GameConfig::SetSafeArea({});
         GameConfig::SetIsGameStart(false);
         game::AppConfig::ServerUrl = GameParam::kDefaultCdnServerPath;
@@ -50,7 +70,7 @@ protected:
         Screen::height = 1080;
     }
     void TearDown() override {
-        GameConfig::SetSdk({});
+        game::GameConfigSdk::Install(nullptr);
         GameConfig::SetSafeArea({});
         game::LogCtrl::SetIsLog(true);
         Application::dataPath = savedDataPath;
@@ -72,7 +92,7 @@ protected:
 
 TEST_F(GameConfigTest, BootSceneDerivesTheConfigurationAtCreation) {
     std::string webApi;
-    GameConfig::SetSdk({.SetServerUrl = [&](const std::string& url) { webApi = url; }, .GetSafeArea = {}});
+    game::GameConfigSdk::Install(std::make_shared<PlatformProbe>([&](const std::string& url) { webApi = url; }));
     LogCapture capture;
     ASSERT_TRUE(engine::SceneManager::LoadScene("Boot").IsValid());
 
@@ -232,10 +252,10 @@ TEST_F(GameConfigTest, SafeAreaIsAskedOfTheSdkOnlyWhileUnread) {
     EXPECT_EQ(GameConfig::area.width, 0.0f);
 
     int asked = 0;
-    GameConfig::SetSdk({.SetServerUrl = {}, .GetSafeArea = [&] {
-                            ++asked;
-                            return engine::Rect{10, 0, 1900, 1080};
-                        }});
+    game::GameConfigSdk::Install(std::make_shared<PlatformProbe>(nullptr, [&] {
+        ++asked;
+        return engine::Rect{10, 0, 1900, 1080};
+    }));
     EXPECT_EQ(GameConfig::safeArea().x, 10.0f);
     EXPECT_EQ(GameConfig::safeArea().width, 1900.0f);
     EXPECT_EQ(asked, 1);

@@ -141,6 +141,16 @@ TEST_F(UrlImageCacheTest, FailedOrUnreadableDownloadsStoreNothing) {
     }
 }
 
+TEST_F(UrlImageCacheTest, TagsThatLeaveTheDataFolderAreRefused) {
+    for (const char* tag : {"../out", "/abs", "a/../../b"}) {
+        EXPECT_EQ(Load(Url("/a.png"), tag), nullptr) << tag;
+        EXPECT_TRUE(log.Contains(LogType::Error, "refused the tag")) << tag;
+    }
+    EXPECT_EQ(server.Hits("/a.png"), 0);
+    EXPECT_FALSE(fs::exists(dir.Path().parent_path() / "out"));
+    ASSERT_NE(Load(Url("/a.png"), "friends/big"), nullptr);
+}
+
 TEST_F(UrlImageCacheTest, JpegIsStoredAsPng) {
     server.Serve("/b.jpg", test::ReadFile(test::FixturesDir() / "download" / "green_4x3.jpg"), "image/jpeg");
     engine::Texture2D* texture = Load(Url("/b.jpg"), "head");

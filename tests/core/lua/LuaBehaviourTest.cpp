@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,18 @@ public:
     bool hid = true;
 };
 
+// The panel stack's and the resource manager's hooks, recording what they hear.
+struct StackProbe : LuaBehaviour::PanelStackHook {
+    explicit StackProbe(std::vector<std::string>& into) : heard(into) {}
+    void OnUIDestroy(LuaBehaviour& b) override { heard.push_back(b.gameObject()->name); }
+    std::vector<std::string>& heard;
+};
+struct ReleaseProbe : LuaBehaviour::SpawnReleaseHook {
+    explicit ReleaseProbe(std::vector<std::pair<std::string, bool>>& into) : heard(into) {}
+    void OnSpawnDestroy(const std::string& bundle, bool unload) override { heard.emplace_back(bundle, unload); }
+    std::vector<std::pair<std::string, bool>>& heard;
+};
+
 class LuaBehaviourTest : public test::EngineTest {
 protected:
     void SetUp() override {
@@ -66,13 +79,12 @@ protected:
                 return t
             end
         )"));
-        LuaBehaviour::SetPanelStackHook([this](LuaBehaviour& b) { stackHeard.push_back(b.gameObject()->name); });
-        LuaBehaviour::SetSpawnReleaseHook(
-            [this](const std::string& bundle, bool unload) { released.emplace_back(bundle, unload); });
+        LuaBehaviour::PanelStackHook::Install(std::make_shared<StackProbe>(stackHeard));
+        LuaBehaviour::SpawnReleaseHook::Install(std::make_shared<ReleaseProbe>(released));
     }
     void TearDown() override {
-        LuaBehaviour::SetPanelStackHook({});
-        LuaBehaviour::SetSpawnReleaseHook({});
+        LuaBehaviour::PanelStackHook::Install(nullptr);
+        LuaBehaviour::SpawnReleaseHook::Install(nullptr);
         game::MessageCenter::ClearAll();
         test::EngineTest::TearDown();
     }

@@ -1,5 +1,7 @@
 #include <string>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "core/boot/StartupServices.h"
@@ -81,12 +83,16 @@ TEST_F(UpdateScreenTest, MessagesAndVersionGoToTheirTexts) {
     view.OnMessage("Checking for updates");
     EXPECT_EQ(screen->progressText->text, "Checking for updates");
     screen->version->text = "shown";
-    int stored = 0;
-    game::StartupServices::Get().SetResVersion = [&](int v) { stored = v; };
+    struct VersionStore : game::StartupServices {
+        int stored = 0;
+        void SetResVersion(int v) override { stored = v; }
+    };
+    auto store = std::make_shared<VersionStore>();
+    game::StartupServices::Install(store);
     view.OnVersion(12);
-    game::StartupServices::Get().SetResVersion = nullptr;
+    game::StartupServices::Install(nullptr);
     EXPECT_EQ(screen->version->text, "");
-    EXPECT_EQ(stored, 12);
+    EXPECT_EQ(store->stored, 12);
 }
 
 TEST_F(UpdateScreenTest, ClonedScreenDrivesItsOwnParts) {

@@ -53,6 +53,7 @@ TEST_F(LocalSettingTest, SwitchesSaveAtOnceOnlyWhenChanged) {
 }
 
 TEST_F(LocalSettingTest, MusicSwitchDrivesTheMusicOnEveryWrite) {
+    engine::GameObject::Create("LuaMain")->AddComponent<game::LuaFramework::SoundManager>();  // drives the music
     engine::AudioClip clip("bg", 10.0f);
     auto* source = engine::GameObject::Create("Music")->AddComponent<engine::AudioSource>();
     source->clip = &clip;

@@ -319,27 +319,41 @@ TEST_F(ResManagerTest, AddSuffixFindsTheFileWithAnyExtensionButMeta) {
 }
 
 TEST_F(ResManagerTest, TheSweepUnloadsResourcesNothingRefersTo) {
+    // Development mode: the resources folder's cache is what the sweep sees.
+    engine::GameObject::Create("Config")->AddComponent<game::GameConfig>()->UseAssetBundle = false;
+    const std::string savedData = engine::Application::dataPath;
+    engine::Application::dataPath = (root.Path() / "Resources").string();
+    engine::Resources::SetRoot((root.Path() / "Resources").string());
     engine::Resources::UnloadAll();
-    root.Write("Res/Level/1.json", "{}");
-    root.Write("Res/Modules/Atlas/Shown.spriteatlas", R"({"sprites": [{"name": "a"}]})");
-    root.Write("Res/Modules/Atlas/Hidden.spriteatlas", R"({"sprites": [{"name": "b"}]})");
-    engine::Resources::SetRoot(root.Path().string());
+    root.Write("Resources/Res/Level/1.json", "{}");
+    root.Write("Resources/Res/Modules/Atlas/Shown.spriteatlas", R"({"sprites": [{"name": "a"}]})");
+    root.Write("Resources/Res/Modules/Atlas/Hidden.spriteatlas", R"({"sprites": [{"name": "b"}]})");
+    root.Write("Resources/Res/Shaders/Toon.shader", R"({"name": "Toon"})");
+    root.Write("Resources/Res/Shaders/Unused.shader", R"({"name": "Unused"})");
+
     ASSERT_NE(engine::Resources::Load<engine::TextAsset>("Res/Level/1"), nullptr);
     auto* shown = engine::Resources::Load<engine::SpriteAtlas>("Res/Modules/Atlas/Shown");
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(engine::Resources::Load<engine::SpriteAtlas>("Res/Modules/Atlas/Hidden"), nullptr);
+    ASSERT_NE(engine::Resources::Load<engine::Shader>("Res/Shaders/Unused"), nullptr);
     engine::GameObject::Create("Icon")->AddComponent<engine::SpriteRenderer>()->sprite = shown->GetSprite("a");
-    EXPECT_EQ(engine::Resources::CachedCount(), 3u);
+    engine::Shader* toon = nullptr;
+    ResManager::LoadShader("Shaders/Toon", [&](engine::Shader* s) { toon = s; });  // held by the shader cache
+    ASSERT_NE(toon, nullptr);
+    EXPECT_EQ(engine::Resources::CachedCount(), 5u);
 
     ResManager::ClearMemory();
     Frames(19, 0.1f);
-    EXPECT_EQ(engine::Resources::CachedCount(), 3u);
+    EXPECT_EQ(engine::Resources::CachedCount(), 5u);
     Frames(2, 0.1f);
     EXPECT_EQ(ResManager::sweeps(), 1);
-    EXPECT_EQ(engine::Resources::CachedCount(), 1u);
+    EXPECT_EQ(engine::Resources::CachedCount(), 2u);
     EXPECT_EQ(engine::Resources::Load<engine::SpriteAtlas>("Res/Modules/Atlas/Shown"), shown);
+    EXPECT_EQ(ResManager::GetShader("Shaders/Toon"), toon);
+
     engine::Resources::UnloadAll();
     engine::Resources::SetRoot("");
+    engine::Application::dataPath = savedData;
 }
 
 TEST_F(ResManagerAvatarTest, ScriptsReachEveryMemberThroughThePlayersRegistration) {

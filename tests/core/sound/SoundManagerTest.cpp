@@ -1,4 +1,5 @@
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -69,7 +70,7 @@ protected:
         sound = framework->AddComponent<SoundManager>();
     }
     void TearDown() override {
-        SoundManager::SetLevelRepeatInterval({});
+        SoundManager::LevelRepeatInterval::Install(nullptr);
         SoundManager::loadedClips.clear();
         ResManager::ResetTables();
         test::EngineTest::TearDown();
@@ -90,7 +91,10 @@ protected:
     int Plays(game::PriorityEnum p) const { return Source(p)->oneShotCount(); }
     /// A level runs with the usual 0.1 s repeat interval.
     static void StartLevel() {
-        SoundManager::SetLevelRepeatInterval([] { return std::optional<float>(0.1f); });
+        struct InLevel : SoundManager::LevelRepeatInterval {
+            std::optional<float> RepeatInterval() override { return 0.1f; }
+        };
+        SoundManager::LevelRepeatInterval::Install(std::make_shared<InLevel>());
     }
     game::LocalSetting* Switches() {
         if (!data) data = framework->AddComponent<game::LocalDataManager>();
@@ -140,7 +144,7 @@ TEST_F(SoundManagerTest, DuringALevelAKeyPlaysOncePerRepeatIntervalExceptCoins) 
     };
     for (const Case c : {Case{"cell_combo1", true, 1}, Case{"coin_collect", true, 2}, Case{"cell_combo1", false, 2}}) {
         SCOPED_TRACE(std::string(c.key) + (c.level ? " in a level" : " outside a level"));
-        SoundManager::SetLevelRepeatInterval({});
+        SoundManager::LevelRepeatInterval::Install(nullptr);
         if (c.level) StartLevel();
         const int before = Plays(game::PriorityEnum::Middle);
         EXPECT_FLOAT_EQ(SoundManager::PlaySound(c.key), kShort);

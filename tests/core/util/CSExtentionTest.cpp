@@ -1,6 +1,7 @@
 #include "core/util/CSExtention.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,11 +24,15 @@ class CSExtentionTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        EventTriggerListenerBase::SetFactory(
-            [](engine::GameObject* go) { return go->AddComponent<EventTriggerListenerBase>(); });
+        struct AddBase : EventTriggerListenerBase::Factory {
+            EventTriggerListenerBase* Add(engine::GameObject& go) override {
+                return go.AddComponent<EventTriggerListenerBase>();
+            }
+        };
+        EventTriggerListenerBase::Factory::Install(std::make_shared<AddBase>());
     }
     void TearDown() override {
-        EventTriggerListenerBase::SetFactory(nullptr);
+        EventTriggerListenerBase::Factory::Install(nullptr);
         EngineTest::TearDown();
     }
 };
@@ -123,7 +128,7 @@ TEST_F(CSExtentionTest, NodeClickPressesToTheScaleOfTheMomentAndBack) {
 }
 
 TEST_F(CSExtentionTest, NodeClickWithoutListenerTypeKeepsTheClickAndLogs) {
-    EventTriggerListenerBase::SetFactory(nullptr);
+    EventTriggerListenerBase::Factory::Install(nullptr);
     engine::LogCapture log;
     auto* button = engine::GameObject::Create("b")->AddComponent<engine::Button>();
     CSExtention::AddNodeClick(button, [] {});

@@ -139,6 +139,9 @@ TEST(JsonRecordTest, PoliciesConvertAndFailAsDocumented) {
         {Policy::Loose, R"({"b":"maybe"})", "b", nullptr},
         {Policy::Loose, R"({"list":5})", "list", nullptr},
         {Policy::Loose, R"({"list":[1,"x"]})", "list[1]", nullptr},
+        // a key given twice: strict reads both, loose only the last
+        {Policy::Strict, R"({"i":"x","i":4})", "i", nullptr},
+        {Policy::Loose, R"({"i":"x","b":1,"i":4})", nullptr, [](const Outer& r) { return r.i == 4 && r.b; }},
         // either: the whole text
         {Policy::Strict, "[1]", "", nullptr},
         {Policy::Loose, "{broken", "", nullptr},

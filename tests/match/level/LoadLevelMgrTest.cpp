@@ -86,14 +86,19 @@ protected:
         config = engine::GameObject::Create("Config")->AddComponent<game::GameConfig>();
         config->CDNRootPath = server->Url() + "/cdn/";
         config->localLevelVersion = kBuildVersion;
-        LoadLevelMgr::SetSdk({[this] { return serverVersion; }});
+        struct Switches : game::LoadLevelSdk {
+            explicit Switches(LoadLevelTest& t) : test(t) {}
+            int LevelVersion() override { return test.serverVersion; }
+            LoadLevelTest& test;
+        };
+        game::LoadLevelSdk::Install(std::make_shared<Switches>(*this));
         game::MessageCenter::Add(game::MsgKey::LoadedMatchRes,
                                  game::MsgListener([this](game::BaseMsg&) { ++loadedEvents; }));
         mgr = LoadLevelMgr::Ins();
         log.Clear();
     }
     void TearDown() override {
-        LoadLevelMgr::SetSdk({});
+        game::LoadLevelSdk::Install(nullptr);
         LoadLevelMgr::MD5_FILE_NAME = "levelsMd5List.dat";
         game::MessageCenter::ClearAll();
         engine::Resources::UnloadAll();

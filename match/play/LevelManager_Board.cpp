@@ -1,0 +1,67 @@
+// The board's view of the level controller: the questions cells and pieces
+// ask, answered from the controller's state. Answers that belong to shares
+// not yet built (the tutorial, props, dynamic difficulty, the end of a level)
+// are the neutral ones: no tutorial step, no prop effect, colours by rank,
+// no re-check.
+#include <memory>
+#include <string>
+
+#include "engine/Log.h"
+#include "match/board/BoardHost.h"
+#include "match/play/AI.h"
+#include "match/play/LevelManager.h"
+
+namespace game {
+
+namespace {
+
+class BoardLink final : public BoardHost {
+public:
+    explicit BoardLink(LevelManager& owner) : owner_(owner) {}
+
+    GameState GameStatus() const override { return owner_.GameStatus(); }
+    SeededRandom& LevelRandom() override { return LevelManager::rnd(); }
+    int SelectPropId() const override { return owner_.selectPropId; }
+    bool BlockTouch() const override { return owner_.BlockTouch(); }
+    void SetBlockTouch(bool value) override { owner_.SetBlockTouch(value); }
+    void PlayGloveEffect(Square* /*square*/) override { NoPropEffect("glove"); }
+    void PlayHairdryerEffect(Square* /*square*/) override { NoPropEffect("hairdryer"); }
+    void PlayShaverEffect(Square* /*square*/) override { NoPropEffect("shaver"); }
+    float CellWidth() const override { return owner_.cellWidth; }
+    float SquareWidth() const override { return owner_.squareWidth; }
+    FallTuning FallSettings() const override {
+        return {owner_.fallDelay, owner_.addSpeed, owner_.maxSpeed, owner_.minSpeed};
+    }
+    bool TryGetTarget(int elemId, int& left) const override { return owner_.TryGetTarget(elemId, left); }
+    bool IsDropLimited(int elemId) const override { return owner_.IsDropLimited(elemId); }
+    int GetElemIdByIndex(int rank) override { return 1001 + ((rank % 6) + 6) % 6; }
+    void CheckWinLoseBySquare() override {}
+    void ChangeElemSort(int /*elemId*/, bool /*add*/) override {}
+    void CheckElemCondition(int /*elemId*/) override {}
+    LevelData* CurrentLevel() override { return owner_.levelData.get(); }
+    bool HasPossibleMove() override {
+        bool blockCheck = false;
+        AI* ai = AI::Ins();
+        return ai && ai->IsExistCombineable(blockCheck);
+    }
+    void SetNailRandom(int seed) override { owner_.nailRandom.emplace(seed); }
+    void SetFishRandom(int seed) override { owner_.fishRnd.emplace(seed); }
+    void SetIncubateLeftCount(int count) override { owner_.incubateLeftCount = count; }
+    int CurGuideFingerEvent() const override { return 0; }
+    void DoGuideAction(int /*fingerEvent*/, const std::vector<int>& /*values*/) override {}
+
+private:
+    // A prop whose effect cannot run must not leave the board blocked.
+    void NoPropEffect(const char* prop) {
+        engine::Debug::LogError(std::string("LevelManager: the ") + prop + " effect is not available");
+        owner_.SetBlockTouch(false);
+    }
+
+    LevelManager& owner_;
+};
+
+}  // namespace
+
+std::shared_ptr<BoardHost> MakeBoardLink(LevelManager& owner) { return std::make_shared<BoardLink>(owner); }
+
+}  // namespace game

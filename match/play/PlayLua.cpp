@@ -1,0 +1,7 @@
+#include "match/play/PlayLua.h"
+
+namespace game {
+
+void RegisterPlayLua(engine::lua::LuaState& lua) { RegisterLevelManagerLua(lua); }
+
+}  // namespace game
