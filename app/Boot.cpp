@@ -23,6 +23,7 @@
 #include "match/level/CompleteAniEvent.h"
 #include "match/play/PlayLua.h"
 #include "match/pieces/Item.h"
+#include "match/pieces/MatchComponents.h"
 #include "sdk/App.h"
 #include "sdk/SDKMgr.h"
 #include "sdk/SdkLua.h"
@@ -49,7 +50,7 @@ void RegisterPlayerTypes() {
     LuaFramework::SpritAtlasManager::Register();
     DOLocalMoveTween::Register();
     TestGraphicRaycaster::Register();
-    Item::Register();
+    RegisterMatchComponents();
     CompleteAniEvent::Register();
     RegisterToolComponents();
     EventTriggerListener::Install();

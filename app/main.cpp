@@ -10,11 +10,13 @@
 #include "core/config/AppConfig.h"
 #include "core/config/GameConfig.h"
 #include "core/content/BundleFiles.h"
+#include "core/boot/StartGame.h"
 #include "core/lua/LuaManager.h"
 #include "core/events/MessageCenter.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineComponents.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/PlayerPrefs.h"
@@ -54,6 +56,17 @@ std::string ReadBootScene(const std::filesystem::path& content) {
 }
 
 
+// Why the game never reached the scripts' Main: the first error logged on the
+// way, else what is missing.
+std::string WhyNoMain(const engine::LogCapture& beforeMain, const std::string& bootScene, int frames) {
+    for (const engine::LogEntry& e : beforeMain.Entries())
+        if (e.type == engine::LogType::Error || e.type == engine::LogType::Exception)
+            return engine::Debug::Clip(e.message, 300);
+    if (!engine::FindObjectOfType<game::StartGame>(true))
+        return "the boot scene '" + bootScene + "' has no start-up (StartGame)";
+    return "still starting after " + std::to_string(frames) + " frames";
+}
+
 // `event <key> <payload as JSON array>`, one line per dispatch, in dispatch order.
 void PrintEvents() {
     game::MessageCenter::SetDispatchObserver([](const std::string& key, const engine::lua::ValueArray& payload) {
@@ -86,6 +99,16 @@ int main(int argc, char** argv) {
     if (!options->lua.empty()) game::LuaManager::developmentFolder = std::filesystem::absolute(options->lua).string();
     if (options->events) PrintEvents();
     engine::Debug::Log("player: booting '" + bootScene + "' from " + content.string());
+    // Kept (and printed as usual) until the scripts' Main runs.
+    auto beforeMain = std::make_unique<engine::LogCapture>(true);
+    bool reachedMain = false;
+    const auto checkMain = [&] {
+        if (reachedMain) return;
+        const game::LuaManager* lua = game::LuaManager::Instance();
+        if (!lua || !lua->MainReached()) return;
+        reachedMain = true;
+        beforeMain.reset();
+    };
     if (!engine::SceneManager::LoadScene(bootScene).IsValid()) {
         engine::Debug::LogError("player: the boot scene '" + bootScene + "' could not be loaded");
         return 3;
@@ -106,11 +129,21 @@ int main(int argc, char** argv) {
         // Simulated frames outrun the network: give a pending request a moment to answer.
         if (engine::WebRequest::PendingCount() > 0) engine::WebRequest::WaitForAnyCompletion(std::chrono::milliseconds(200));
         engine::Player::Tick(options->dt);
+        checkMain();
     }
 
     engine::Debug::Log("player: stopped after " + std::to_string(engine::Time::frameCount()) + " frames, " +
                        std::to_string(engine::Time::time()) + " s");
+    const bool quit = engine::Application::QuitRequested();
+    std::string whyNoMain;
+    if (!reachedMain && !quit) whyNoMain = WhyNoMain(*beforeMain, bootScene, frames);
+    beforeMain.reset();
     engine::PlayerPrefs::Close();
     engine::Player::Reset();
-    return engine::Application::QuitRequested() ? engine::Application::ExitCode() : 0;
+    if (quit) return engine::Application::ExitCode();
+    if (!whyNoMain.empty()) {
+        engine::Debug::LogError("player: the game never reached Main: " + whyNoMain);
+        return 4;
+    }
+    return 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/EngineComponents.h"
 
+#include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -20,6 +21,8 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
     ComponentRegistry::Register<SpriteMask>("SpriteMask");
     ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
+    ComponentRegistry::Register<Animator>("Animator");
+    ComponentRegistry::Register<UniversalAdditionalCameraData>("UniversalAdditionalCameraData");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
     ComponentRegistry::Register<Text>("Text");

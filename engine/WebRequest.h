@@ -15,8 +15,8 @@ namespace engine {
 
 /// Limits every request gets unless it sets its own.
 struct WebLimits {
-    /// Whole request, connecting included.
-    int timeoutMs = 300'000;
+    /// Whole request, connecting included (long enough for a large bundle on a slow network).
+    int timeoutMs = 600'000;
     /// A transfer slower than `lowSpeedBytes` per second for `lowSpeedSeconds` is given up.
     long lowSpeedBytes = 64;
     int lowSpeedSeconds = 30;

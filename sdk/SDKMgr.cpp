@@ -1,5 +1,7 @@
 #include "sdk/SDKMgr.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "core/log/LogCtrl.h"
@@ -69,8 +71,16 @@ void SDKMgr::Init(const std::function<void()>& callback) {
     if (secretKey.empty()) engine::Debug::LogWarning("sdk -> AppConfig/AppConfig has no secretKey; requests are signed without a salt");
     inited_ = true;
     GameSDKBehaviour::StartUp(text, true);
-    ApplySwitches(doc);
+    // The switches follow the login, which the scripts start: they arrive once Lua runs.
+    pendingSwitches_ = std::move(doc);
+    MessageCenter::Add(MsgKey::RunLua, MsgListener(&SDKMgr::OnRunLua));
     if (callback) callback();
+}
+
+void SDKMgr::OnRunLua(BaseMsg& /*msg*/) {
+    MessageCenter::Remove(MsgKey::RunLua, MsgListener(&SDKMgr::OnRunLua));
+    const nlohmann::json config = std::exchange(Ins().pendingSwitches_, nlohmann::json());
+    ApplySwitches(config);
 }
 
 void SDKMgr::ApplySwitches(const nlohmann::json& config) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/events/MessageCenter.h"
 #include "core/util/Singleton.h"
 #include "engine/Rect.h"
 
@@ -33,8 +34,9 @@ public:
     inline static int ResVersion = 0;
 
     /// Loads the SDK configuration, takes the request salt from its
-    /// "secretKey", starts the SDK host and applies the A/B switches. Logs
-    /// and returns when the configuration is missing or unreadable.
+    /// "secretKey" and starts the SDK host; the A/B switches are applied when
+    /// Lua starts ("RunLua"). Logs and returns when the configuration is
+    /// missing or unreadable.
     void Init(const std::function<void()>& callback = {});
     /// The A/B switch step (SwMgr::InitAbTestKey) with the configuration's
     /// "ABcfg" member: the switches as the platform's switch service sends
@@ -64,6 +66,10 @@ public:
     std::string deviceImei() const;
 
 private:
+    static void OnRunLua(BaseMsg& msg);
+
+    /// The configuration whose switches wait for Lua to start.
+    nlohmann::json pendingSwitches_;
     bool inited_ = false;
     int playGameTimes_ = 0;
 };

@@ -17,6 +17,7 @@
 #include "core/content/BundleFiles.h"
 #include "core/content/BundleManifest.h"
 #include "core/content/BundleVersionList.h"
+#include "core/content/Versions.h"
 #include "engine/Application.h"
 #include "engine/AudioClip.h"
 #include "engine/GameObject.h"
@@ -171,6 +172,8 @@ std::optional<fs::path> LocateBundle(const std::string& bundle, std::string& err
         if (check) {
             failed += (failed.empty() ? "" : "; ") + file.string() + " fails its " + check + " check against " +
                       listFile.string();
+            // A pack counts as loaded no longer, so that it is downloaded again.
+            if (entry->pack != 0 && Versions::IsPackLoaded(entry->pack)) Versions::RemoveLoadedPackId(entry->pack);
             continue;
         }
         if (!failed.empty()) engine::Debug::LogWarning("Assets: " + failed + "; using " + file.string());

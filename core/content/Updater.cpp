@@ -40,6 +40,7 @@ std::shared_ptr<engine::WebRequest> Fetch(const std::string& url, const fs::path
     auto request = engine::WebRequest::Get(url);
     if (!file.empty()) request->SetDownloadFile(file.string(), false);
     request->SetMaxBytes(Updater::kMaxListBytes);
+    request->SetTimeout(Updater::kListTimeoutSeconds);
     request->Send();
     return request;
 }
@@ -54,9 +55,14 @@ bool CopyChecked(const fs::path& from, const fs::path& to, const BundleFile& fil
         engine::Debug::LogError("Updater: cannot copy " + from.string() + " (" + ec.message() + ")");
         return false;
     }
-    if (static_cast<std::int64_t>(fs::file_size(tmp, ec)) != file.size ||
-        BundleFiles::Sha256File(tmp).value_or("") != file.sha256) {
-        engine::Debug::LogError("Updater: packaged file " + from.string() + " does not match its version list");
+    const char* failed = nullptr;
+    if (static_cast<std::int64_t>(fs::file_size(tmp, ec)) != file.size)
+        failed = "size";
+    else if (BundleFiles::Sha256File(tmp).value_or("") != file.sha256)
+        failed = "digest";
+    if (failed) {
+        engine::Debug::LogError("Updater: packaged file " + from.string() + " fails its " + failed + " check against " +
+                                Updater::kPackagedList);
         RemoveFile(tmp);
         return false;
     }

@@ -43,8 +43,9 @@ public:
     static constexpr const char* kServerList = "vercdn";
     static constexpr const char* kPackagedList = "ver";
     static constexpr const char* kLocalRecord = "res";
-    /// Size cap of a version list or its signature.
+    /// Size cap and time-out of a version list or its signature.
     static constexpr std::uint64_t kMaxListBytes = 4ull * 1024 * 1024;
+    static constexpr int kListTimeoutSeconds = 30;
 
     static void Register();
     /// The platform folder of the content server: "iOS" on iPhone, else "Android".

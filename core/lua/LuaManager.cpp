@@ -132,7 +132,10 @@ void LuaManager::StartLua() {
     started_ = true;
     if (!loader.beZip) SetSearchPaths();
     DoFile(kMainScript);
-    if (engine::lua::LuaRef main = GetFunction(kMainFunction)) lua->Call(main);
+    if (engine::lua::LuaRef main = GetFunction(kMainFunction)) {
+        mainReached_ = true;
+        lua->Call(main);
+    }
     auto* looper = gameObject()->AddComponent<engine::lua::LuaLooperComponent>();
     looper->Attach(*lua);
     loop = looper;

@@ -69,6 +69,8 @@ public:
     /// "Main.lua", calls `Main`, attaches the looper and dispatches "RunLua".
     /// Once per VM.
     void StartLua();
+    /// True once StartLua found the scripts' `Main` and called it.
+    bool MainReached() const { return mainReached_; }
     /// Runs a script by name through the loader; false (logged) when missing or failing.
     bool DoFile(const std::string& filename);
     /// Calls the global Lua function `funcName` (dotted names allowed) with
@@ -103,6 +105,7 @@ private:
     void SetSearchPaths();
     std::optional<std::string> ReadFromBundle(const std::string& fileName) const;
 
+    bool mainReached_ = false;
     bool started_ = false;
     bool closeRequested_ = false;
     inline static engine::Ref<LuaManager> instance;

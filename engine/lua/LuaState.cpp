@@ -1,5 +1,6 @@
 #include "engine/lua/LuaState.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -33,6 +34,8 @@ int TooDeep(lua_State* L) {
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;  // a folder is no script
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream bytes;

@@ -7,6 +7,7 @@
 
 namespace game {
 
+class FieldBoard;
 struct LevelData;
 class SeededRandom;
 class Square;
@@ -63,6 +64,8 @@ public:
 
     /// The running level's data, or null.
     virtual LevelData* CurrentLevel() = 0;
+    /// The running level's board, or null.
+    virtual FieldBoard* CurrentBoard() = 0;
     /// Whether the board holds at least one move (the hint engine's search).
     virtual bool HasPossibleMove() = 0;
     /// Board-wide set-up: the generators and counters the controller keeps.

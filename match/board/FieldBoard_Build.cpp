@@ -15,6 +15,7 @@
 #include "match/board/BoardHost.h"
 #include "match/board/BoardItem.h"
 #include "match/board/BoardObstacle.h"
+#include "match/board/CameraManager.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
 #include "match/level/LevelData.h"
@@ -95,6 +96,7 @@ bool FieldBoard::CreateField() {
     SetOrderInSequence();
     for (Square* sq : squaresArray)
         if (sq) sq->sequenceBeforeThisSquare = sq->GetSeqBeforeFromThis();
+    if (CameraManager* camera = CameraManager::Ins()) camera->SetCameraSize(*this, 0.13f, 0.12f);
     initComplete = true;
     return true;
 }

@@ -39,6 +39,7 @@ public:
     void ChangeElemSort(int /*elemId*/, bool /*add*/) override {}
     void CheckElemCondition(int /*elemId*/) override {}
     LevelData* CurrentLevel() override { return owner_.levelData.get(); }
+    FieldBoard* CurrentBoard() override { return owner_.field; }
     bool HasPossibleMove() override {
         bool blockCheck = false;
         AI* ai = AI::Ins();

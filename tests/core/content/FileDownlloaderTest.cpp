@@ -1,5 +1,6 @@
 #include "core/content/FileDownlloader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -448,6 +449,35 @@ TEST_F(FileDownlloaderTest, ScriptsDownloadAndManageFiles) {
     ASSERT_TRUE(lua.DoString("FileDownlloader.OnClearDownFile('" + save + "')"));
     EXPECT_FALSE(fs::exists(save));
     EXPECT_FALSE(lua.DoString("FileDownlloader.StartUp(1)"));
+}
+
+// A partial reply must continue the leftover exactly: one that starts before
+// or after its end is refused and the leftover stays as it was.
+TEST_F(FileDownlloaderTest, APartialReplyNotStartingAtTheLeftoverEndIsRefused) {
+    const std::string body = Body(5000);
+    for (std::size_t start : {500u, 2000u}) {
+        SCOPED_TRACE(start);
+        const std::string tail = body.substr(start);
+        PlainServer partial([start, tail](const std::string& request) {
+            if (request.rfind("HEAD ", 0) == 0) return std::string("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n");
+            return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(start) +
+                   "-4999/5000\r\nContent-Length: " + std::to_string(tail.size()) + "\r\nConnection: close\r\n\r\n" +
+                   tail;
+        });
+        dir.Write("pack.bin", body.substr(0, 1000));
+        reports.clear();
+        log.Clear();
+
+        Download(partial.Url() + "/pack.bin");
+
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.back(), Report(1, -1.0f, 0.0f));
+        EXPECT_EQ(std::count(reports.begin(), reports.end(), Report(1, -1.0f, 0.0f)), 1);
+        EXPECT_TRUE(test::ReadFile(save) == body.substr(0, 1000)) << "the leftover is untouched";
+        EXPECT_FALSE(fs::exists(save + ".part"));
+        EXPECT_TRUE(log.Contains(LogType::Error, "does not continue at 1000"));
+        EXPECT_EQ(partial.gets(), 1);
+    }
 }
 
 }  // namespace

@@ -193,6 +193,41 @@ TEST_F(UpdaterTest, PackDownloadsMissingFilesAndIsRecordedOnlyWhenAllArrived) {
     EXPECT_EQ(sofa->Get<engine::GameObject>()->name, "Sofa");
 }
 
+// A damaged pack bundle is not read, and its pack counts as not loaded, so
+// that asking for the pack downloads it again.
+TEST_F(UpdaterTest, ADamagedPackBundleUnloadsItsPackUntilItIsFetchedAgain) {
+    BuildBoth(1);
+    RunUpdate();
+    std::vector<bool> results;
+    updater->LoadAssetBundleByPackId(3, [&](bool ok) { results.push_back(ok); });
+    RunUntil([&] { return !results.empty(); });
+    ASSERT_TRUE(Versions::IsPackLoaded(3));
+    std::string bytes = *game::BundleFiles::ReadText(Dlc() / "pack3_room.bundle");
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 1);
+    root.Write("persistent/DLC/pack3_room.bundle", bytes);
+    const auto sofa = [] {
+        return game::Assets::LoadAsset("Assets/Res/DLC/3/Room/Sofa.prefab", std::type_index(typeid(engine::GameObject)));
+    };
+    {
+        LogCapture log;
+        game::Assets::Initialize();
+        auto request = sofa();
+        EXPECT_EQ(request->Get<engine::GameObject>(), nullptr);
+        EXPECT_NE(request->error.find("pack3_room.bundle fails its digest check"), std::string::npos) << request->error;
+    }
+    EXPECT_FALSE(Versions::IsPackLoaded(3));
+
+    const int hitsBefore = server.Hits(At("pack3_room.bundle"));
+    updater->LoadAssetBundleByPackId(3, [&](bool ok) { results.push_back(ok); });
+    RunUntil([&] { return results.size() == 2; });
+
+    EXPECT_TRUE(results[1]);
+    EXPECT_EQ(server.Hits(At("pack3_room.bundle")) - hitsBefore, 1);
+    EXPECT_TRUE(Versions::IsPackLoaded(3));
+    game::Assets::Initialize();
+    EXPECT_NE(sofa()->Get<engine::GameObject>(), nullptr);
+}
+
 TEST_F(UpdaterTest, LoadedPacksOfAnEarlierRunAreKnown) {
     engine::PlayerPrefs::SetString("loadedPackIds", "0_3_x_12");
     Versions::ResetCache();
@@ -257,7 +292,6 @@ TEST_F(UpdaterTest, ATruncatedTransferIsTriedAgainInTheSameRun) {
 // still end the check offline.
 TEST_F(UpdaterTest, AHostileServerListStillEndsOfflineAfterThreeRequests) {
     const engine::WebLimits saved = engine::WebRequest::defaultLimits;
-    engine::WebRequest::defaultLimits.timeoutMs = 1000;
     engine::WebRequest::defaultLimits.lowSpeedBytes = 100;
     engine::WebRequest::defaultLimits.lowSpeedSeconds = 1;
     struct Case {

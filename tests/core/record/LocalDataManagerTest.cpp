@@ -63,6 +63,30 @@ TEST_F(LocalDataManagerTest, CreationPublishesAFreshRecordAndTheStoredSettings) 
     EXPECT_EQ(LocalDataManager::instance(), nullptr);
 }
 
+// A change on every frame does not push the write back each time: the record
+// is written once per save delay, and what is stored is never older than that.
+TEST_F(LocalDataManagerTest, ChangesOnEveryFrameStillWriteOncePerSaveDelay) {
+    LocalDataManager* manager = AddManager();
+    game::GameUserInfo* info = manager->UserInfo();
+    constexpr float kDt = 1.0f / 60.0f;
+    constexpr int kFrames = 180;  // 3 s: six save delays
+    const int framesPerDelay = static_cast<int>(game::GameUserInfo::kSaveDelay / kDt);
+    std::string stored = PlayerPrefs::GetString(game::GameUserInfo::kRecordKey);
+    int writes = 0;
+    for (int frame = 1; frame <= kFrames; ++frame) {
+        info->SetLastStreakTimes(frame);
+        manager->SaveUserInfo();
+        Frames(1, kDt);
+        const std::string now = PlayerPrefs::GetString(game::GameUserInfo::kRecordKey);
+        if (now == stored) continue;
+        ++writes;
+        stored = now;
+        EXPECT_GE(test::ReadRecord(now).lastStreakTimes, frame - framesPerDelay - 1) << "frame " << frame;
+    }
+    EXPECT_GE(writes, kFrames / framesPerDelay - 1);
+    EXPECT_LE(writes, kFrames / framesPerDelay);
+}
+
 TEST_F(LocalDataManagerTest, ChangeDayComparesUtcDates) {
     struct Case {
         const char* what;

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,15 @@ TEST(LuaStateTest, ScriptsAreReadThroughTheSourceReader) {
     EXPECT_TRUE(log.Contains(LogType::Error, "cannot open Missing.lua"));
     EXPECT_FALSE(lua.DoString("require('nothing.here')"));
     EXPECT_TRUE(log.Contains("no source 'nothing/here.lua'"));
+}
+
+TEST(LuaStateTest, AFolderWhereAScriptShouldBeCannotBeOpened) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Main.lua");
+    LuaState lua;
+    LogCapture log;
+    EXPECT_FALSE(lua.DoFile((dir.Path() / "Main.lua").string()));
+    EXPECT_TRUE(log.Contains(LogType::Error, "cannot open " + (dir.Path() / "Main.lua").string()));
 }
 
 TEST(LuaStateTest, SyntaxErrorIsLoggedAndNothingRuns) {

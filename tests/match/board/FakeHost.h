@@ -29,6 +29,7 @@ public:
     int winLoseChecks = 0;
     int guideFinger = 0;
     game::LevelData* level = nullptr;
+    game::FieldBoard* board = nullptr;
     bool possibleMove = true;
     std::function<bool()> moveCheck;
     int nailSeed = -1;
@@ -63,6 +64,7 @@ public:
     void ChangeElemSort(int, bool) override {}
     void CheckElemCondition(int) override {}
     game::LevelData* CurrentLevel() override { return level; }
+    game::FieldBoard* CurrentBoard() override { return board; }
     bool HasPossibleMove() override { return moveCheck ? moveCheck() : possibleMove; }
     void SetNailRandom(int seed) override { nailSeed = seed; }
     void SetFishRandom(int seed) override { fishSeed = seed; }

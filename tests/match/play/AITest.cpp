@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "match/play/AI.h"
 #include "match/play/LevelManager.h"
@@ -108,6 +109,21 @@ TEST_F(AITest, SpecialsAndLoneRainbows) {
     board.At(0, 0)->Item()->elementIntId = 1105;
     EXPECT_FALSE(Search(board)) << "a lone rainbow is not";
     EXPECT_TRUE(ai->onlyExistRainbow);
+}
+
+TEST_F(AITest, ResetStopsTheHintAndPutsPiecesBackToTheirDefaultState) {
+    test::TextBoard board({"ab"});
+    lm->field = board.field;
+    auto* animator = board.At(0, 0)->Item()->gameObject()->AddComponent<engine::Animator>();
+    ai->checking = ai->exchanging = ai->isWaitingForCheck = ai->isShowingTip = true;
+    ai->SetBlockTouchByAI(true);
+    ai->ResetAIState();
+    EXPECT_FALSE(ai->checking || ai->exchanging || ai->isWaitingForCheck || ai->isShowingTip);
+    EXPECT_EQ(animator->CurrentState(), "default");
+    EXPECT_TRUE(ai->BlockTouchByAI()) << "the reset leaves the engine's own block alone";
+    EXPECT_TRUE(lm->BlockTouch());
+    ai->SetBlockTouchByAI(false);
+    EXPECT_FALSE(lm->BlockTouch());
 }
 
 }  // namespace
