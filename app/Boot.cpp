@@ -24,7 +24,9 @@
 #include "match/play/PlayLua.h"
 #include "match/pieces/Item.h"
 #include "match/pieces/MatchComponents.h"
+#include "sdk/App.h"
 #include "sdk/SDKMgr.h"
+#include "sdk/SdkLua.h"
 #include "tools/FPSShow.h"
 #include "ui/DOLocalMoveTween.h"
 #include "ui/EventTriggerListener.h"
@@ -53,8 +55,10 @@ void RegisterPlayerTypes() {
     RegisterToolComponents();
     EventTriggerListener::Install();
     LuaManager::AddRegistration(&RegisterBoardLua);
+    LuaManager::AddRegistration(&RegisterSdkLua);
     LuaManager::AddRegistration(&RegisterPlayLua);
     InstallSdkServices();
+    App::Register();
     UpdateScreen::Register();
     LuaFramework::SceneLoader::Register();
     engine::ComponentRegistry::Register<engine::Image>("Image");

@@ -8,6 +8,7 @@
 #include "app/Boot.h"
 #include "app/PlayerOptions.h"
 #include "core/config/AppConfig.h"
+#include "core/config/GameConfig.h"
 #include "core/content/BundleFiles.h"
 #include "core/boot/StartGame.h"
 #include "core/lua/LuaManager.h"
@@ -119,6 +120,9 @@ int main(int argc, char** argv) {
         engine::Application::internetReachability = engine::NetworkReachability::NotReachable;
     game::AppConfig::ServerUrl = options->contentServer;
     if (!options->contentServer.empty() && options->contentServer.back() != '/') game::AppConfig::ServerUrl += '/';
+    // The same server holds the level files and their digest list.
+    if (game::GameConfig* config = game::GameConfig::Instance(); config && !options->contentServer.empty())
+        config->CDNRootPath = game::AppConfig::ServerUrl;
 
     int frames = options->frames;
     if (options->seconds) frames = static_cast<int>(std::ceil(*options->seconds / options->dt - 1e-4f));

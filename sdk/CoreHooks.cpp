@@ -1,3 +1,5 @@
+#include <charconv>
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,7 +9,13 @@
 #include "core/config/GameConfig.h"
 #include "core/record/UserDataSdk.h"
 #include "match/level/GridConfig.h"
+#include "match/level/LoadFindLevelMgr.h"
+#include "match/level/LoadFindLevelMgr.h"
 #include "match/level/LoadLevelMgr.h"
+#include "engine/GameObject.h"
+#include "sdk/HttpManager.h"
+#include "engine/GameObject.h"
+#include "sdk/HttpManager.h"
 #include "sdk/HttpProxy.h"
 #include "sdk/SDKMgr.h"
 #include "sdk/SwMgr.h"
@@ -44,12 +52,28 @@ public:
     int LevelVersion() override { return SwMgr::Ins().LevelVersion; }
 };
 
+class SdkFindLevelSwitches : public LoadFindLevelSdk {
+public:
+    int FindLevelVersion() override { return SwMgr::Ins().FindLevelVersion; }
+};
+
 class SdkStartupServices : public StartupServices {
 public:
     void LoadElementTable() override { GridConfig::Init(); }
     void InitSdk() override { SDKMgr::Ins().Init(); }
     void HideFirstScene() override { SDKMgr::Ins().HideFirstScene(); }
-    void SetGameVersion(const std::string& version) override { SDKMgr::Ins().SetGameVersion(version); }
+    void SetGameVersion(const std::string& version) override {
+        // Start-up hands over the decimal text of the number it derived.
+        int numeric = 0;
+        const char* end = version.data() + version.size();
+        if (auto [at, error] = std::from_chars(version.data(), end, numeric); error == std::errc() && at == end)
+            SDKMgr::gameVersion = numeric;
+        SDKMgr::Ins().SetGameVersion(version);
+    }
+    void SetResVersion(int version) override { SDKMgr::ResVersion = version; }
+    void AddHttpManager(engine::GameObject& framework) override {
+        framework.AddComponent<LuaFramework::HttpManager>();
+    }
     void GetAlphaTest(AlphaTestReply reply) override { HttpProxy::Instance().GetAlphaTest(std::move(reply)); }
     std::string DeviceImei() override { return SDKMgr::Ins().deviceImei(); }
 };
@@ -62,6 +86,7 @@ void InstallSdkServices() {
     PlatformActions::Install(std::make_shared<SdkPlatformActions>());
     UserDataSdk::Install(std::make_shared<SdkUserData>());
     LoadLevelSdk::Install(std::make_shared<SdkLevelSwitches>());
+    LoadFindLevelSdk::Install(std::make_shared<SdkFindLevelSwitches>());
 
     StartupServices::Install(std::make_shared<SdkStartupServices>());
 }

@@ -7,6 +7,7 @@
 #include "core/platform/Common.h"
 #include "core/log/LogCtrl.h"
 #include "core/util/MD5.h"
+#include "core/timers/Timer.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Url.h"
@@ -44,6 +45,48 @@ void HttpProxy::AddUpdata(const std::string& key, const std::string& userData, U
     pending_[key] = userData;
     callbacks_[key] = std::move(callback);
     lastChange_ = engine::Time::time();
+}
+
+void HttpProxy::Update() {
+    if (engine::Application::internetReachability == engine::NetworkReachability::NotReachable) return;
+    if (!isLogin || pending_.empty()) return;
+    const auto now = static_cast<float>(SDK::Scripts::Utils::Timer::GetTimeStamp(false));
+    if (now - lastFailTime < 300.0f && failCount > 2) {
+        LogCtrl::LogError("HttpProxy  is fail,failCount =" + std::to_string(failCount));
+        return;
+    }
+    if (engine::Time::time() - lastChange_ < delayTime) return;
+    nlohmann::json batch = tempUpData_ ? *tempUpData_ : nlohmann::json::object();
+    for (const auto& [key, text] : pending_) {
+        nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
+        if (!record.is_object()) {
+            LogCtrl::LogError("HttpProxy upload '" + key + "' is not a JSON object; dropped");
+            continue;
+        }
+        batch[key] = std::move(record);
+    }
+    pending_.clear();
+    callbacks_.clear();
+    Updata("userData", batch);
+}
+
+void HttpProxy::Updata(const std::string& key, const nlohmann::json& data) {
+    auto done = [this, data](bool ok) {
+        if (ok) {
+            failCount = 0;
+            lastFailTime = 0.0f;
+            tempUpData_.reset();
+            return;
+        }
+        tempUpData_ = data;
+        ++failCount;
+        lastFailTime = static_cast<float>(SDK::Scripts::Utils::Timer::GetTimeStamp(false));
+    };
+    if (!uploadSend) {
+        done(false);
+        return;
+    }
+    uploadSend(key, data.dump(), done);
 }
 
 void HttpProxy::GetAlphaTest(AlphaTestCallback callback) {

@@ -1,5 +1,7 @@
 #include "sdk/SDKMgr.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "core/log/LogCtrl.h"
@@ -64,9 +66,40 @@ void SDKMgr::Init(const std::function<void()>& callback) {
     openId = Text(doc, "openId");
     token = Text(doc, "token");
     serverUrl = Text(doc, "serverUrl");
+    // The request digest's salt is a deployment value: none is built in.
+    HttpProxy::serviceSalt = secretKey;
+    if (secretKey.empty()) engine::Debug::LogWarning("sdk -> AppConfig/AppConfig has no secretKey; requests are signed without a salt");
     inited_ = true;
     GameSDKBehaviour::StartUp(text, true);
+    // The switches follow the login, which the scripts start: they arrive once Lua runs.
+    pendingSwitches_ = std::move(doc);
+    MessageCenter::Add(MsgKey::RunLua, MsgListener(&SDKMgr::OnRunLua));
     if (callback) callback();
+}
+
+void SDKMgr::OnRunLua(BaseMsg& /*msg*/) {
+    MessageCenter::Remove(MsgKey::RunLua, MsgListener(&SDKMgr::OnRunLua));
+    const nlohmann::json config = std::exchange(Ins().pendingSwitches_, nlohmann::json());
+    ApplySwitches(config);
+}
+
+void SDKMgr::ApplySwitches(const nlohmann::json& config) {
+    // "ABcfg" as the switch service sends it: an object, or the text of one.
+    // Without a network no switches arrive, as after a failed login.
+    nlohmann::json abCfg;
+    const bool online = engine::Application::internetReachability != engine::NetworkReachability::NotReachable;
+    if (auto it = config.find("ABcfg"); online && it != config.end()) {
+        if (it->is_object()) {
+            abCfg = *it;
+        } else if (it->is_string()) {
+            abCfg = nlohmann::json::parse(it->get<std::string>(), nullptr, false);
+            if (!abCfg.is_object()) {
+                engine::Debug::LogError("sdk -> AppConfig/AppConfig: ABcfg is not a JSON object; no switches applied");
+                abCfg = nullptr;
+            }
+        }
+    }
+    SwMgr::Ins().InitAbTestKey(abCfg.is_object() ? &abCfg : nullptr);
 }
 
 void SDKMgr::DoAction(int id, const std::string& msg) {

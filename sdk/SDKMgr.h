@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/events/MessageCenter.h"
 #include "core/util/Singleton.h"
 #include "engine/Rect.h"
 
@@ -27,10 +30,19 @@ public:
     /// Platform user id of the logged-in player; 0 before any login.
     inline static int userId = 0;
     inline static int IsNewUser = 0;
+    /// The content version the update screen reported; only scripts read it.
+    inline static int ResVersion = 0;
 
-    /// Loads the SDK configuration and starts the SDK host. Logs and returns
-    /// when the configuration is missing or unreadable.
+    /// Loads the SDK configuration, takes the request salt from its
+    /// "secretKey" and starts the SDK host; the A/B switches are applied when
+    /// Lua starts ("RunLua"). Logs and returns when the configuration is
+    /// missing or unreadable.
     void Init(const std::function<void()>& callback = {});
+    /// The A/B switch step (SwMgr::InitAbTestKey) with the configuration's
+    /// "ABcfg" member: the switches as the platform's switch service sends
+    /// them, until the platform login that requests them exists. Absent,
+    /// unreadable or without a network, the step runs with none.
+    static void ApplySwitches(const nlohmann::json& config);
     bool IsInited() const { return inited_; }
 
     /// Forwards a numbered platform action with its text (no result).
@@ -54,6 +66,10 @@ public:
     std::string deviceImei() const;
 
 private:
+    static void OnRunLua(BaseMsg& msg);
+
+    /// The configuration whose switches wait for Lua to start.
+    nlohmann::json pendingSwitches_;
     bool inited_ = false;
     int playGameTimes_ = 0;
 };

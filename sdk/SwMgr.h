@@ -18,7 +18,12 @@ public:
     /// Whether downloadable packs may be fetched separately.
     bool GetOtherPacks = true;
 
-    /// Applies the switches' "GameCfg" object (null: nothing to apply).
+    /// The A/B switch step that starts the level-table update. Without a
+    /// "GameCfg" object (null `data` included), or when it has no
+    /// "levelVersion", the level loader's check is marked complete; with one,
+    /// `LevelVersion` takes it and the loader's digest check starts.
+    /// "FindLevelVersion" replaces `FindLevelVersion` and starts the
+    /// spot-the-difference loader's configuration and level checks.
     void InitAbTestKey(const nlohmann::json* data);
 };
 

@@ -6,6 +6,7 @@
 #include "core/config/AppConfig.h"
 #include "core/log/LogCtrl.h"
 #include "engine/Application.h"
+#include "engine/AudioSource.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/HookSlot.h"
@@ -77,12 +78,18 @@ void GameConfig::HideLoadingView() {
 }
 
 void GameConfig::RemoveAudioSource() {
-    if (engine::Component* source = loadBgSource.Get()) engine::Destroy(source);
+    if (engine::AudioSource* source = loadBgSource.Get()) engine::Destroy(source);
     loadBgSource.Reset();
 }
 
-void GameConfig::SetSoundState(bool /*isOn*/) {
-    // The engine has no audio source to play or stop yet.
+void GameConfig::SetSoundState(bool isOn) {
+    engine::AudioSource* source = loadBgSource.Get();
+    if (!source) return;
+    if (isOn) {
+        source->Play();
+    } else {
+        source->Stop();
+    }
 }
 
 void GameConfig::SetReporterState(bool isOn) {
@@ -115,13 +122,9 @@ void GameConfig::RefreshGameSettingParam() {
     const GameParam& param = *gameParam;
     GameConfigSdk::Current().SetServerUrl(param.ServerUrl);
     AppConfig::ServerUrl = param.CDNSeverPath + param.ServerResPath + "/";
-    std::size_t cut = cdnDirName.empty() ? std::string::npos : param.CDNSeverPath.rfind(cdnDirName);
-    if (cut == std::string::npos) {
-        LogCtrl::LogError("RefreshGameSettingParam CDNSeverPath has no '{0}': {1}", cdnDirName, param.CDNSeverPath);
-        projectCdnPath.clear();
-    } else {
-        projectCdnPath = param.CDNSeverPath.substr(0, cut) + cdnDirName;
-    }
+    // Without the folder name in it, the whole address is the project's path.
+    const std::size_t cut = cdnDirName.empty() ? std::string::npos : param.CDNSeverPath.rfind(cdnDirName);
+    projectCdnPath = cut == std::string::npos ? param.CDNSeverPath : param.CDNSeverPath.substr(0, cut) + cdnDirName;
     projectVersion = param.ProjectVersion;
     CDNRootPath = param.CDNSeverPath;
     UseAssetBundle = true;
@@ -156,7 +159,7 @@ void GameConfig::Awake() {
         LogCtrl::Log("screen scale = {0} resolution={1} | device={2} x {3}", {screenScale, resolution, width, height});
         screenRadio = w / h;
     }
-    // The engine has no audio source component yet; loadBgSource stays empty.
+    loadBgSource = GetComponent<engine::AudioSource>();
 }
 
 void GameConfig::Deserialize(const engine::SerializedObject& fields) {

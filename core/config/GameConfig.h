@@ -10,6 +10,7 @@
 #include "core/config/CommonParam.h"
 #include "core/config/GameParam.h"
 #include "core/config/GameSetting.h"
+#include "engine/AudioSource.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Object.h"
 #include "engine/Rect.h"
@@ -110,9 +111,8 @@ public:
     /// The parameter set in use (shared with the asset); null when there is none.
     std::shared_ptr<GameParam> gameParam;
     std::shared_ptr<CommonParam> commonParam;
-    /// The loading music player on the same object (the engine has no audio
-    /// source yet, so creation finds none).
-    engine::Ref<engine::Component> loadBgSource;
+    /// The loading music player on the same object, taken at creation.
+    engine::Ref<engine::AudioSource> loadBgSource;
     bool ShowJumpBtn = false;
     std::string CDNRootPath;
 

@@ -1,6 +1,8 @@
 #include "core/lua/CoreLua.h"
 #include "core/config/GameConfig.h"
+#include "core/lua/JsonTable.h"
 #include "engine/lua/Binding.h"
+#include "engine/lua/LuaHeaders.h"
 
 namespace game {
 
@@ -14,10 +16,37 @@ void RegisterGameConfigLua(engine::lua::LuaState& lua) {
         .Field("height", &engine::Rect::height);
 
     lua.Class<GameConfig>("GameConfig")
+        .Base<engine::Behaviour>()
         .StaticProperty("Instance", &GameConfig::Instance)
         .StaticProperty("safeArea", &GameConfig::safeArea, &GameConfig::SetSafeArea)
         .StaticProperty("IsGameStart", &GameConfig::IsGameStart, &GameConfig::SetIsGameStart)
         .Static("QuitGame", &GameConfig::QuitGame)
+        // The asset itself has no scripting API: scripts pass it on as it is.
+        .Property(
+            "setting", [](const GameConfig& self) { return self.setting.get(); },
+            [](GameConfig& self, GameSetting* value) {
+                if (value == self.setting.get()) return;
+                self.setting = value ? std::make_shared<GameSetting>(*value) : nullptr;
+            })
+        .Property(
+            "soundSetting",
+            [](const GameConfig& self) { return JsonTable{JsonTable::Json::parse(self.soundSetting.dump())}; },
+            [](GameConfig& self, const engine::lua::LuaRef& value) {
+                lua_State* L = value.State();
+                if (!L) {
+                    self.soundSetting = nullptr;
+                    return;
+                }
+                // Leaves the stack as found on every path out, a thrown error included.
+                struct RestoreTop {
+                    lua_State* L;
+                    int top;
+                    ~RestoreTop() { lua_settop(L, top); }
+                } restore{L, lua_gettop(L)};
+                value.Push(L);
+                const JsonTable::Json current = JsonTable::Json::parse(self.soundSetting.dump());
+                self.soundSetting = nlohmann::json::parse(JsonTable::FromLua(L, -1, &current).dump());
+            })
         .Field("IsOGame", &GameConfig::IsOGame)
         .Field("useLog", &GameConfig::useLog)
         .Field("UseAssetBundle", &GameConfig::UseAssetBundle)

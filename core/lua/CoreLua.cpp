@@ -32,6 +32,7 @@ void RegisterCoreLua(engine::lua::LuaState& lua) {
     RegisterObjectPoolerLua(lua);
     RegisterLTimerLua(lua);
     RegisterSceneLoaderLua(lua);
+    RegisterUIDownloadLua(lua);
 }
 
 }  // namespace game

@@ -40,6 +40,8 @@ void RegisterPoolBehaviourLua(engine::lua::LuaState& lua);
 void RegisterObjectPoolItemLua(engine::lua::LuaState& lua);
 void RegisterObjectPoolerLua(engine::lua::LuaState& lua);
 void RegisterLTimerLua(engine::lua::LuaState& lua);
+void RegisterResManagerLua(engine::lua::LuaState& lua);
+void RegisterUIDownloadLua(engine::lua::LuaState& lua);
 void RegisterSceneLoaderLua(engine::lua::LuaState& lua);
 
 }  // namespace game

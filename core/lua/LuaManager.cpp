@@ -68,6 +68,12 @@ void LuaManager::ClearRegistrations() {
     Registrations().clear();
 }
 
+void LuaManager::RegisterApi(engine::lua::LuaState& lua) {
+    engine::lua::RegisterEngineLua(lua);
+    RegisterCoreLua(lua);
+    for (Registration registration : Registrations()) registration(lua);
+}
+
 std::string LuaManager::BundleKey(std::string_view fileName) {
     std::string name(fileName);
     for (size_t at = name.find(".lua"); at != std::string::npos; at = name.find(".lua", at)) name.erase(at, 4);
@@ -91,9 +97,7 @@ void LuaManager::CreateVm() {
     // Opening also stores each module in package.loaded, the JSON pair
     // included; every opener leaves the stack empty, as registration wants.
     for (std::string_view library : engine::lua::LibraryNames()) lua->OpenLibrary(library);
-    engine::lua::RegisterEngineLua(*lua);
-    RegisterCoreLua(*lua);
-    for (Registration registration : Registrations()) registration(*lua);
+    RegisterApi(*lua);
     started_ = false;
 }
 

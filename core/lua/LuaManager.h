@@ -50,6 +50,9 @@ public:
     static void AddRegistration(Registration registration);
     /// Forgets the added lists (tests).
     static void ClearRegistrations();
+    /// Registers the whole scripting API with `lua` as every VM of the host
+    /// gets it: the engine, the core, then the added registrations in order.
+    static void RegisterApi(engine::lua::LuaState& lua);
 
     /// The bundle key of a script: every ".lua" removed from the name, then
     /// "Assets/Res/Lua/" + name + ".lua.bytes".

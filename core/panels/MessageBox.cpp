@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/Button.h"
 #include "engine/Log.h"
@@ -64,6 +65,10 @@ std::shared_ptr<MessageBox> MessageBox::Show(const std::string& title, const std
     if (!hidden_.empty()) {
         box = hidden_.front();
         hidden_.erase(hidden_.begin());
+        // Nothing of the dialog's last use carries over.
+        box->isOk = false;
+        box->isNo = false;
+        box->onComplete = nullptr;
     } else {
         box = Create();
         if (!box) return nullptr;
@@ -81,8 +86,10 @@ std::shared_ptr<MessageBox> MessageBox::Show(const std::string& title, const std
 void MessageBox::OnClick(int id) {
     if (id != kOk && id != kNo) throw std::out_of_range("MessageBox button id " + std::to_string(id));
     (id == kOk ? isOk : isNo) = true;
+    // Taken out first: the callback may show a dialog, which can reuse this one.
+    const Completion done = std::exchange(onComplete, nullptr);
     Close();
-    if (onComplete) onComplete(id);
+    if (done) done(id);
 }
 
 void MessageBox::Close() {

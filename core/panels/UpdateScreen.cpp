@@ -1,5 +1,7 @@
 #include "core/panels/UpdateScreen.h"
 
+#include "core/boot/StartupServices.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -70,6 +72,9 @@ void UpdateScreen::OnProgress(float progress) {
     marker->SetActive(progress > 0.01f);
 }
 
-void UpdateScreen::OnVersion(int) { SetText(version, ""); }
+void UpdateScreen::OnVersion(int ver) {
+    SetText(version, "");
+    StartupServices::Current().SetResVersion(ver);
+}
 
 }  // namespace game

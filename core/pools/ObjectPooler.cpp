@@ -104,6 +104,12 @@ void ObjectPooler::InitBindEffectItem(ObjectPoolItem& item) {
     item.bindEffectItems.clear();
     for (const std::string& name : item.bindEffects) {
         if (ObjectPoolItem* bound = GetPoolItemByTag(name)) {
+            // Each member brings one member of every bound pool: a loop would never end.
+            if (LeadsTo(*bound, item)) {
+                LogCtrl::LogError("pool " + item.poolName + " binds effect pool " + name +
+                                  ", which leads back to " + item.poolName + "; that binding is refused");
+                continue;
+            }
             item.bindEffectItems.push_back(bound);
         } else {
             LogCtrl::LogError("pool " + item.poolName + " binds effect pool " + name + ", which is not registered");
@@ -355,6 +361,20 @@ void ObjectPooler::ClearNullElements() {
 
 void ObjectPooler::MarkCalled(const ObjectPoolItem& item) {
     for (const std::string& name : item.bindEffects) AddCalled(name);
+}
+
+bool ObjectPooler::LeadsTo(const ObjectPoolItem& from, const ObjectPoolItem& target) {
+    std::vector<const ObjectPoolItem*> pending{&from};
+    std::vector<const ObjectPoolItem*> seen;
+    while (!pending.empty()) {
+        const ObjectPoolItem* at = pending.back();
+        pending.pop_back();
+        if (at == &target) return true;
+        if (std::find(seen.begin(), seen.end(), at) != seen.end()) continue;
+        seen.push_back(at);
+        pending.insert(pending.end(), at->bindEffectItems.begin(), at->bindEffectItems.end());
+    }
+    return false;
 }
 
 void ObjectPooler::AddCalled(const std::string& name) {

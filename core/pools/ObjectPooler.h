@@ -84,6 +84,8 @@ private:
     void RegisterList(std::vector<ObjectPoolItem>& list, const std::string& folder, bool byEffectType,
                       bool bindEffects);
     void InitBindEffectItem(ObjectPoolItem& item);
+    /// Whether `target` is `from` or one of the pools `from` brings along.
+    static bool LeadsTo(const ObjectPoolItem& from, const ObjectPoolItem& target);
     void PreloadObject();
     engine::Routine IPreloadPrefab();
     engine::GameObject* CreatePooledObject(ObjectPoolItem& item);

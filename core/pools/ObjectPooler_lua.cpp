@@ -66,7 +66,7 @@ namespace game {
 void RegisterObjectPoolerLua(engine::lua::LuaState& lua) {
     lua.Class<ObjectPooler>("ObjectPooler")
         .Base<engine::Behaviour>()
-        .Static("Ins", &ObjectPooler::Ins)
+        .StaticProperty("Ins", [] { return ObjectPooler::Ins(); })
         .Constant("DefaultRootObjectPoolName", std::string(ObjectPooler::DefaultRootObjectPoolName))
         .Method("PreloadPoolObject", &ObjectPooler::PreloadPoolObject)
         .Method("GetPooledObject", [](ObjectPooler& self, const std::string& tag) { return self.GetPooledObject(tag); })

@@ -14,7 +14,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // One thread serves every time-out: it sleeps until the earliest deadline and
-// hands each due callback to the main-thread queue, outside its own lock.
+// runs each due callback there, outside its own lock.
 class TimeOutThread {
 public:
     static TimeOutThread& Get() {
@@ -72,14 +72,15 @@ private:
             auto next = pending_.begin();
             for (auto it = pending_.begin(); it != pending_.end(); ++it)
                 if (it->second.due < next->second.due) next = it;
-            if (Clock::now() < next->second.due) {
-                wake_.wait_until(lock, next->second.due);
+            if (const Clock::time_point due = next->second.due; Clock::now() < due) {
+                // A copy: ClearTimeOut may erase the entry while this waits.
+                wake_.wait_until(lock, due);
                 continue;
             }
             Timer::TimeOutFunc cb = std::move(next->second.cb);
             pending_.erase(next);
             lock.unlock();
-            Common::ChildThreadCall(std::move(cb));
+            Common::SafeCall(cb);
             lock.lock();
         }
     }

@@ -24,10 +24,11 @@ public:
     /// The same for the instant `at`.
     static std::int64_t GetTimeStamp(bool isMS, std::chrono::system_clock::time_point at);
 
-    /// Starts a one-shot timer of `time` milliseconds. It fires once on the
-    /// system timer thread, which hands `cb` to the main-thread call queue
-    /// (Common::ChildThreadCall): `cb` runs on the main thread at the next drain.
-    /// Safe from any thread. An empty `cb` starts nothing and gives none.
+    /// Starts a one-shot timer of `time` milliseconds. It fires once and runs
+    /// `cb` on the system timer thread, whether or not an SDK host exists; a
+    /// callback that touches main-thread state hands that work over itself
+    /// (Common::ChildThreadCall). A failure of `cb` is logged. Safe from any
+    /// thread. An empty `cb` starts nothing and gives none.
     static TimeOut SetTimeOut(TimeOutFunc cb, int time);
     /// Stops and closes a time-out that has not fired; nothing for none, or
     /// once it fired. Safe from any thread.

@@ -5,9 +5,11 @@
 
 #include "engine/Animator.h"
 #include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/lua/Binding.h"
@@ -99,6 +101,10 @@ void RegisterObjects(LuaState& lua) {
         .Method("SetParent", [](Transform& t, Transform* parent, bool worldPositionStays) {
             t.SetParent(parent, worldPositionStays);
         });
+
+    // Passed through to the game's conversions (board to UI positions).
+    lua.Class<Camera>("Camera").Base<Behaviour>();
+    lua.Class<RectTransform>("RectTransform").Base<Component>();
 }
 
 void RegisterStatics(LuaState& lua) {

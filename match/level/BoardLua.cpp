@@ -3,6 +3,9 @@
 namespace game {
 
 void RegisterBoardLua(engine::lua::LuaState& lua) {
+    RegisterGridConfigLua(lua);
+    RegisterLevelDataLua(lua);
+    RegisterUtilsLua(lua);
     RegisterLoadLevelMgrLua(lua);
     RegisterLoadFindLevelMgrLua(lua);
 }

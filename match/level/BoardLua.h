@@ -11,6 +11,9 @@ namespace game {
 void RegisterBoardLua(engine::lua::LuaState& lua);
 
 // The registrations it runs, one per class file (`Foo_lua.cpp`).
+void RegisterGridConfigLua(engine::lua::LuaState& lua);
+void RegisterLevelDataLua(engine::lua::LuaState& lua);
+void RegisterUtilsLua(engine::lua::LuaState& lua);
 void RegisterLoadLevelMgrLua(engine::lua::LuaState& lua);
 void RegisterLoadFindLevelMgrLua(engine::lua::LuaState& lua);
 

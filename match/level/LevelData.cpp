@@ -13,10 +13,10 @@ constexpr int kAnyCell = -1;
 int Id(ElementID id) { return static_cast<int>(id); }
 }  // namespace
 
-void LevelData::PretreatData() {
+void LevelData::PretreatData(RuleRegistry* rules) {
     if (limitStep == -1) limitStep = 9999;
-    for (auto& [ruleId, rule] : initRules) rule.SetData();
-    for (auto& [ruleId, rule] : dropRules) rule.SetData();
+    for (auto& [ruleId, rule] : initRules) rule.SetData(rules);
+    for (auto& [ruleId, rule] : dropRules) rule.SetData(rules);
     for (DynamicCtrl& block : dynamicRule) block.SetData();
 
     Utils::FlyStrToData(flyTarget, flyTargetData);

@@ -83,8 +83,10 @@ struct LevelData {
         v("dynamicRule", d.dynamicRule);
     }
 
-    /// Derives the working members; pretreating twice gives the same result.
-    void PretreatData();
+    /// Derives the working members and registers the generation rules with
+    /// dynamic difficulty (`rules`, when given); pretreating twice gives the
+    /// same result.
+    void PretreatData(RuleRegistry* rules = nullptr);
     /// A copy made through the record's JSON form; shares nothing.
     LevelData DeepClone() const;
 };

@@ -48,7 +48,7 @@ std::string StreamAssetPath(const std::string& filePath, bool useUri) {
 
 void RegisterLoadLevelMgrLua(engine::lua::LuaState& lua) {
     lua.Class<LoadLevelMgr>("LoadLevelMgr")
-        .Static("Ins", [] { return LoadLevelMgr::Ins(); })
+        .StaticProperty("Ins", [] { return LoadLevelMgr::Ins(); })
         .StaticField("MD5_FILE_NAME", &LoadLevelMgr::MD5_FILE_NAME)
         .Field("checkComplete", &LoadLevelMgr::checkComplete)
         .Method("LoadLevelData",

@@ -8,7 +8,7 @@
 
 namespace game {
 
-void RuleData::SetData() {
+void RuleData::SetData(RuleRegistry* rules) {
     curLeftCount = limitNumPRound;
     itemRates.clear();
     // Summed wide: the weights come from a file and must not overflow.
@@ -19,7 +19,12 @@ void RuleData::SetData() {
     }
     weightCount = static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
                                                             std::numeric_limits<int>::max()));
-    for (DynamicCondition& condition : conditions) condition.ParseValues();
+    for (DynamicCondition& condition : conditions) {
+        condition.ParseValues();
+        if (!rules) continue;
+        rules->AddRuleDataToDic(this, condition.condType);
+        if (condition.condType == ConditionType::Element) rules->AddElemCondToDic(this, condition.elemId);
+    }
 }
 
 RuleData RuleData::DeepClone() const { return JsonRecord::Clone(*this); }

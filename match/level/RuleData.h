@@ -6,6 +6,7 @@
 #include "match/level/GenRandomItem.h"
 #include "match/level/IRandomable.h"
 #include "match/level/IntMap.h"
+#include "match/level/RuleRegistry.h"
 
 namespace game {
 
@@ -51,9 +52,10 @@ public:
     void SetActive(bool value) { active = value; }
 
     /// Derives `itemRates`, `weightCount`, `curLeftCount` and the
-    /// conditions' values. Registering the rule with dynamic difficulty is
-    /// the level controller's walk over the pretreated rules.
-    void SetData();
+    /// conditions' values, and registers the rule with dynamic difficulty
+    /// (`rules`, when given) under each condition's type and, for an
+    /// `Element` condition, its element id.
+    void SetData(RuleRegistry* rules = nullptr);
     /// A copy made through the record's JSON form.
     RuleData DeepClone() const;
 

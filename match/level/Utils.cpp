@@ -3,6 +3,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/Camera.h"
+#include "engine/RectTransform.h"
+#include "engine/RectTransformUtility.h"
 #include "match/level/BoardLog_private.h"
 #include "match/level/ElementID.h"
 #include "match/level/LevelRecords_private.h"
@@ -43,6 +46,16 @@ glm::vec3 Utils::GetPointInBezier(glm::vec3 startPos, glm::vec3 ctrlPos, glm::ve
 glm::vec3 Utils::GetPointInBezier(glm::vec3 startPos, glm::vec3 targetPos, float lerp) {
     glm::vec3 ctrl(startPos.x, targetPos.y, (startPos.z + targetPos.z) * 0.5f);
     return GetPointInBezier(startPos, ctrl, targetPos, lerp);
+}
+
+glm::vec3 Utils::World2UIPos(glm::vec3 targetWorldPos, const engine::Camera* mainCam, const engine::Camera* uiCam,
+                             const engine::RectTransform* uiCanvas) {
+    if (!mainCam) return glm::vec3(0.0f);
+    const glm::vec3 screen = mainCam->WorldToScreenPoint(targetWorldPos);
+    glm::vec3 world(0.0f);
+    if (!engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(uiCanvas, glm::vec2(screen), uiCam, world))
+        return glm::vec3(0.0f);
+    return world;
 }
 
 std::vector<glm::vec3> Utils::ConcatArray(const std::vector<glm::vec3>& list1, const std::vector<glm::vec3>& list2) {

@@ -17,6 +17,11 @@
 #include "match/level/IRandomable.h"
 #include "match/level/SeededRandom.h"
 
+namespace engine {
+class Camera;
+class RectTransform;
+}  // namespace engine
+
 namespace game {
 
 /// Stateless helpers shared by the board, the level data and the pieces.
@@ -49,6 +54,16 @@ public:
     static std::vector<glm::vec3> ConcatArray(const std::vector<glm::vec3>& list1,
                                               const std::vector<glm::vec3>& list2);
 
+    /// The UI world point over board position `targetWorldPos`: `mainCam`
+    /// projects it to the screen, and that screen point is placed on the plane
+    /// of `uiCanvas` as `uiCam` sees it. Zero when either step fails.
+    static glm::vec3 World2UIPos(glm::vec3 targetWorldPos, const engine::Camera* mainCam,
+                                 const engine::Camera* uiCam, const engine::RectTransform* uiCanvas);
+    /// The elements of `seq` in a new list, reordered with draws from
+    /// `random` (the level's generator): for i from the last index down,
+    /// element i swaps with j = random.Next(0, i), so every element moves.
+    template <class T>
+    static std::vector<T> SortRandom(const std::vector<T>& seq, SeededRandom& random);
     /// "[a,b,c]" from the elements' texts.
     template <class T>
     static std::string List2String(const std::vector<T>& array);
@@ -112,6 +127,16 @@ auto Utils::GetRandomIndex(List& list, SeededRandom& random, int count) {
         if (r <= 0) return e;
     }
     return static_cast<EntryType*>(nullptr);
+}
+
+template <class T>
+std::vector<T> Utils::SortRandom(const std::vector<T>& seq, SeededRandom& random) {
+    std::vector<T> list = seq;
+    for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
+        const int j = random.Next(0, i);
+        std::swap(list[static_cast<std::size_t>(i)], list[static_cast<std::size_t>(j)]);
+    }
+    return list;
 }
 
 template <class T>

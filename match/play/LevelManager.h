@@ -22,6 +22,7 @@
 #include "match/level/GenRandomItem.h"
 #include "match/level/LevelData.h"
 #include "match/level/SeededRandom.h"
+#include "match/level/Utils.h"
 
 namespace engine {
 class Camera;
@@ -64,6 +65,12 @@ public:
     /// The level's shared generator; replaced at every level load.
     static SeededRandom& rnd();
     static void SetRnd(int seed);
+    /// The elements of `seq` in a new list, reordered with the level's
+    /// generator (Utils::SortRandom): every element leaves its place.
+    template <class T>
+    static std::vector<T> SortRandom(const std::vector<T>& seq) {
+        return Utils::SortRandom(seq, rnd());
+    }
 
     // ---- level flow -------------------------------------------------------
     GameState gameStatus = GameState::PrepareGame;

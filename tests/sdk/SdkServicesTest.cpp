@@ -71,6 +71,7 @@ TEST_F(SdkServicesTest, InitReadsTheConfigurationAndReportsItsAbsence) {
     EXPECT_EQ(SDKMgr::appId, 7);
     EXPECT_EQ(SDKMgr::gameId, 9);
     EXPECT_EQ(SDKMgr::channel, "c");
+    EXPECT_EQ(game::HttpProxy::serviceSalt, "s3cret");
     EXPECT_NE(game::GameSDKBehaviour::Instance(), nullptr);
     EXPECT_FALSE(log.Contains("s3cret"));
 }

@@ -12,6 +12,8 @@
 #include "core/config/GameConfig.h"
 #include "core/log/LogCtrl.h"
 #include "engine/Application.h"
+#include "engine/AudioSource.h"
+#include "engine/EngineComponents.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
@@ -56,6 +58,7 @@ protected:
     void SetUp() override {
         test::EngineTest::SetUp();
         GameConfig::Register();
+        engine::RegisterEngineComponents();
         game::GameConfigSdk::Install(nullptr);
         GameConfig::SetSafeArea({});
         GameConfig::SetIsGameStart(false);
@@ -207,12 +210,12 @@ TEST_F(GameConfigTest, DefaultParameterSetGivesTheDocumentedAddresses) {
     EXPECT_EQ(config->localFindLvVersion, 100000);
 }
 
-TEST_F(GameConfigTest, ContentPathWithoutTheProjectFolderIsLoggedNotCut) {
+TEST_F(GameConfigTest, ContentPathWithoutTheProjectFolderIsTheWholePath) {
     LogCapture capture;
     GameConfig* config = LoadConfig(
         R"({"setting": {"Settings": [{"CDNSeverPath": "http://cdn.test/other/", "ProjectVersion": "2.0.0"}]}})");
-    EXPECT_TRUE(capture.Contains(LogType::Error, "CDNSeverPath has no '/app/lumadra/'"));
-    EXPECT_EQ(config->ProjectCdnPath(), "");
+    EXPECT_EQ(capture.Count(LogType::Error), 0u);
+    EXPECT_EQ(config->ProjectCdnPath(), "http://cdn.test/other/");
     EXPECT_EQ(config->projectVersion, "2.0.0");
     EXPECT_EQ(config->CDNRootPath, "http://cdn.test/other/");
 }
@@ -296,6 +299,30 @@ TEST_F(GameConfigTest, HideLoadingViewReachesTheStartUpComponentOnTheSameObject)
     StartUp* startUp = config->gameObject()->AddComponent<StartUp>();
     config->HideLoadingView();
     EXPECT_EQ(startUp->hidden, 1);
+}
+
+TEST_F(GameConfigTest, LoadingMusicIsTheAudioSourceBesideTheConfiguration) {
+    const std::string scene = R"({"objects": [{"name": "StartGame", "components": [
+        {"type": "AudioSource", "fields": {"loop": true}}, {"type": "GameConfig"}]}]})";
+    engine::SceneManager::LoadSceneFromText("Boot", scene, "boot-test");
+    GameConfig* config = GameConfig::Instance();
+    ASSERT_NE(config, nullptr);
+    engine::AudioSource* music = config->loadBgSource.Get();
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music, config->GetComponent<engine::AudioSource>());
+    engine::AudioClip clip("Loading", 10.0f);
+    music->clip = &clip;
+    config->SetSoundState(true);
+    EXPECT_TRUE(music->isPlaying());
+    config->SetSoundState(false);
+    EXPECT_FALSE(music->isPlaying());
+
+    config->RemoveAudioSource();
+    Frames(1);
+    EXPECT_EQ(config->GetComponent<engine::AudioSource>(), nullptr);
+    EXPECT_FALSE(config->loadBgSource);
+    config->SetSoundState(true);  // nothing left to play
+    config->RemoveAudioSource();
 }
 
 TEST_F(GameConfigTest, QuitGameAsksTheApplicationToQuit) {

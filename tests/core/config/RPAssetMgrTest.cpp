@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/lua/LuaManager.h"
+
 #include "core/config/AvatarRenderHook.h"
 #include "core/lua/CoreLua.h"
 #include "core/config/SystemInfoMgr.h"
@@ -189,7 +191,7 @@ TEST_F(RPAssetMgrTest, SceneDataSetsThePipelines) {
 
 TEST_F(RPAssetMgrTest, ScriptsSwitchPipelinesAndRates) {
     engine::lua::LuaState lua;
-    game::RegisterRPAssetMgrLua(lua);
+    game::LuaManager::RegisterApi(lua);
     ASSERT_TRUE(lua.DoString(R"(
         local rp = RPAssetMgr.instance
         rp:SetURPAsset(3)

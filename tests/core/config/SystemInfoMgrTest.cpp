@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/lua/LuaManager.h"
+
 #include "core/lua/CoreLua.h"
 #include "core/config/GameConfig.h"
 #include "core/config/RPAssetMgr.h"
@@ -158,7 +160,7 @@ TEST_F(SystemInfoMgrTest, OverlayShowsOnlyOutsideStoreBuilds) {
 
 TEST_F(SystemInfoMgrTest, ScriptsReadTheFactsAndTheTier) {
     engine::lua::LuaState lua;
-    game::RegisterSystemInfoMgrLua(lua);
+    game::LuaManager::RegisterApi(lua);
     Set({0, 8, 4096, 5800});
     ASSERT_TRUE(lua.DoString(R"(
         local mgr = SystemInfoMgr.Instance

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/lua/LuaManager.h"
+
 #include "core/content/Assets.h"
 #include "core/content/BundleDownloader.h"
 #include "core/content/BundleFiles.h"
@@ -532,8 +534,7 @@ TEST_F(UpdaterTest, UIDownloadForwardsAPackDownloadToLuaCallbacks) {
     updater->gameObject()->SetTag("GameRoot");
     RunUpdate();
     engine::lua::LuaState lua;
-    engine::lua::RegisterEngineLua(lua);
-    game::RegisterUIDownloadLua(lua);
+    game::LuaManager::RegisterApi(lua);
     auto* ui = engine::GameObject::Create("Shop")->AddComponent<game::UIDownload>();
     ASSERT_EQ(updater->listener(), ui);
     ASSERT_TRUE(lua.DoString(R"lua(

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/lua/LuaManager.h"
+
 #include "core/lua/CoreLua.h"
 #include "core/config/GameConfig.h"
 #include "core/log/LogCtrl.h"
@@ -28,7 +30,7 @@ protected:
     void SetUp() override {
         test::EngineTest::SetUp();
         MessageCenter::ClearAll();
-        game::RegisterCoreLua(lua);
+        game::LuaManager::RegisterApi(lua);
     }
     void TearDown() override {
         MessageCenter::ClearAll();

@@ -114,6 +114,27 @@ TEST_F(MessageBoxTest, HiddenDialogIsReusedAndRefilled) {
     EXPECT_EQ(MessageBox::hidden().size(), 1u);
 }
 
+TEST_F(MessageBoxTest, ReusedDialogStartsWithoutTheLastAnswerOrCallback) {
+    int firstCalls = 0;
+    std::shared_ptr<MessageBox> reopened;
+    auto box = MessageBox::Show("Tips", "1", "ok", "no");
+    box->onComplete = [&](int) {
+        ++firstCalls;
+        // Showing from the callback reuses the very dialog being answered.
+        reopened = MessageBox::Show("Tips", "2", "ok", "no");
+    };
+    box->OnClick(MessageBox::kOk);
+    ASSERT_EQ(reopened, box);
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_FALSE(reopened->isOk);
+    EXPECT_FALSE(reopened->isNo);
+    EXPECT_FALSE(reopened->onComplete);
+    reopened->OnClick(MessageBox::kNo);
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_TRUE(reopened->isNo);
+    EXPECT_FALSE(reopened->isOk);
+}
+
 TEST_F(MessageBoxTest, DisposeDestroysEveryDialog) {
     auto shown = MessageBox::Show("a", "b", "c", "d");
     auto hidden = MessageBox::Show("e", "f", "g", "h");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/lua/LuaManager.h"
+
 #include "core/lua/CoreLua.h"
 #include "core/lua/DOLocalMoveTweenBase.h"
 #include "core/config/GameConfig.h"
@@ -303,8 +305,7 @@ TEST_F(UIManagerTest, EmptyOrMissingPathsOpenNothing) {
 
 TEST_F(UIManagerTest, ScriptsDriveTheStack) {
     engine::lua::LuaState lua;
-    engine::lua::RegisterEngineLua(lua);
-    game::RegisterCoreLua(lua);
+    game::LuaManager::RegisterApi(lua);
     ASSERT_TRUE(lua.DoString(R"(
         local ui = UIManager.instance
         assert(UIManager.UICameraTag == "UICamera" and ui.IsRefreshStack == false)

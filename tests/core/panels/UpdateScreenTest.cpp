@@ -1,7 +1,10 @@
 #include <string>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
+#include "core/boot/StartupServices.h"
 #include "core/panels/UpdateScreen.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineComponents.h"
@@ -80,8 +83,16 @@ TEST_F(UpdateScreenTest, MessagesAndVersionGoToTheirTexts) {
     view.OnMessage("Checking for updates");
     EXPECT_EQ(screen->progressText->text, "Checking for updates");
     screen->version->text = "shown";
+    struct VersionStore : game::StartupServices {
+        int stored = 0;
+        void SetResVersion(int v) override { stored = v; }
+    };
+    auto store = std::make_shared<VersionStore>();
+    game::StartupServices::Install(store);
     view.OnVersion(12);
+    game::StartupServices::Install(nullptr);
     EXPECT_EQ(screen->version->text, "");
+    EXPECT_EQ(store->stored, 12);
 }
 
 TEST_F(UpdateScreenTest, ClonedScreenDrivesItsOwnParts) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/lua/CoreLua.h"
+#include "core/lua/LuaManager.h"
 #include "core/config/GameConfig.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
@@ -246,6 +247,26 @@ TEST_F(ObjectPoolerTest, BoundEffectMemberComesWithEachMember) {
     EXPECT_EQ(Pooler().calledPools, (std::vector<std::string>{"NORMAL", "jichu_lizi", "missing_fx"}));
 }
 
+TEST_F(ObjectPoolerTest, APoolThatBindsItselfIsRefusedAtLoad) {
+    Settings(R"({
+        "dropItems": [{"poolName": "NORMAL", "amountToPool": 1, "bindEffects": ["NORMAL", "jichu_lizi"]}],
+        "obstacles": [{"poolName": "ICE", "amountToPool": 0, "bindEffects": ["ICE"]}],
+        "dropItemEffects": [{"poolName": "jichu_lizi", "effectType": 2, "amountToPool": 0}]
+    })");
+    Template(std::string(kDrop) + "NORMAL", "Piece");
+    Template("Modules/Match/Prefabs/ObsItems/ICE", "Ice");
+    Template("Modules/Match/Prefabs/Effects/DropItem/jichu_lizi", "Spark");
+    LogCapture log;
+    Pooler().PreloadPoolObject();
+    EXPECT_TRUE(log.Contains(LogType::Error, "pool NORMAL binds effect pool NORMAL, which leads back to NORMAL"));
+    EXPECT_TRUE(log.Contains(LogType::Error, "pool ICE binds effect pool ICE, which leads back to ICE"));
+    Frames(3);
+    ASSERT_NE(Pooler().GetPooledObject("ICE"), nullptr);
+    EXPECT_EQ(Members("ICE"), 1u);
+    EXPECT_EQ(Members("NORMAL"), 1u);
+    EXPECT_EQ(Members("jichu_lizi"), 1u);  // the other binding stands
+}
+
 TEST_F(ObjectPoolerTest, TrimDestroysMembersBeyondTheKeepCount) {
     NormalPool(R"("amountToPool": 14, "maxKeepCount": 10)");
     Pooler().PreloadPoolObject();
@@ -331,17 +352,14 @@ TEST_F(ObjectPoolerTest, BadSettingsOrTemplatesGiveNullWithAClearError) {
 TEST_F(ObjectPoolerTest, ScriptsDriveThePoolThroughTheVm) {
     NormalPool(R"("amountToPool": 2)");
     engine::lua::LuaState lua;
-    engine::lua::RegisterEngineLua(lua);
-    game::RegisterPoolBehaviourLua(lua);
-    game::RegisterObjectPoolItemLua(lua);
-    game::RegisterObjectPoolerLua(lua);
+    game::LuaManager::RegisterApi(lua);
 
     ASSERT_TRUE(lua.DoString(R"(
-        pooler = ObjectPooler.Ins()
+        pooler = ObjectPooler.Ins
         assert(ObjectPooler.DefaultRootObjectPoolName == "Pooled Objects")
         assert(pooler.objectPoolDic == nil)
         assert(pooler:PreloadPoolObject() == 1)
-        assert(pooler == ObjectPooler.Ins())
+        assert(pooler == ObjectPooler.Ins)
         assert(pooler.objectPoolDic.NORMAL.amountToPool == 2)
         assert(pooler.objectPoolDic.NORMAL.objectPath == "Modules/Match/Prefabs/DropItems/NORMAL")
     )"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/lua/LuaManager.h"
+
 #include "core/lua/CoreLua.h"
 #include "core/resources/SceneLoader.h"
 #include "engine/Application.h"
@@ -119,8 +121,7 @@ TEST_F(SceneLoaderTest, UnknownIndexOrBrokenListIsLoggedAndLoadsNothing) {
 
 TEST_F(SceneLoaderTest, ScriptsLoadAndUnloadWithCallbacks) {
     engine::lua::LuaState lua;
-    engine::lua::RegisterEngineLua(lua);
-    game::RegisterCoreLua(lua);
+    game::LuaManager::RegisterApi(lua);
     engine::LogCapture log;
     ASSERT_TRUE(lua.DoString(R"(
         done, unloaded = 0, 0

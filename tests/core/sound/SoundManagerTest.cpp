@@ -5,6 +5,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "core/lua/LuaManager.h"
 #include <nlohmann/json.hpp>
 
 #include "core/sound/BgSoundKey.h"
@@ -334,8 +336,7 @@ TEST(SoundSettingTest, MalformedEntriesAreLoggedAndSkippedOrDefaulted) {
 
 TEST_F(SoundManagerTest, ScriptsPlaySoundsAndRebindKeys) {
     engine::lua::LuaState lua;
-    engine::lua::RegisterEngineLua(lua);
-    game::RegisterCoreLua(lua);
+    game::LuaManager::RegisterApi(lua);
     ASSERT_TRUE(lua.DoString(R"(
         assert(SoundKey.Click == "ui_click" and BgSoundKey.Match == "bgm_03")
         assert(SoundManager.instance == SoundManager.instance and SoundManager.soundRoot == "Sounds/")

@@ -3,16 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/lua/LuaManager.h"
+
 #include "core/timers/LTimer.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/lua/LuaState.h"
 #include "tests/support/EngineFixture.h"
-
-namespace game {
-// Registered by the folder's Lua list in the host; called directly here.
-void RegisterLTimerLua(engine::lua::LuaState& lua);
-}  // namespace game
 
 using engine::GameObject;
 using engine::LogCapture;
@@ -111,7 +108,7 @@ TEST_F(LTimerTest, FailingActionIsLoggedAndTheLoopKeepsItsSchedule) {
 
 TEST_F(LTimerTest, ScriptsInvokeAndCancel) {
     engine::lua::LuaState lua;
-    game::RegisterLTimerLua(lua);
+    game::LuaManager::RegisterApi(lua);
     ASSERT_TRUE(lua.DoString(R"(
         n, m = 0, 0
         LTimer.Invoke(function() n = n + 1 end, 0.5, 0.5, 3, "three")

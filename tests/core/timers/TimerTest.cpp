@@ -1,12 +1,15 @@
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/platform/Common.h"
 #include "core/timers/Timer.h"
-#include "engine/Player.h"
 #include "tests/support/EngineFixture.h"
 
 using game::SDK::Scripts::Utils::Common;
@@ -20,26 +23,34 @@ protected:
     void SetUp() override {
         test::EngineTest::SetUp();
         Common::ClearQueue();
-        // The SDK host's frame pump, which drains the main-thread queue.
-        drainHook = engine::Player::AddHook(engine::Player::Phase::EarlyUpdate, [] { Common::SendMessageByMainThread(); });
     }
     void TearDown() override {
-        engine::Player::RemoveHook(drainHook);
         Common::ClearQueue();
         test::EngineTest::TearDown();
     }
+};
 
-    /// Waits, with a generous bound, until the timer thread has queued something.
-    static bool WaitForQueuedCall() {
-        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Common::PendingCount() == 0) {
-            if (std::chrono::steady_clock::now() > bound) return false;
-            std::this_thread::yield();
-        }
-        return true;
+// Counts calls from any thread; a waiter wakes on each (bounded, never a sleep).
+struct CallLog {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::thread::id> threads;
+
+    std::function<void()> Recorder() {
+        return [this] {
+            std::lock_guard lock(mutex);
+            threads.push_back(std::this_thread::get_id());
+            changed.notify_all();
+        };
     }
-
-    int drainHook = 0;
+    bool WaitFor(std::size_t count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return threads.size() >= count; });
+    }
+    std::size_t Count() {
+        std::lock_guard lock(mutex);
+        return threads.size();
+    }
 };
 
 TEST_F(TimerTest, TimeStampCountsFromTheUnixEpoch) {
@@ -56,41 +67,35 @@ TEST_F(TimerTest, TimeStampCountsFromTheUnixEpoch) {
     EXPECT_LE(now, before.count() + 2);
 }
 
-TEST_F(TimerTest, TimeOutFiresOnTheTimerThreadAndItsCallbackRunsOnTheMainThread) {
-    const std::thread::id mainThread = std::this_thread::get_id();
-    std::thread::id ranOn;
-    int calls = 0;
-    const Timer::TimeOut timer = Timer::SetTimeOut([&] {
-        ++calls;
-        ranOn = std::this_thread::get_id();
-    }, 20);
+TEST_F(TimerTest, TimeOutRunsItsCallbackOnTheTimerThreadWithoutAnySdkHost) {
+    // No frame runs and nothing drains the main-thread queue: the time-out fires anyway.
+    CallLog calls;
+    const Timer::TimeOut timer = Timer::SetTimeOut(calls.Recorder(), 20);
     ASSERT_TRUE(timer);
-
-    // The main thread only waits here, so whatever lands in the queue came from another thread.
-    ASSERT_TRUE(WaitForQueuedCall());
-    EXPECT_EQ(calls, 0);
-    Frames(1);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(ranOn, mainThread);
+    ASSERT_TRUE(calls.WaitFor(1));
+    EXPECT_NE(calls.threads[0], std::this_thread::get_id());
+    EXPECT_EQ(Common::PendingCount(), 0u);
 
     Timer::ClearTimeOut(timer);  // already fired: nothing
-    Frames(3);
-    EXPECT_EQ(calls, 1);
+    // A failing callback is logged on its thread and the service goes on.
+    Timer::SetTimeOut([] { throw std::runtime_error("time-out failed"); }, 1);
+    Timer::SetTimeOut(calls.Recorder(), 30);
+    ASSERT_TRUE(calls.WaitFor(2));
+    EXPECT_EQ(calls.Count(), 2u);
 }
 
 TEST_F(TimerTest, ClearedTimeOutNeverFires) {
-    std::atomic<int> calls{0};
+    CallLog cleared;
+    CallLog later;
     // Long enough that a loaded machine (or ThreadSanitizer) never lets it
     // fire before the clear on the next line.
-    const Timer::TimeOut cleared = Timer::SetTimeOut([&] { ++calls; }, 500);
-    Timer::ClearTimeOut(cleared);
+    const Timer::TimeOut timer = Timer::SetTimeOut(cleared.Recorder(), 500);
+    Timer::ClearTimeOut(timer);
     Timer::ClearTimeOut(Timer::TimeOut{});
     // A later time-out marks the point by which the cleared one would have fired.
-    Timer::SetTimeOut([] {}, 530);
-    ASSERT_TRUE(WaitForQueuedCall());
-    Frames(1);
-    EXPECT_EQ(calls.load(), 0);
-    EXPECT_EQ(Common::PendingCount(), 0u);
+    Timer::SetTimeOut(later.Recorder(), 530);
+    ASSERT_TRUE(later.WaitFor(1));
+    EXPECT_EQ(cleared.Count(), 0u);
     EXPECT_FALSE(Timer::SetTimeOut(nullptr, 10));
 }
 

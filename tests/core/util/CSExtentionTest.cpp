@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/lua/LuaManager.h"
+
 #include "core/util/EventTriggerListenerBase.h"
 #include "engine/ExecuteEvents.h"
 #include "engine/GameObject.h"
@@ -138,15 +140,11 @@ TEST_F(CSExtentionTest, NodeClickWithoutListenerTypeKeepsTheClickAndLogs) {
 
 #include "engine/lua/Binding.h"
 
-namespace game {
-void RegisterCSExtentionLua(engine::lua::LuaState& lua);
-}
-
 namespace {
 
 TEST_F(CSExtentionTest, ScriptsCallTheExtensionsOnEngineObjects) {
     engine::lua::LuaState lua;
-    game::RegisterCSExtentionLua(lua);
+    game::LuaManager::RegisterApi(lua);
     ASSERT_TRUE(lua.DoString(R"(
         function Hide(group) group:SetVisible(false) end
         function Fit(image) image:AutoScale(100); local s = image:GetAutoScaleSize(50); return s.x, s.y end

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,6 +150,38 @@ TEST(LevelDataTest, DeepCopyOverlaysTheDefaultRewards) {
     LevelData copy = level.DeepClone();
     EXPECT_EQ(*copy.rewards.Find(1), 5);
     EXPECT_EQ(*copy.rewards.Find(3), 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelDataTest, PretreatmentRegistersTheRulesWithDynamicDifficulty) {
+    auto condition = [](game::ConditionType type, int elemId) {
+        game::DynamicCondition c;
+        c.condType = type;
+        c.elemId = elemId;
+        c.values = "1";
+        return c;
+    };
+    auto level = std::make_unique<LevelData>();
+    level->initRules[1].conditions = {condition(game::ConditionType::Element, 2001),
+                                      condition(game::ConditionType::Step, -1)};
+    level->dropRules[101].conditions = {condition(game::ConditionType::Step, -1)};
+    level->dropRules[102].rates.Set(1002, 5);
+    game::RuleRegistry rules;
+    level->PretreatData(&rules);
+    level->PretreatData(&rules);  // repeats are ignored
+    game::RuleData* init = level->initRules.Find(1);
+    game::RuleData* drop = level->dropRules.Find(101);
+    using game::ConditionType;
+    EXPECT_EQ(rules.RulesOf(ConditionType::Step), (std::vector<game::RuleData*>{init, drop}));
+    EXPECT_EQ(rules.RulesOf(ConditionType::Element), (std::vector<game::RuleData*>{init}));
+    EXPECT_EQ(rules.RulesOfElement(2001), (std::vector<game::RuleData*>{init}));
+    EXPECT_TRUE(rules.RulesOf(ConditionType::Round).empty());
+    EXPECT_TRUE(rules.RulesOfElement(1001).empty());
+    rules.Clear();
+    EXPECT_TRUE(rules.ruleDataDic.empty() && rules.elemCondDic.empty());
 }
 
 }  // namespace

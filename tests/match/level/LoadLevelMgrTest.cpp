@@ -455,8 +455,8 @@ protected:
 
 TEST_F(LoadLevelLuaTest, ScriptsLoadLevelsAndDriveTheLoader) {
     ASSERT_TRUE(lua.DoString(R"(
-        mgr = LoadLevelMgr.Ins()
-        same = mgr == LoadLevelMgr.Ins()
+        mgr = LoadLevelMgr.Ins
+        same = mgr == LoadLevelMgr.Ins
         mgr:LoadLevelData(1, function(level) got = type(level) end, true)
         mgr:LoadLevelData(9, function(level) missing = tostring(level) end, false)
         mgr.checkComplete = true

@@ -183,3 +183,74 @@ TEST(UtilsTest, SmallConversions) {
 }
 
 }  // namespace
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/RectTransform.h"
+#include "engine/Transform.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+TEST(UtilsTest, SortRandomMovesEveryElementWithTheLevelsGenerator) {
+    SeededRandom random(11);
+    SeededRandom replay(11);
+    const std::vector<int> source{1, 2, 3, 4, 5};
+    const std::vector<int> shuffled = Utils::SortRandom(source, random);
+    // The same swaps, drawn from a generator in the same state.
+    std::vector<int> expected = source;
+    for (int i = 4; i >= 0; --i) std::swap(expected[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(replay.Next(0, i))]);
+    EXPECT_EQ(shuffled, expected);
+    for (std::size_t i = 0; i < source.size(); ++i) EXPECT_NE(shuffled[i], source[i]) << i;
+    EXPECT_EQ(random.Next(0, 1000), replay.Next(0, 1000));  // one draw per element, no more
+
+    EXPECT_EQ(Utils::SortRandom(std::vector<char>{'a', 'b'}, random), (std::vector<char>{'b', 'a'}));
+    EXPECT_EQ(Utils::SortRandom(std::vector<char>{'a'}, random), (std::vector<char>{'a'}));
+    EXPECT_TRUE(Utils::SortRandom(std::vector<char>{}, random).empty());
+}
+
+class World2UIPosTest : public test::EngineTest {
+protected:
+    engine::Camera* board = nullptr;
+    engine::Camera* ui = nullptr;
+    engine::RectTransform* canvas = nullptr;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Screen::width = 1920;
+        engine::Screen::height = 1080;
+        board = MakeCamera("Main Camera", {0.0f, 0.0f, -10.0f});
+        ui = MakeCamera("UICamera", {100.0f, 0.0f, -10.0f});
+        engine::GameObject* canvasObject = engine::GameObject::Create("Canvas");
+        canvasObject->transform()->SetPosition({100.0f, 0.0f, 0.0f});
+        canvas = engine::RectTransform::Of(canvasObject);
+    }
+    static engine::Camera* MakeCamera(const char* name, glm::vec3 at) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        go->transform()->SetPosition(at);
+        auto* camera = go->AddComponent<engine::Camera>();
+        camera->orthographic = true;
+        return camera;
+    }
+};
+
+TEST_F(World2UIPosTest, BoardPositionLandsOnTheCanvasPlaneAsTheUiCameraSeesIt) {
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(Utils::World2UIPos({0.0f, 0.0f, 0.0f}, board, ui, canvas),
+                                           glm::vec3(100.0f, 0.0f, 0.0f), 1e-3f)));
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(Utils::World2UIPos({1.5f, -2.0f, 3.0f}, board, ui, canvas),
+                                           glm::vec3(101.5f, -2.0f, 0.0f), 1e-3f)));
+    // Without a UI camera the screen point itself is on an overlay canvas.
+    canvas->transform()->SetPosition({0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(Utils::World2UIPos({0.0f, 0.0f, 0.0f}, board, nullptr, canvas),
+                                           glm::vec3(960.0f, 540.0f, 0.0f), 1e-3f)));
+}
+
+TEST_F(World2UIPosTest, FailedConversionsGiveZero) {
+    EXPECT_EQ(Utils::World2UIPos({1.0f, 1.0f, 0.0f}, nullptr, ui, canvas), glm::vec3(0.0f));
+    EXPECT_EQ(Utils::World2UIPos({1.0f, 1.0f, 0.0f}, board, ui, nullptr), glm::vec3(0.0f));
+    // A canvas seen edge-on: the ray runs along its plane.
+    canvas->transform()->SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+    EXPECT_EQ(Utils::World2UIPos({1.0f, 1.0f, 0.0f}, board, ui, canvas), glm::vec3(0.0f));
+}
+
+}  // namespace

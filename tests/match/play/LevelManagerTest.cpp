@@ -88,4 +88,13 @@ TEST_F(LevelManagerTest, DelayedCallsAreCancellableByTheLevelClear) {
     EXPECT_EQ(calls, 102);
 }
 
+TEST_F(LevelManagerTest, SortRandomDrawsOnceAnElementFromTheLevelsGenerator) {
+    game::LevelManager::SetRnd(5);
+    game::SeededRandom replay(5);
+    EXPECT_EQ(game::LevelManager::SortRandom(std::vector<char>{'a', 'b'}), (std::vector<char>{'b', 'a'}));
+    replay.Next(0, 1);
+    replay.Next(0, 0);
+    EXPECT_EQ(game::LevelManager::rnd().Next(0, 1000), replay.Next(0, 1000));
+}
+
 }  // namespace

@@ -1,0 +1,10 @@
+#include "sdk/SdkLua.h"
+
+namespace game {
+
+void RegisterSdkLua(engine::lua::LuaState& lua) {
+    RegisterSDKMgrLua(lua);
+    RegisterSwMgrLua(lua);
+}
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace engine::lua {
+class LuaState;
+}
+
+namespace game {
+
+/// Registers the scripting API of the SDK classes with `lua`; the player adds
+/// it to the Lua host's registrations at boot.
+void RegisterSdkLua(engine::lua::LuaState& lua);
+
+// The registrations it runs, one per class file (`Foo_lua.cpp`).
+void RegisterSDKMgrLua(engine::lua::LuaState& lua);
+void RegisterSwMgrLua(engine::lua::LuaState& lua);
+
+}  // namespace game
