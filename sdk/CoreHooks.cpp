@@ -27,6 +27,7 @@ class SdkConfigPart : public GameConfigSdk {
 public:
     void SetServerUrl(const std::string& url) override { HttpProxy::ServerUrl = url; }
     std::optional<engine::Rect> GetSafeArea() override { return SDKMgr::GetSafeArea(); }
+    void SetResVersion(int version) override { SDKMgr::ResVersion = version; }
 };
 
 class SdkPlatformActions : public PlatformActions {
@@ -70,7 +71,6 @@ public:
             SDKMgr::gameVersion = numeric;
         SDKMgr::Ins().SetGameVersion(version);
     }
-    void SetResVersion(int version) override { SDKMgr::ResVersion = version; }
     void AddHttpManager(engine::GameObject& framework) override {
         framework.AddComponent<LuaFramework::HttpManager>();
     }

@@ -32,8 +32,6 @@ public:
     virtual std::string DeviceImei();
     /// Adds the SDK's HTTP manager to the framework object.
     virtual void AddHttpManager(engine::GameObject& /*framework*/) {}
-    /// Stores the content version the updater settled on as the SDK's resource version.
-    virtual void SetResVersion(int /*version*/) {}
 
     /// Installs the SDK layer's services; null puts the neutral ones back.
     static void Install(std::shared_ptr<StartupServices> services);

@@ -27,6 +27,8 @@ public:
     /// Asks the platform for the screen safe area (x = left, y = top, in
     /// pixels); none without a platform layer.
     virtual std::optional<engine::Rect> GetSafeArea() { return std::nullopt; }
+    /// Receives the content version the updater reports.
+    virtual void SetResVersion(int /*version*/) {}
 
     /// Installs the SDK layer's part; null puts the neutral one back.
     static void Install(std::shared_ptr<GameConfigSdk> sdk);

@@ -1,10 +1,9 @@
 #include "core/panels/UpdateScreen.h"
 
-#include "core/boot/StartupServices.h"
-
 #include <cmath>
 #include <cstdio>
 
+#include "core/config/GameConfig.h"
 #include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/RectTransform.h"
@@ -74,7 +73,7 @@ void UpdateScreen::OnProgress(float progress) {
 
 void UpdateScreen::OnVersion(int ver) {
     SetText(version, "");
-    StartupServices::Current().SetResVersion(ver);
+    GameConfigSdk::Current().SetResVersion(ver);
 }
 
 }  // namespace game

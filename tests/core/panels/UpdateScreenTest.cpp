@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/boot/StartupServices.h"
+#include "core/config/GameConfig.h"
 #include "core/panels/UpdateScreen.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineComponents.h"
@@ -83,14 +83,14 @@ TEST_F(UpdateScreenTest, MessagesAndVersionGoToTheirTexts) {
     view.OnMessage("Checking for updates");
     EXPECT_EQ(screen->progressText->text, "Checking for updates");
     screen->version->text = "shown";
-    struct VersionStore : game::StartupServices {
+    struct VersionStore : game::GameConfigSdk {
         int stored = 0;
         void SetResVersion(int v) override { stored = v; }
     };
     auto store = std::make_shared<VersionStore>();
-    game::StartupServices::Install(store);
+    game::GameConfigSdk::Install(store);
     view.OnVersion(12);
-    game::StartupServices::Install(nullptr);
+    game::GameConfigSdk::Install(nullptr);
     EXPECT_EQ(screen->version->text, "");
     EXPECT_EQ(store->stored, 12);
 }
