@@ -429,6 +429,8 @@ TEST(PoolSettingsContentTest, ShippedSettingsNameTemplatesThatExist) {
                                                    settings->obstacleEffects.size() + settings->others.size());
     std::set<std::string_view> keys;
     for (const auto& entry : game::PoolObjName::All()) keys.insert(entry.value);
+    // Pieces and obstacles are pooled under their element-table names.
+    for (const std::string_view name : {"Diamond", "PortalEnterance"}) keys.insert(name);
     for (const game::ObjectPoolItem* item : pooler.RegisteredPools()) {
         EXPECT_TRUE(keys.contains(item->poolName)) << item->poolName;
         EXPECT_NE(engine::Resources::TryLoad<GameObject>(item->objectPath), nullptr) << item->objectPath;
