@@ -24,6 +24,7 @@
 #include "engine/WebRequest.h"
 #include "match/level/BoardLog_private.h"
 #include "match/level/LevelDigestList.h"
+#include "match/level/LevelFetch_private.h"
 #include "match/level/LoadLevelMgr.h"
 
 namespace game {
@@ -31,19 +32,16 @@ namespace game {
 namespace {
 
 namespace fs = std::filesystem;
+using levelFetch::Absolute;
+using levelFetch::Done;
+using levelFetch::Fetch;
+using levelFetch::Succeeded;
 
 constexpr const char* kCfgFolder = "DifferenLevel/FindTxt/";
 constexpr const char* kLevelFolder = "DifferenLevel/LevelTxt/";
 constexpr const char* kLevelPrefix = "DifferenLevel/LevelTxt/Level_";
 constexpr std::size_t kStartsPerFrame = 10;
 constexpr int kDefaultLocalVersion = 100000;
-
-std::string Absolute(const std::string& folder, const std::string& filePath) {
-    std::error_code error;
-    fs::path path = fs::absolute(fs::path(folder + "/" + filePath), error);
-    if (error) path = fs::path(folder + "/" + filePath);
-    return path.lexically_normal().generic_string();
-}
 
 std::string StoredPath(const std::string& relative) {
     return Absolute(engine::Application::persistentDataPath, relative);
@@ -59,20 +57,6 @@ std::string RemoteAddress(const std::string& kind, const std::string& fileName) 
     const std::string root = config ? config->CDNRootPath : std::string();
     return root + "Level/FindDifferent/" + std::to_string(LoadFindLevelMgr::FindLevelVersion()) + "/" + kind + "/" +
            fileName;
-}
-
-std::shared_ptr<engine::WebRequest> Fetch(const std::string& address) {
-    std::shared_ptr<engine::WebRequest> request = engine::WebRequest::Get(address);
-    request->Send();
-    return request;
-}
-
-engine::WaitUntil Done(const std::shared_ptr<engine::WebRequest>& request) {
-    return engine::WaitUntil{[request] { return request->isDone(); }};
-}
-
-bool Succeeded(const engine::WebRequest& request) {
-    return request.result() == engine::WebRequest::Result::Success;
 }
 
 void MakeFolder(const std::string& relative) {
@@ -108,13 +92,6 @@ std::optional<int> LevelFileId(const std::string& fileName) {
         !fileName.ends_with(suffix))
         return std::nullopt;
     return EntryId(fileName.substr(prefix.size(), fileName.size() - prefix.size() - suffix.size()));
-}
-
-bool SameDigest(const std::string& actual, const std::string& expected) {
-    return actual.size() == expected.size() &&
-           std::equal(actual.begin(), actual.end(), expected.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // A packaged text asset is named without its extension.
@@ -338,10 +315,7 @@ engine::Routine LoadFindLevelMgr::LoadOriginFileToPersistentLevel(std::string fi
     }
     if (const std::optional<int> id = LevelFileId(fileName)) {
         const auto digest = remoteDigests_.find(*id);
-        const std::string actual = SDK::Scripts::Utils::MD5::GetMD5(request->text());
-        if (digest != remoteDigests_.end() && !SameDigest(actual, digest->second)) {
-            BoardLog::Error("level file " + address + " refused: its MD5 " + actual + " is not the digest list's '" +
-                            digest->second + "'; not stored");
+        if (digest != remoteDigests_.end() && !levelFetch::MatchesDigest(request->text(), digest->second, address)) {
             if (callback) callback(false);
             co_return;
         }

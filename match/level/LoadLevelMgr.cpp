@@ -22,6 +22,7 @@
 #include "engine/WebRequest.h"
 #include "match/level/BoardLog_private.h"
 #include "match/level/LevelDigestList.h"
+#include "match/level/LevelFetch_private.h"
 #include "match/level/LevelFile.h"
 
 namespace game {
@@ -29,6 +30,11 @@ namespace game {
 namespace {
 
 namespace fs = std::filesystem;
+using levelFetch::Absolute;
+using levelFetch::Done;
+using levelFetch::Fetch;
+using levelFetch::MatchesDigest;
+using levelFetch::Succeeded;
 
 constexpr const char* kLevelFolder = "Level/";
 // Downloads started per frame by the digest update.
@@ -40,33 +46,12 @@ std::string IdText(int id) {
     return std::to_string(id);
 }
 
-std::string Absolute(const std::string& folder, const std::string& filePath) {
-    std::error_code error;
-    fs::path path = fs::absolute(fs::path(folder + "/" + filePath), error);
-    if (error) path = fs::path(folder + "/" + filePath);
-    return path.lexically_normal().generic_string();
-}
-
 std::string FileUri(const std::string& absolutePath) { return engine::FileUrl(absolutePath); }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
-}
-
-// Hex digits compare without regard to case; a mismatch is logged.
-bool MatchesDigest(const std::string& body, const std::string& digest, const std::string& address) {
-    const std::string actual = SDK::Scripts::Utils::MD5::GetMD5(body);
-    const bool same =
-        actual.size() == digest.size() && std::equal(actual.begin(), actual.end(), digest.begin(), [](char x, char y) {
-            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-        });
-    if (!same) {
-        BoardLog::Error("level file " + address + " refused: its MD5 " + actual + " is not the digest list's '" +
-                        digest + "'; not stored");
-    }
-    return same;
 }
 
 // "{0}Level/{1}/{2}" with the content server root and the switches' version.
@@ -79,20 +64,6 @@ std::string RemoteAddress(const std::string& fileName) {
 // The persistent copy of `fileName` under "Level/", as the web request reads it.
 std::string StoredUri(const std::string& fileName) {
     return FileUri(Absolute(engine::Application::persistentDataPath, kLevelFolder + fileName));
-}
-
-std::shared_ptr<engine::WebRequest> Fetch(const std::string& address) {
-    std::shared_ptr<engine::WebRequest> request = engine::WebRequest::Get(address);
-    request->Send();
-    return request;
-}
-
-engine::WaitUntil Done(const std::shared_ptr<engine::WebRequest>& request) {
-    return engine::WaitUntil{[request] { return request->isDone(); }};
-}
-
-bool Succeeded(const engine::WebRequest& request) {
-    return request.result() == engine::WebRequest::Result::Success;
 }
 
 }  // namespace

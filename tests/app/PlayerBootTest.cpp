@@ -15,51 +15,15 @@
 #include "sdk/HttpManager.h"
 #include "sdk/SDKMgr.h"
 #include "match/play/LevelManager.h"
+#include "tests/app/PlayerFixture.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// Boots the shipped content's boot scene as the player does, and runs frames
-// until the scripts' Main ran (or a bound is reached).
-class PlayerBootTest : public test::EngineTest {
-protected:
-    test::TempDir data;
-    engine::LogCapture log;
-
-    void SetUp() override {
-        EngineTest::SetUp();
-        static const bool registered = [] {
-            game::RegisterPlayerTypes();
-            return true;
-        }();
-        (void)registered;
-        engine::Application::dataPath = test::ContentDir().string();
-        engine::Application::persistentDataPath = data.Path().string();
-        engine::Application::streamingAssetsPath = GAME_CONTENT_BUNDLES;
-        engine::PlayerPrefs::Open(data.Path() / "prefs.db");
-    }
-    void TearDown() override {
-        game::LuaManager::developmentFolder.clear();
-        engine::Application::internetReachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
-        EngineTest::TearDown();
-        game::MessageCenter::ClearAll();
-        engine::PlayerPrefs::Close();
-    }
-
-    /// `loadScene` false: the test loaded the boot scene itself.
-    bool Boot(const std::string& contentServer, bool loadScene = true) {
-        if (loadScene && !engine::SceneManager::LoadScene("Boot").IsValid()) return false;
-        game::AppConfig::ServerUrl = contentServer;
-        for (int i = 0; i < 600 && !log.Contains("Main.lua: Main runs"); ++i) {
-            if (engine::WebRequest::PendingCount() > 0)
-                engine::WebRequest::WaitForAnyCompletion(std::chrono::seconds(5));
-            engine::Player::Tick(1.0f / 60.0f);
-        }
-        return log.Contains("Main.lua: Main runs");
-    }
-};
+// The player booted from the shipped content (tests/app/PlayerFixture.h).
+class PlayerBootTest : public test::PlayerTest {};
 
 TEST_F(PlayerBootTest, UpdatesFromTheContentServerThenRunsMain) {
     test::HttpServer server;

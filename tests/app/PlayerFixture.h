@@ -48,8 +48,9 @@ protected:
     }
 
     /// Runs frames until the scripts' Main ran (or a bound is reached).
-    bool Boot(const std::string& contentServer) {
-        if (!engine::SceneManager::LoadScene("Boot").IsValid()) return false;
+    /// `loadScene` false: the test loaded the boot scene itself.
+    bool Boot(const std::string& contentServer, bool loadScene = true) {
+        if (loadScene && !engine::SceneManager::LoadScene("Boot").IsValid()) return false;
         game::AppConfig::ServerUrl = contentServer;
         for (int i = 0; i < 600 && !log.Contains("Main.lua: Main runs"); ++i) TickWeb();
         return log.Contains("Main.lua: Main runs");
