@@ -227,12 +227,14 @@ int IsNull(lua_State* L) {
     return check.Return(1);
 }
 
+#if GAME_LUA_STACK_CHECK
 // A Raw function with its stack checked; upvalue 1 holds the function.
 int CheckedRaw(lua_State* L) {
     lua_CFunction fn = *static_cast<lua_CFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
     StackCheck check(L, "raw binding");
     return check.Return(fn(L));
 }
+#endif
 
 int NewRef(lua_State* L) { return luaL_ref(L, LUA_REGISTRYINDEX); }
 
@@ -590,12 +592,12 @@ int RunGuarded(lua_State* L, int (*fn)(lua_State*)) {
 }
 
 void AddRaw(lua_State* L, ClassInfo& cls, std::string_view name, int (*fn)(lua_State*)) {
-    if constexpr (kStackChecks) {
-        *static_cast<lua_CFunction*>(lua_newuserdata(L, sizeof(lua_CFunction))) = fn;
-        lua_pushcclosure(L, CheckedRaw, 1);
-    } else {
-        lua_pushcfunction(L, fn);
-    }
+#if GAME_LUA_STACK_CHECK
+    *static_cast<lua_CFunction*>(lua_newuserdata(L, sizeof(lua_CFunction))) = fn;
+    lua_pushcclosure(L, CheckedRaw, 1);
+#else
+    lua_pushcfunction(L, fn);
+#endif
     SetClassValue(L, cls, name);
 }
 
