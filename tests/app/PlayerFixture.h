@@ -15,10 +15,27 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/WebRequest.h"
+#include "engine/lua/LuaState.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace test {
+
+/// The player's own registrations (component types, Lua lists, services),
+/// made once per test process.
+inline void RegisterPlayerOnce() {
+    static const bool registered = [] {
+        game::RegisterPlayerTypes();
+        return true;
+    }();
+    (void)registered;
+}
+
+/// `lua` with the scripting API exactly as the player's VM gets it.
+inline void RegisterPlayerApi(engine::lua::LuaState& lua) {
+    RegisterPlayerOnce();
+    game::LuaManager::RegisterApi(lua);
+}
 
 /// Boots the shipped content's boot scene as the player does, with the
 /// player's own registrations, in a fresh data folder.
@@ -29,11 +46,7 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        static const bool registered = [] {
-            game::RegisterPlayerTypes();
-            return true;
-        }();
-        (void)registered;
+        RegisterPlayerOnce();
         engine::Application::dataPath = ContentDir().string();
         engine::Application::persistentDataPath = data.Path().string();
         engine::Application::streamingAssetsPath = GAME_CONTENT_BUNDLES;

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/lua/LuaManager.h"
 #include "engine/Log.h"
 #include "engine/lua/LuaState.h"
-#include "match/level/BoardLua.h"
 #include "match/level/GridConfig.h"
+#include "tests/app/PlayerFixture.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -17,8 +16,7 @@ protected:
     engine::lua::LuaState lua;
     void SetUp() override {
         EngineTest::SetUp();
-        game::LuaManager::RegisterApi(lua);
-        game::RegisterBoardLua(lua);
+        test::RegisterPlayerApi(lua);
     }
     void Run(const char* script) {
         engine::LogCapture log;

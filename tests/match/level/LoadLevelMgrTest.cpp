@@ -20,8 +20,8 @@
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
 #include "engine/lua/LuaState.h"
-#include "match/level/BoardLua.h"
 #include "match/level/LoadLevelMgr.h"
+#include "tests/app/PlayerFixture.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TestSupport.h"
@@ -443,7 +443,7 @@ class LoadLevelLuaTest : public LoadLevelTest {
 protected:
     void SetUp() override {
         LoadLevelTest::SetUp();
-        game::RegisterBoardLua(lua);
+        test::RegisterPlayerApi(lua);
     }
     std::string Eval(const std::string& expression) {
         EXPECT_TRUE(lua.DoString("function __eval() return tostring(" + expression + ") end"));
