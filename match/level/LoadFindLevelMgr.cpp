@@ -172,27 +172,7 @@ engine::Routine LoadFindLevelMgr::ICheckVersion() {
 }
 
 engine::Routine LoadFindLevelMgr::LoadOriginFileToPersistent(std::string fileName, ResultCallback callback) {
-    if (!engine::PathRule::IsPlainFileName(fileName)) {
-        BoardLog::Error("LoadOriginFileToPersistent refused '" + fileName + "': a plain file name is needed");
-        if (callback) callback(false);
-        co_return;
-    }
-    const std::string address = RemoteAddress("Cfg", fileName);
-    const std::shared_ptr<engine::WebRequest> request = Fetch(address);
-    co_await Done(request);
-    if (!Succeeded(*request)) {
-        BoardLog::Error("error:" + request->error() + ",file=" + address);
-        if (callback) callback(false);
-        co_return;
-    }
-    const std::string path = StoredPath(kCfgFolder + fileName);
-    if (!Store(path, request->data())) {
-        BoardLog::Error("关卡写入失败..." + path);
-        if (callback) callback(false);
-        co_return;
-    }
-    if (callback) callback(true);
-    BoardLog::Error("关卡写入成功..." + path);
+    return IStoreRemoteFile(false, std::move(fileName), std::move(callback));
 }
 
 engine::Routine LoadFindLevelMgr::LoadPathCfg(TextCallback callback) {
@@ -300,12 +280,20 @@ void LoadFindLevelMgr::OnLevelStored(const std::shared_ptr<Update>& update, bool
 }
 
 engine::Routine LoadFindLevelMgr::LoadOriginFileToPersistentLevel(std::string fileName, ResultCallback callback) {
+    return IStoreRemoteFile(true, std::move(fileName), std::move(callback));
+}
+
+// One download of the configuration folder ("Cfg") or of the level table
+// ("Level") into its stored folder. A level file the current list names is
+// stored only when its MD5 matches; after a level write the cache is refilled.
+engine::Routine LoadFindLevelMgr::IStoreRemoteFile(bool level, std::string fileName, ResultCallback callback) {
     if (!engine::PathRule::IsPlainFileName(fileName)) {
-        BoardLog::Error("LoadOriginFileToPersistentLevel refused '" + fileName + "': a plain file name is needed");
+        BoardLog::Error(std::string(level ? "LoadOriginFileToPersistentLevel" : "LoadOriginFileToPersistent") +
+                        " refused '" + fileName + "': a plain file name is needed");
         if (callback) callback(false);
         co_return;
     }
-    const std::string address = RemoteAddress("Level", fileName);
+    const std::string address = RemoteAddress(level ? "Level" : "Cfg", fileName);
     const std::shared_ptr<engine::WebRequest> request = Fetch(address);
     co_await Done(request);
     if (!Succeeded(*request)) {
@@ -313,18 +301,19 @@ engine::Routine LoadFindLevelMgr::LoadOriginFileToPersistentLevel(std::string fi
         if (callback) callback(false);
         co_return;
     }
-    if (const std::optional<int> id = LevelFileId(fileName)) {
+    if (const std::optional<int> id = level ? LevelFileId(fileName) : std::nullopt) {
         const auto digest = remoteDigests_.find(*id);
         if (digest != remoteDigests_.end() && !levelFetch::MatchesDigest(request->text(), digest->second, address)) {
             if (callback) callback(false);
             co_return;
         }
     }
-    const std::string path = StoredPath(kLevelFolder + fileName);
+    const std::string path = StoredPath((level ? kLevelFolder : kCfgFolder) + fileName);
     const bool ok = Store(path, request->data());
     if (callback) callback(ok);
-    BoardLog::Error((ok ? "找茬关卡写入成功..." : "找茬关卡写入失败...") + path);
-    StartCoroutine(CoachLevel());
+    const char* line = level ? (ok ? "找茬关卡写入成功..." : "找茬关卡写入失败...") : (ok ? "关卡写入成功..." : "关卡写入失败...");
+    BoardLog::Error(line + path);
+    if (level) StartCoroutine(CoachLevel());
 }
 
 engine::Routine LoadFindLevelMgr::CoachLevel() {

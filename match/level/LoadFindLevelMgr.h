@@ -96,6 +96,7 @@ public:
 
 private:
     struct Update;
+    engine::Routine IStoreRemoteFile(bool level, std::string fileName, ResultCallback callback);
     void OnLevelStored(const std::shared_ptr<Update>& update, bool ok);
     engine::GameObject* BuildFromText(const std::optional<std::string>& text, const std::string& source,
                                       engine::Transform* parent);
