@@ -1,8 +1,5 @@
 #include "engine/Material.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <typeindex>
 
 #include <nlohmann/json.hpp>
@@ -99,17 +96,7 @@ std::unique_ptr<Material> Material::Parse(std::string_view text, std::string fal
 }
 
 void Material::RegisterResourceLoader() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    Resources::RegisterLoader(std::type_index(typeid(Material)), ".mat",
-                              [](const std::string& file, const std::string& path) -> std::unique_ptr<Object> {
-                                  std::ifstream in(file, std::ios::binary);
-                                  if (!in) return nullptr;
-                                  const std::string text((std::istreambuf_iterator<char>(in)),
-                                                         std::istreambuf_iterator<char>());
-                                  return Parse(text, std::filesystem::path(path).filename().string(), file);
-                              });
+    Resources::RegisterTextLoader<Material>(".mat");
 }
 
 }  // namespace engine

@@ -86,6 +86,16 @@ std::string Resources::Root() {
     return (std::filesystem::path(Application::dataPath) / "Resources").string();
 }
 
+std::optional<std::string> Resources::ReadText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Resources::FileName(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
 void Resources::RegisterLoader(std::type_index type, const std::string& extension, Loader loader) {
     State().loaders.push_back({type, extension, std::move(loader)});
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -40,6 +41,25 @@ public:
 
     /// Registers how files with `extension` (".wav") become assets of `type`.
     static void RegisterLoader(std::type_index type, const std::string& extension, Loader loader);
+    /// Registers files with `extension` as assets of T read from their text:
+    /// `T::Parse(text, file name without folder, file)`, once per process.
+    template <class T>
+    static void RegisterTextLoader(const std::string& extension) {
+        static const bool registered = [&] {
+            RegisterLoader(std::type_index(typeid(T)), extension,
+                           [](const std::string& file, const std::string& path) -> std::unique_ptr<Object> {
+                               const std::optional<std::string> text = ReadText(file);
+                               if (!text) return nullptr;
+                               return T::Parse(*text, FileName(path), file);
+                           });
+            return true;
+        }();
+        (void)registered;
+    }
+    /// The whole file as text; none when it cannot be read.
+    static std::optional<std::string> ReadText(const std::string& file);
+    /// The last segment of a resource path ("a/b" gives "b").
+    static std::string FileName(const std::string& path);
 
     /// Forgets one cached asset (a template object is destroyed).
     static void UnloadAsset(const Object* asset);

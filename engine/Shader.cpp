@@ -3,9 +3,6 @@
 // Shaders are found by name among the live ones, newest first, as the
 // engine's shader lookup finds the shaders that are loaded.
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <typeindex>
 
 #include <nlohmann/json.hpp>
@@ -107,17 +104,7 @@ std::unique_ptr<Shader> Shader::Parse(std::string_view text, std::string fallbac
 }
 
 void Shader::RegisterResourceLoader() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    Resources::RegisterLoader(std::type_index(typeid(Shader)), ".shader",
-                              [](const std::string& file, const std::string& path) -> std::unique_ptr<Object> {
-                                  std::ifstream in(file, std::ios::binary);
-                                  if (!in) return nullptr;
-                                  const std::string text((std::istreambuf_iterator<char>(in)),
-                                                         std::istreambuf_iterator<char>());
-                                  return Parse(text, std::filesystem::path(path).filename().string(), file);
-                              });
+    Resources::RegisterTextLoader<Shader>(".shader");
 }
 
 }  // namespace engine

@@ -1,8 +1,5 @@
 #include "engine/SpriteAtlas.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <typeindex>
 
 #include <nlohmann/json.hpp>
@@ -54,17 +51,7 @@ bool SpriteAtlas::Owns(const Sprite* sprite) const {
 }
 
 void SpriteAtlas::RegisterResourceLoader() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    Resources::RegisterLoader(std::type_index(typeid(SpriteAtlas)), ".spriteatlas",
-                              [](const std::string& file, const std::string& path) -> std::unique_ptr<Object> {
-                                  std::ifstream in(file, std::ios::binary);
-                                  if (!in) return nullptr;
-                                  const std::string text((std::istreambuf_iterator<char>(in)),
-                                                         std::istreambuf_iterator<char>());
-                                  return Parse(text, std::filesystem::path(path).filename().string(), file);
-                              });
+    Resources::RegisterTextLoader<SpriteAtlas>(".spriteatlas");
 }
 
 }  // namespace engine
