@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchContent.h"
+
 #include "core/config/GameConfig.h"
 #include "core/pools/ObjectPooler.h"
 #include "engine/Application.h"
@@ -28,41 +30,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Content {
+class Content : public bench::BenchContent {
 public:
-    Content() : root_(fs::temp_directory_path() / "board-build-bench") {
-        Write("Resources/Scriptable/PoolSettings.json",
-              R"({"dropItems": [{"poolName": "NORMAL"}],
-                  "others": [{"poolName": "EmptySquare", "objectPath": "Modules/Match/Prefabs/Board/EmptySquare"}]})");
-        Write("Resources/Res/Modules/Match/Prefabs/Board/EmptySquare.prefab",
-              R"({"name": "cell", "components": [{"type": "Match.Square"}]})");
-        Write("Resources/Res/Modules/Match/Prefabs/DropItems/NORMAL.prefab",
-              R"({"name": "piece", "components": [{"type": "TestPiece"}]})");
-        engine::Debug::SetConsoleEnabled(false);
-        engine::Player::Reset();
+    Content()
+        : BenchContent("board-build-bench",
+                       {{"Resources/Scriptable/PoolSettings.json",
+                         R"({"dropItems": [{"poolName": "NORMAL"}],
+                  "others": [{"poolName": "EmptySquare", "objectPath": "Modules/Match/Prefabs/Board/EmptySquare"}]})"},
+                        {"Resources/Res/Modules/Match/Prefabs/Board/EmptySquare.prefab",
+                         R"({"name": "cell", "components": [{"type": "Match.Square"}]})"},
+                        {"Resources/Res/Modules/Match/Prefabs/DropItems/NORMAL.prefab",
+                         R"({"name": "piece", "components": [{"type": "TestPiece"}]})"}}) {
         engine::ComponentRegistry::Register<game::Square>("Match.Square");
         engine::ComponentRegistry::Register<test::TestPiece>("TestPiece");
         game::GridConfig::Init();
-        engine::Application::dataPath = (root_ / "Resources").string();
-        engine::Resources::SetRoot((root_ / "Resources").string());
-        engine::GameObject::Create("Config")->AddComponent<game::GameConfig>()->UseAssetBundle = false;
+        MakeConfig();
     }
-    ~Content() {
-        engine::Player::Reset();
-        engine::Resources::UnloadAll();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    Content(const Content&) = delete;
-    Content& operator=(const Content&) = delete;
-
-private:
-    void Write(const std::string& relative, const char* text) const {
-        const fs::path file = root_ / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
-    fs::path root_;
 };
 
 std::string LevelText() {

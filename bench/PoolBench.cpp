@@ -1,10 +1,10 @@
 // Taking a piece from its pool and giving it back, against instantiating and
 // destroying the same template (with the frame that carries the destruction).
 
-#include <filesystem>
-#include <fstream>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchContent.h"
 
 #include "core/config/GameConfig.h"
 #include "core/pools/ObjectPooler.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr const char* kPiece = R"({
   "name": "NORMAL",
@@ -25,33 +24,15 @@ constexpr const char* kPiece = R"({
 })";
 
 /// A resources folder with one piece pool, read in development mode.
-class Content {
+class Content : public bench::BenchContent {
 public:
-    Content() : root_(fs::temp_directory_path() / "pool-bench") {
-        Write("Resources/Scriptable/PoolSettings.json", R"({"dropItems": [{"poolName": "NORMAL", "amountToPool": 8}]})");
-        Write("Resources/Res/Modules/Match/Prefabs/DropItems/NORMAL.prefab", kPiece);
-        engine::Debug::SetConsoleEnabled(false);
-        engine::Player::Reset();
-        engine::Application::dataPath = (root_ / "Resources").string();
-        engine::Resources::SetRoot((root_ / "Resources").string());
-        engine::GameObject::Create("Config")->AddComponent<game::GameConfig>()->UseAssetBundle = false;
+    Content()
+        : BenchContent("pool-bench",
+                       {{"Resources/Scriptable/PoolSettings.json",
+                         R"({"dropItems": [{"poolName": "NORMAL", "amountToPool": 8}]})"},
+                        {"Resources/Res/Modules/Match/Prefabs/DropItems/NORMAL.prefab", kPiece}}) {
+        MakeConfig();
     }
-    ~Content() {
-        engine::Player::Reset();
-        engine::Resources::UnloadAll();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    Content(const Content&) = delete;
-    Content& operator=(const Content&) = delete;
-
-private:
-    void Write(const std::string& relative, const char* text) const {
-        const fs::path file = root_ / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
-    fs::path root_;
 };
 
 constexpr float kFrame = 1.0f / 60.0f;
