@@ -32,20 +32,12 @@ void RegisterGameConfigLua(engine::lua::LuaState& lua) {
             "soundSetting",
             [](const GameConfig& self) { return JsonTable{JsonTable::Json::parse(self.soundSetting.dump())}; },
             [](GameConfig& self, const engine::lua::LuaRef& value) {
-                lua_State* L = value.State();
-                if (!L) {
+                if (!value.State()) {
                     self.soundSetting = nullptr;
                     return;
                 }
-                // Leaves the stack as found on every path out, a thrown error included.
-                struct RestoreTop {
-                    lua_State* L;
-                    int top;
-                    ~RestoreTop() { lua_settop(L, top); }
-                } restore{L, lua_gettop(L)};
-                value.Push(L);
                 const JsonTable::Json current = JsonTable::Json::parse(self.soundSetting.dump());
-                self.soundSetting = nlohmann::json::parse(JsonTable::FromLua(L, -1, &current).dump());
+                self.soundSetting = nlohmann::json::parse(JsonTable::FromRef(value, &current).dump());
             })
         .Field("IsOGame", &GameConfig::IsOGame)
         .Field("useLog", &GameConfig::useLog)

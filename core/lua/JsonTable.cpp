@@ -164,4 +164,16 @@ Json JsonTable::FromLua(lua_State* L, int index, const Json* shape) {
     }
 }
 
+JsonTable::Json JsonTable::FromRef(const engine::lua::LuaRef& value, const Json* shape) {
+    lua_State* L = value.State();
+    if (!L) return nullptr;
+    struct RestoreTop {
+        lua_State* L;
+        int top;
+        ~RestoreTop() { lua_settop(L, top); }
+    } restore{L, lua_gettop(L)};
+    value.Push(L);
+    return FromLua(L, -1, shape);
+}
+
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/lua/LuaRef.h"
 #include "engine/lua/Stack.h"
 
 struct lua_State;
@@ -25,6 +26,9 @@ struct JsonTable {
     /// stack as found, for values JSON cannot hold (functions, objects), bad
     /// keys and deep nesting.
     static Json FromLua(lua_State* L, int index, const Json* shape);
+    /// FromLua of a held Lua value; the stack is left as found on every path
+    /// out, a thrown error included. Null for a value of a closed VM.
+    static Json FromRef(const engine::lua::LuaRef& value, const Json* shape);
 };
 
 }  // namespace game

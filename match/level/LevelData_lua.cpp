@@ -29,20 +29,12 @@ JsonTable ReadMember(const LevelData& self, const char* key) {
 
 template <auto Member>
 void WriteMember(LevelData& self, const char* key, const engine::lua::LuaRef& value) {
-    lua_State* L = value.State();
-    if (!L) throw engine::lua::ScriptError(std::string("LevelData.") + key + " expects a table");
+    if (!value.State()) throw engine::lua::ScriptError(std::string("LevelData.") + key + " expects a table");
     Json patch = Json::object();
     {
         Json whole = JsonRecord::Write(self);
         auto current = whole.find(key);
-        // Leaves the stack as found on every path out, a thrown error included.
-        struct RestoreTop {
-            lua_State* L;
-            int top;
-            ~RestoreTop() { lua_settop(L, top); }
-        } restore{L, lua_gettop(L)};
-        value.Push(L);
-        patch[key] = JsonTable::FromLua(L, -1, current == whole.end() ? nullptr : &*current);
+        patch[key] = JsonTable::FromRef(value, current == whole.end() ? nullptr : &*current);
     }
     LevelData scratch;
     scratch.*Member = {};
