@@ -48,7 +48,7 @@ TEST_F(ItemTest, InitDataMakesAPooledPieceReusableAgain) {
     EXPECT_TRUE(gate->CanBePooled());
     EXPECT_TRUE(item->CanJoinMatch());
     EXPECT_EQ(item->fallSpeed, 1.0f) << "minSpeed";
-    EXPECT_EQ(item->NextType, game::ElementID::Normal_3);
+    EXPECT_EQ(item->NextType, item->elementId) << "no change pending";
 }
 
 }  // namespace
