@@ -6,6 +6,7 @@
 #include "match/board/Square.h"
 #include "match/pieces/Item.h"
 #include "match/play/AI.h"
+#include "match/play/GuideCtrl.h"
 #include "match/play/LevelManager.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void RegisterMatchComponents() {
     engine::ComponentRegistry::Register<CameraManager>("Match.CameraManager");
     engine::ComponentRegistry::Register<LevelManager>("Match.LevelManager");
     engine::ComponentRegistry::Register<AI>("Match.AI");
+    GuideCtrl::Register();
 }
 
 }  // namespace game
