@@ -53,9 +53,9 @@ protected:
         fs::create_directories(res / "Res" / "Modules");
         fs::create_directories(res / "Scriptable");
         fs::copy(ContentDir() / "Resources" / "Modules" / "Match", res / "Res" / "Modules" / "Match",
-                 fs::copy_options::recursive);
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::copy(ContentDir() / "Resources" / "Scriptable" / "PoolSettings.json",
-                 res / "Scriptable" / "PoolSettings.json");
+                 res / "Scriptable" / "PoolSettings.json", fs::copy_options::overwrite_existing);
         // The player registers it with its resource manager.
         engine::SpriteAtlas::RegisterResourceLoader();
         game::GridConfig::Init();
