@@ -53,7 +53,9 @@ void SetImageShown(engine::Image* image, const engine::GameObject* owner, bool s
 
 }  // namespace
 
-void TargetItem::Register() { engine::ComponentRegistry::Register<TargetItem>("Match.TargetItem"); }
+void TargetItem::Register() {
+    engine::ComponentRegistry::Register<TargetItem>("Match.TargetItem");
+}
 
 void TargetItem::Deserialize(const engine::SerializedObject& fields) {
     trailingEffect = fields.ReadObject("trailingEffect");
@@ -88,7 +90,9 @@ void TargetItem::OnDisable() {
     LeaveFlyingItems();
 }
 
-void TargetItem::OnDestroy() { LeaveFlyingItems(); }
+void TargetItem::OnDestroy() {
+    LeaveFlyingItems();
+}
 
 void TargetItem::LeaveFlyingItems() {
     LevelManager* lm = LevelManager::Ins();
@@ -260,8 +264,8 @@ std::vector<glm::vec3> TargetItem::BuildPath(glm::vec3 from, glm::vec3 to, const
     const float h = offsetX < 0.0f ? -lm.pathOffsetHValue : lm.pathOffsetHValue;
     const glm::vec3 middle(from.x + h, from.y + offsetY * lm.pathOffsetV, 0.0f);
     std::vector<glm::vec3> path = Utils::GetBezierPath(from, glm::vec3(middle.x, from.y, 0.0f), middle, firstWayCount);
-    const std::vector<glm::vec3> second = Utils::GetBezierPath(
-        middle, glm::vec3(middle.x, to.y - firstOffsetY * lm.ctrlVPer, 0.0f), to, secondWayCount);
+    const std::vector<glm::vec3> second =
+        Utils::GetBezierPath(middle, glm::vec3(middle.x, to.y - firstOffsetY * lm.ctrlVPer, 0.0f), to, secondWayCount);
     path.insert(path.end(), second.begin(), second.end());
     return path;
 }
@@ -351,7 +355,8 @@ void TargetItem::RotateOnWay(float duration) {
     LevelManager* lm = LevelManager::Ins();
     const float angle = elementId == 2113 ? 5.0f : (lm ? lm->targetRotateAngle : 25.0f);
     const int sequence = engine::Tween::Sequence();
-    engine::Tween::Append(sequence, engine::Tween::DORotate(transform(), glm::vec3(0.0f, 0.0f, angle), duration / 3.0f));
+    engine::Tween::Append(sequence,
+                          engine::Tween::DORotate(transform(), glm::vec3(0.0f, 0.0f, angle), duration / 3.0f));
     engine::Tween::Append(sequence,
                           engine::Tween::DORotate(transform(), glm::vec3(0.0f, 0.0f, -angle), duration * 2.0f / 3.0f));
 }
