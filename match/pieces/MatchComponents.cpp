@@ -13,6 +13,7 @@
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
 #include "match/pieces/effects/SplashParticles.h"
 #include "match/play/AI.h"
+#include "match/play/GuideCtrl.h"
 #include "match/play/LevelManager.h"
 
 namespace game {
@@ -31,6 +32,7 @@ void RegisterMatchComponents() {
     engine::ComponentRegistry::Register<CameraManager>("Match.CameraManager");
     engine::ComponentRegistry::Register<LevelManager>("Match.LevelManager");
     engine::ComponentRegistry::Register<AI>("Match.AI");
+    GuideCtrl::Register();
 }
 
 }  // namespace game
