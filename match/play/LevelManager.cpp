@@ -120,7 +120,8 @@ void SetUpCurtains(LevelManager& /*lm*/) {}
 void CountFlyBomb(LevelManager& /*lm*/, BoardItem* /*piece*/) {}
 void CountClean(LevelManager& /*lm*/, BoardItem* /*piece*/) {}
 void TurnIntoNextType(BoardItem* /*item*/, bool /*checkTarget*/) {}
-// Flies a streak-reward icon from `slot` to `piece`; false when no icon can fly (the reward lands at once).
+// Flies a streak-reward icon from `slot` to `piece`; false when no icon can
+// fly (the reward then lands at once).
 bool FlyStreakReward(LevelManager& /*lm*/, int /*propId*/, BoardItem* /*piece*/, engine::Transform* /*slot*/,
                      const std::function<void()>& /*landed*/) {
     return false;
