@@ -12,6 +12,7 @@
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/EngineComponents.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Player.h"
@@ -59,6 +60,7 @@ protected:
     void SetUp() override {
         RecordTest::SetUp();
         static const bool registered = [] {
+            engine::RegisterEngineComponents();
             engine::ComponentRegistry::Register<game::Square>("Match.Square");
             engine::ComponentRegistry::Register<game::FieldBoard>("Match.FieldBoard");
             engine::ComponentRegistry::Register<ProbePiece>("ProbePiece");
