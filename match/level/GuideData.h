@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/util/JsonRecord.h"
@@ -73,6 +75,12 @@ struct GuideData {
         fingerParam.clear();
         guidePos.clear();
     }
+
+    /// Reads a step script (a JSON array of steps; numbers and texts convert).
+    /// A text that is not such an array, or a step with an unknown enumeration
+    /// value or a `guidePos` without two entries, is logged once naming
+    /// `source` and gives none.
+    static std::optional<std::vector<GuideData>> ReadList(std::string_view text, const std::string& source);
 };
 
 }  // namespace game

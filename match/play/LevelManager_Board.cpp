@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "match/board/BoardHost.h"
 #include "match/play/AI.h"
+#include "match/play/GuideManager.h"
 #include "match/play/LevelManager.h"
 
 namespace game {
@@ -47,8 +48,13 @@ public:
     void SetNailRandom(int seed) override { owner_.nailRandom.emplace(seed); }
     void SetFishRandom(int seed) override { owner_.fishRnd.emplace(seed); }
     void SetIncubateLeftCount(int count) override { owner_.incubateLeftCount = count; }
-    int CurGuideFingerEvent() const override { return 0; }
-    void DoGuideAction(int /*fingerEvent*/, const std::vector<int>& /*values*/) override {}
+    int CurGuideFingerEvent() const override {
+        const GuideData* step = GuideManager::Ins().GetCurGuideData();
+        return step ? static_cast<int>(step->fingerEvent) : 0;
+    }
+    void DoGuideAction(int fingerEvent, const std::vector<int>& values) override {
+        GuideManager::Ins().DoGuideAction(static_cast<FingerEvent>(fingerEvent), values);
+    }
 
 private:
     // A prop whose effect cannot run must not leave the board blocked.

@@ -2,6 +2,9 @@
 
 namespace game {
 
-void RegisterPlayLua(engine::lua::LuaState& lua) { RegisterLevelManagerLua(lua); }
+void RegisterPlayLua(engine::lua::LuaState& lua) {
+    RegisterLevelManagerLua(lua);
+    RegisterGuideManagerLua(lua);
+}
 
 }  // namespace game

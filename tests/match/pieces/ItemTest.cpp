@@ -47,7 +47,7 @@ TEST_F(ItemTest, InitDataMakesAPooledPieceReusableAgain) {
     item->InitData(1003, true);
     EXPECT_TRUE(gate->CanBePooled());
     EXPECT_TRUE(item->CanJoinMatch());
-    EXPECT_EQ(item->fallSpeed, 0.0f);
+    EXPECT_EQ(item->fallSpeed, 1.0f) << "minSpeed";
     EXPECT_EQ(item->NextType, game::ElementID::Normal_3);
 }
 
