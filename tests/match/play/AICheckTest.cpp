@@ -179,7 +179,8 @@ TEST_F(AICheckTest, WithoutThreePiecesOfAColourTheGameIsOver) {
         Frames(60);
         EXPECT_EQ(lm->GameStatus(), c.state);
         EXPECT_FALSE(ai->exchanging);
-        EXPECT_FALSE(lm->BlockTouch()) << "a lone rainbow leaves touch open";
+        // Game over keeps touch blocked; a lone rainbow gives it back.
+        EXPECT_EQ(lm->BlockTouch(), !c.loneRainbow);
         ai->ResetAIState();
     }
 }
