@@ -4,7 +4,14 @@
 #include "match/board/CameraManager.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
+#include "match/pieces/IColorableComponent.h"
 #include "match/pieces/Item.h"
+#include "match/pieces/ItemSimple.h"
+#include "match/pieces/effects/BaseParticle.h"
+#include "match/pieces/effects/MultiBase.h"
+#include "match/pieces/effects/ParticleTexCtrl.h"
+#include "match/pieces/effects/SimpleItemPSCtrl.h"
+#include "match/pieces/effects/SplashParticles.h"
 #include "match/play/AI.h"
 #include "match/play/GuideCtrl.h"
 #include "match/play/LevelManager.h"
@@ -13,6 +20,13 @@ namespace game {
 
 void RegisterMatchComponents() {
     Item::Register();
+    ItemSimple::Register();
+    IColorableComponent::Register();
+    BaseParticle::Register();
+    ParticleTexCtrl::Register();
+    MultiBase::Register();
+    SimpleItemPSCtrl::Register();
+    SplashParticles::Register();
     engine::ComponentRegistry::Register<Square>("Match.Square");
     engine::ComponentRegistry::Register<FieldBoard>("Match.FieldBoard");
     engine::ComponentRegistry::Register<CameraManager>("Match.CameraManager");

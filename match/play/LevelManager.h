@@ -202,8 +202,8 @@ public:
     float maxInvalidValue = 0.0f;
 
     // ---- input and moves --------------------------------------------------
-    BaseElement* lastTouchedItem = nullptr;
-    BaseElement* lastClickItem = nullptr;
+    engine::Ref<BaseElement> lastTouchedItem;
+    engine::Ref<BaseElement> lastClickItem;
     float lastClickTime = 0.0f;
     glm::vec3 mousePos{0.0f};
     bool isHighlight = false;
@@ -319,7 +319,8 @@ public:
     engine::GameObject* PlayParticleEffect(const std::string& tag, glm::vec3 position, float lifetime,
                                            Callback callback);
     void PlayCheerEffect(Square* square, int index);
-    int PianoNoteIndex() const { return pianoNoteIndex; }
+    /// The current note; it advances 0.02 s later.
+    int PianoNoteIndex();
     void SetPianoNoteIndex(int value);
     int GetPianoNoteIndex();
     int GetParticleRandomSeed();
@@ -418,9 +419,24 @@ public:
 
 protected:
     void Awake() override;
+    /// The per-frame touch handling (LevelManager_Input.cpp).
+    void Update() override;
     void OnDestroy() override;
 
 private:
+    // State announcements: a state set while another is still being set or
+    // announced is announced after it, so listeners hear the current state last.
+    std::vector<GameState> pendingStates_;
+    int statusDepth_ = 0;
+    bool announcingStates_ = false;
+    engine::Coroutine comboStop_;
+    void OnLevelLoaded(int level, std::shared_ptr<LevelData> data, const Callback& callback);
+    void SlideBoardIn();
+    void OnBoardShown();
+    void OnPress();
+    void OnRelease();
+    void LandStreakReward(int propId, BoardItem* piece, std::shared_ptr<int> left);
+
     // The board's view of the controller (LevelManager_Board.cpp).
     std::shared_ptr<BoardHost> boardLink_;
     // The level the difficulty state points into; its pointers are used only
