@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 #include <CLI/CLI.hpp>
 
@@ -40,6 +41,18 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
                    "content server URL for updates (default: none, play offline from the local bundles)");
     cli.add_option("--lua", options.lua, "run the Lua scripts from this folder (development mode)");
     cli.add_flag("--events", options.events, "print every dispatched event: event <key> <payload as JSON array>");
+    int level = 0;
+    int seed = 0;
+    auto* levelOption = cli.add_option("--level", level, "play this level of the content (its id)")
+                            ->check(CLI::PositiveNumber);
+    auto* levelFileOption =
+        cli.add_option("--level-file", options.levelFile, "play this level file (a level file anywhere)");
+    levelOption->excludes(levelFileOption);
+    auto* seedOption = cli.add_option("--seed", seed, "board seed; also seeds the engine's shared random source");
+    cli.add_flag("--autoplay", options.autoplay, "make the hint engine's moves until the level's result");
+    cli.add_option("--runs", options.runs, "with --autoplay: play seeds S to S+N-1 and print the win rate")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -47,6 +60,18 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
         return std::nullopt;
     }
     if (*secondsOption) options.seconds = seconds;
+    if (*levelOption) options.level = level;
+    if (*seedOption) options.seed = seed;
+    if (options.autoplay && !options.level && options.levelFile.empty()) {
+        std::cerr << "--autoplay needs --level ID or --level-file PATH\n";
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (options.runs > 1 && !options.autoplay) {
+        std::cerr << "--runs needs --autoplay\n";
+        exitCode = 2;
+        return std::nullopt;
+    }
     return options;
 }
 

@@ -3,9 +3,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <iostream>
+#include <set>
 
+#include "app/AutoPlay.h"
 #include "app/Boot.h"
+#include "match/level/LevelData.h"
 #include "app/PlayerOptions.h"
 #include "core/config/AppConfig.h"
 #include "core/config/GameConfig.h"
@@ -75,6 +79,64 @@ void PrintEvents() {
     });
 }
 
+// Plays the chosen level with the chosen seeds; the exit code.
+int PlayLevels(const game::PlayerOptions& options) {
+    game::LevelSource source;
+    source.file = options.levelFile;
+    source.id = options.level.value_or(0);
+    std::string error;
+    const std::shared_ptr<game::LevelData> level = game::ReadPlayableLevel(source, error);
+    if (!level) {
+        std::cout << "player: cannot play " << (source.file.empty() ? "the level" : "'" + source.file + "'") << ": "
+                  << error << std::endl;
+        return 5;
+    }
+    const std::string name = source.file.empty() ? "level " + std::to_string(source.id) : source.file;
+    int first = options.seed.value_or(level->randomSeed);
+    if (first == -1)
+        first = static_cast<int>(std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff);
+    game::AutoPlayer::Settings settings;
+    settings.dt = options.dt;
+    settings.printBoards = options.runs == 1;
+    game::AutoPlayer player(std::cout, settings);
+    int wins = 0;
+    long movesUsed = 0;
+    int results = 0;
+    for (int i = 0; i < options.runs; ++i) {
+        const int seed = first + i;
+        if (options.runs == 1) std::cout << "play " << name << " seed " << seed << std::endl;
+        // The engine log is kept out of the boards; its errors are summed up after the run.
+        engine::LogCapture log(false);
+        const game::PlayResult result = player.Play(*level, seed, options.autoplay, name);
+        std::set<std::string> errors;
+        for (const engine::LogEntry& e : log.Entries())
+            if (e.type == engine::LogType::Error || e.type == engine::LogType::Exception) errors.insert(e.message);
+        int shown = 0;
+        for (const std::string& e : errors)
+            if (shown++ < 5) std::cerr << "log error: " << engine::Debug::Clip(e, 300) << "\n";
+        if (result.end == game::PlayResult::End::Unplayable) {
+            std::cout << "player: cannot play '" << name << "': " << result.message << std::endl;
+            return 5;
+        }
+        if (!options.autoplay) continue;
+        if (options.runs > 1) std::cout << "seed " << seed << ": ";
+        std::cout << game::AutoPlayer::ResultLine(result) << std::endl;
+        if (result.end == game::PlayResult::End::Stuck) {
+            std::cout << "player: " << name << " seed " << seed << " stopped: " << result.message << std::endl;
+            return 6;
+        }
+        ++results;
+        if (result.end == game::PlayResult::End::Win) ++wins;
+        movesUsed += result.movesUsed;
+    }
+    if (options.autoplay && options.runs > 1) {
+        std::cout << "win rate: " << wins << "/" << results << " (" << (results ? 100 * wins / results : 0)
+                  << "%), mean moves used: " << (results ? static_cast<double>(movesUsed) / results : 0.0)
+                  << std::endl;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,16 +186,27 @@ int main(int argc, char** argv) {
     if (game::GameConfig* config = game::GameConfig::Instance(); config && !options->contentServer.empty())
         config->CDNRootPath = game::AppConfig::ServerUrl;
 
+    const bool playLevel = options->level || !options->levelFile.empty();
     int frames = options->frames;
     if (options->seconds) frames = static_cast<int>(std::ceil(*options->seconds / options->dt - 1e-4f));
-    for (int i = 0; i < frames && !engine::Application::QuitRequested(); ++i) {
+    // A level is played once the scripts' Main ran.
+    if (playLevel) frames = 600;
+    for (int i = 0; i < frames && !engine::Application::QuitRequested() && !(playLevel && reachedMain); ++i) {
         // Simulated frames outrun the network: give a pending request a moment to answer.
         if (engine::WebRequest::PendingCount() > 0) engine::WebRequest::WaitForAnyCompletion(std::chrono::milliseconds(200));
         engine::Player::Tick(options->dt);
         checkMain();
     }
 
-    engine::Debug::Log("player: stopped after " + std::to_string(engine::Time::frameCount()) + " frames, " +
+    int playExit = 0;
+    if (playLevel && reachedMain && !engine::Application::QuitRequested()) {
+        engine::Debug::SetConsoleEnabled(false);
+        playExit = PlayLevels(*options);
+        engine::Debug::SetConsoleEnabled(true);
+    }
+
+    if (!playLevel)
+        engine::Debug::Log("player: stopped after " + std::to_string(engine::Time::frameCount()) + " frames, " +
                        std::to_string(engine::Time::time()) + " s");
     const bool quit = engine::Application::QuitRequested();
     std::string whyNoMain;
@@ -146,5 +219,5 @@ int main(int argc, char** argv) {
         engine::Debug::LogError("player: the game never reached Main: " + whyNoMain);
         return 4;
     }
-    return 0;
+    return playExit;
 }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/events/MessageCenter.h"
+#include "core/log/LogCtrl.h"
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "core/resources/ResManager.h"
@@ -13,10 +14,10 @@
 #include "core/util/CSExtention.h"
 #include "engine/Animator.h"
 #include "engine/CanvasGroup.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
-#include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
@@ -24,6 +25,7 @@
 #include "match/level/GridConfig.h"
 #include "match/level/Utils.h"
 #include "match/play/AI.h"
+#include "match/play/GuideManager.h"
 #include "match/play/LevelManager.h"
 
 namespace game {
@@ -68,6 +70,14 @@ void TargetItem::Deserialize(const engine::SerializedObject& fields) {
     fields.Read("secondWayCount", secondWayCount);
 }
 
+void TargetItem::OnCloned(const engine::CloneMap& map) {
+    trailingEffect = map.Remap(trailingEffect);
+    anim = map.Remap(anim);
+    imgIcon = map.Remap(imgIcon);
+    imgShader = map.Remap(imgShader);
+    otherRoot = map.Remap(otherRoot);
+}
+
 void TargetItem::OnEnable() {
     if (engine::Transform* root = otherRoot.Get()) root->SetLocalScale(glm::vec3(1.0f));
     SetImageShown(imgIcon.Get(), gameObject(), true);
@@ -107,6 +117,11 @@ void TargetItem::SetIcon(const std::string& spriteName) {
     if (engine::Image* shadow = imgShader.Get()) shadow->sprite = sprite;
 }
 
+void TargetItem::FitImages(float width) {
+    if (engine::Image* icon = imgIcon.Get()) CSExtention::AutoScale(icon, width);
+    if (engine::Image* shadow = imgShader.Get()) CSExtention::AutoScale(shadow, width);
+}
+
 void TargetItem::ReorderByIndex() {
     LevelManager* lm = LevelManager::Ins();
     if (!lm) return;
@@ -132,7 +147,7 @@ void TargetItem::SetTarget(int elemId, int delayFrame, int itemIndex, bool prepa
     flyItemType = FlyItemType::Target;
     elementId = elemId;
     if (!lm) {
-        engine::Debug::LogError("TargetItem: no level controller for the flight of " + std::to_string(elemId));
+        LogCtrl::LogError("TargetItem: no level controller for the flight of " + std::to_string(elemId));
         DestroySelf();
         return;
     }
@@ -141,7 +156,7 @@ void TargetItem::SetTarget(int elemId, int delayFrame, int itemIndex, bool prepa
     auto cell = lm->targetCells.find(elemId);
     if (!cellAnim || cell == lm->targetCells.end() || !cell->second.Get()) {
         // Without its target cell the icon cannot fly; it must not hold the level end.
-        engine::Debug::LogError("TargetItem: no target cell registered for " + std::to_string(elemId));
+        LogCtrl::LogError("TargetItem: no target cell registered for " + std::to_string(elemId));
         DestroySelf();
         return;
     }
@@ -154,10 +169,7 @@ void TargetItem::SetTarget(int elemId, int delayFrame, int itemIndex, bool prepa
     }
     SetIcon(element->icon);
     targetPos = cell->second->position();
-    if (prepare) {
-        CSExtention::AutoScale(imgIcon.Get(), lm->cellWidth);
-        CSExtention::AutoScale(imgShader.Get(), lm->cellWidth);
-    }
+    if (prepare) FitImages(lm->cellWidth);
     isPrepare = prepare;
     speed = lm->flyToLevelTargetSpeed;
     ReorderByIndex();
@@ -239,7 +251,7 @@ void TargetItem::SetOtherTarget(engine::Transform* obj, glm::vec3 target, engine
     engine::Animator* cellAnim = lm ? AnimatorOf(lm->targetAnims, elemId) : nullptr;
     if (!cellAnim) {
         // Nowhere to fly: hand the carried object back through the callback at once.
-        engine::Debug::LogError("TargetItem: no target cell registered for " + std::to_string(elemId));
+        LogCtrl::LogError("TargetItem: no target cell registered for " + std::to_string(elemId));
         DestroySelf();
         return;
     }
@@ -386,6 +398,7 @@ void TargetItem::DestroySelf() {
         MessageCenter::Dispatch("RefreshTarget", elementId);
         LeaveFlyingItems();
         if (lm->flyingItems.empty()) {
+            if (!lm->targetCells.empty() && lm->IsBoardStable(false)) GuideManager::Ins().StartGuide(nullptr, nullptr);
             if (lm->IsGameOver()) {
                 engine::Ref<LevelManager> level(lm);
                 lm->DelayCall(0.3f, [level] {

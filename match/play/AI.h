@@ -9,6 +9,7 @@
 
 #include "core/util/SingletonMono.h"
 #include "engine/Coroutine.h"
+#include "engine/Object.h"
 #include "match/board/Combine.h"
 
 namespace game {
@@ -71,6 +72,13 @@ public:
 
 private:
     void AddTip(const Combine& combine, Square* switchSq);
+    /// The piece's hint animation toward (x right, y up); (0, 0) in place.
+    static void PlayTip(BoardItem* item, int x, int y);
+    /// Falls back to the previous plan when a reshuffle finds no placement.
+    void EndExchangeWithoutMove();
+
+    /// The piece the running hint lifted.
+    engine::Ref<BoardItem> lastTipMoved_;
 };
 
 }  // namespace game

@@ -37,7 +37,9 @@
 #include "match/board/FieldBoard.h"
 #include "match/level/GuideData.h"
 #include "match/level/LoadLevelMgr.h"
+#include "match/pieces/Item.h"
 #include "match/play/AI.h"
+#include "match/play/GuideManager.h"
 #include "match/play/LevelReportSdk.h"
 
 namespace game {
@@ -111,16 +113,22 @@ int StreakTimes() {
 // their own; the flow reaches them through these.
 
 void CheckMovesLater() {}
-const GuideData* BoardGuideStep() { return nullptr; }
-void StartBoardGuide() {}
-bool IsGuidingNow() { return false; }
+
+// The tutorial's current step when it belongs to the board.
+const GuideData* BoardGuideStep() {
+    const GuideData* step = GuideManager::Ins().GetCurGuideData();
+    return step && step->scene == GuideScene::Game ? step : nullptr;
+}
 void CheckWinLoseOnState(LevelManager& /*lm*/) {}
 bool BoardIsStable(LevelManager& /*lm*/) { return true; }
 void SetUpCurtains(LevelManager& /*lm*/) {}
 void CountFlyBomb(LevelManager& /*lm*/, BoardItem* /*piece*/) {}
 void CountClean(LevelManager& /*lm*/, BoardItem* /*piece*/) {}
-void TurnIntoNextType(BoardItem* /*item*/, bool /*checkTarget*/) {}
-// Flies a streak-reward icon from `slot` to `piece`; false when no icon can fly (the reward lands at once).
+void TurnIntoNextType(BoardItem* item, bool checkTarget) {
+    if (auto* piece = dynamic_cast<Item*>(item)) piece->ChangeType(nullptr, checkTarget, false);
+}
+// Flies a streak-reward icon from `slot` to `piece`; false when no icon can
+// fly (the reward then lands at once).
 bool FlyStreakReward(LevelManager& /*lm*/, int /*propId*/, BoardItem* /*piece*/, engine::Transform* /*slot*/,
                      const std::function<void()>& /*landed*/) {
     return false;
@@ -418,7 +426,7 @@ void LevelManager::OnBoardShown() {
     if (step) {
         SetGameStatus(GameState::Tutorial);
         if (step->highlightType == HighlightType::Board || step->highlightType == HighlightType::Element)
-            StartBoardGuide();
+            GuideManager::Ins().StartGuide();
         else
             MessageCenter::Dispatch("CheckGuideData");
     } else {
@@ -463,7 +471,7 @@ void LevelManager::AddPropToBoard(const std::vector<int>* curAddProps, bool isRe
         }
         waitStepToAddProp = true;
     }
-    SetGameStatus(IsGuidingNow() ? GameState::Tutorial : GameState::Playing);
+    SetGameStatus(GuideManager::Ins().IsGuiding() ? GameState::Tutorial : GameState::Playing);
 }
 
 engine::Routine LevelManager::IDelayPlaying(std::vector<int> curAddProps, bool isRevive) {

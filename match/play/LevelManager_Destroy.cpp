@@ -19,6 +19,8 @@
 #include "match/board/BoardItem.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
+#include "match/pieces/Item.h"
+#include "match/pieces/effects/BaseParticle.h"
 #include "match/play/LevelManager.h"
 
 namespace game {
@@ -66,10 +68,15 @@ void CountClean(LevelManager& /*lm*/, BoardItem* /*item*/, bool /*isTrigger*/, B
 void CountHourEnergy(LevelManager& /*lm*/, BoardItem* /*item*/, BoardItem* /*center*/, bool /*add*/) {}
 void CountFlyBomb(LevelManager& /*lm*/, BoardItem* /*item*/, bool /*isTrigger*/) {}
 // A piece of a special-forming group slides to `pos`; with `change` it then becomes its NextType.
-void SlideToCenter(BoardItem* /*item*/, glm::vec3 /*pos*/, bool /*change*/) {}
-// Starts a pooled effect object with the particle component.
-void PlayPooledParticle(engine::GameObject* /*go*/, float /*lifetime*/, const LevelManager::Callback& callback) {
-    if (callback) callback();
+void SlideToCenter(BoardItem* item, glm::vec3 pos, bool change) {
+    if (auto* piece = dynamic_cast<Item*>(item)) piece->MoveToCenter(pos, change);
+}
+
+void PlayPooledParticle(engine::GameObject* go, float lifetime, LevelManager::Callback callback) {
+    BaseParticle* particle = go->GetComponent<BaseParticle>();
+    if (!particle) particle = go->AddComponent<BaseParticle>();
+    particle->SetLifeTime(lifetime);
+    particle->PlayEffect(std::move(callback));
 }
 bool StartLineSweep(engine::GameObject* /*go*/, Square* /*center*/, bool /*isHori*/, int /*instanceId*/,
                     bool /*withRange*/, bool /*spreadable*/) {
@@ -262,7 +269,7 @@ engine::GameObject* LevelManager::PlayParticleEffect(const std::string& tag, glm
     engine::GameObject* go = pooler ? pooler->GetPooledObject(tag, true, false) : nullptr;
     if (!go) return nullptr;
     go->transform()->SetPosition(position);
-    PlayPooledParticle(go, lifetime, callback);
+    PlayPooledParticle(go, lifetime, std::move(callback));
     return go;
 }
 

@@ -24,6 +24,7 @@
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
 #include "match/level/LevelType.h"
+#include "match/play/GuideManager.h"
 #include "match/play/LevelManager.h"
 
 namespace game {
@@ -91,7 +92,7 @@ bool ForAnchor() {
 // ---- what other shares of the controller answer ----------------------------
 
 // The tutorial's veto on touching a cell.
-bool GuideAllowsCell(int /*cellIndex*/) { return true; }
+bool GuideAllowsCell(int cellIndex) { return GuideManager::Ins().CanMoveItem({cellIndex}); }
 bool LevelIsOver(const LevelManager& /*lm*/) { return false; }
 
 }  // namespace

@@ -1,0 +1,345 @@
+#include "app/AutoPlay.h"
+
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+#include <string_view>
+#include <utility>
+
+#include "app/BoardText.h"
+#include "core/events/BaseMsg.h"
+#include "core/events/MessageCenter.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Player.h"
+#include "engine/Random.h"
+#include "engine/Transform.h"
+#include "match/board/BoardItem.h"
+#include "match/board/Combine.h"
+#include "match/board/FieldBoard.h"
+#include "match/board/Square.h"
+#include "match/level/LevelData.h"
+#include "match/level/LevelFile.h"
+#include "match/level/LoadLevelMgr.h"
+#include "match/play/AI.h"
+#include "match/play/LevelManager.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kRainbow = 1105;
+constexpr int kLookFrames = 120;
+constexpr int kMaxRefused = 8;
+
+// The first error line of `log` without its time and frame stamps, else `fallback`.
+std::string FirstError(const engine::LogCapture& log, const std::string& fallback) {
+    for (const engine::LogEntry& e : log.Entries()) {
+        if (e.type != engine::LogType::Error && e.type != engine::LogType::Exception) continue;
+        std::string_view text = e.message;
+        while (!text.empty() && text.front() == '[' && text.find(']') != std::string_view::npos) {
+            text.remove_prefix(text.find(']') + 1);
+        }
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+        return engine::Debug::Clip(text, 300);
+    }
+    return fallback;
+}
+
+std::string Cell(const Square* sq) { return std::to_string(sq->col) + "," + std::to_string(sq->row); }
+
+}  // namespace
+
+std::shared_ptr<LevelData> ReadPlayableLevel(const LevelSource& source, std::string& error) {
+    std::string name;
+    std::string text;
+    if (!source.file.empty()) {
+        name = source.file;
+        std::ifstream in(source.file, std::ios::binary);
+        if (!in) {
+            error = "level file '" + source.file + "' cannot be read";
+            return nullptr;
+        }
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        name = "level " + std::to_string(source.id);
+        const std::string path = engine::Application::dataPath + "/Resources/Level/" + std::to_string(source.id) +
+                                 ".json";
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            error = "the content has no level " + std::to_string(source.id) + " (" + path + ")";
+            return nullptr;
+        }
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    engine::LogCapture log(true);
+    std::unique_ptr<LevelData> level = LevelFile::Read(text, name);
+    if (!level) {
+        error = FirstError(log, name + " is not a level file");
+        return nullptr;
+    }
+    return std::shared_ptr<LevelData>(std::move(level));
+}
+
+struct AutoPlayer::Run {
+    std::string levelName;
+    bool autoplay = false;
+    std::optional<bool> won;
+    bool settled = false;
+    /// Moves used when the last move was made, and how many refused moves
+    /// followed on the same board (the next tip is tried then).
+    int stepsAtMove = -1;
+    int refused = 0;
+    PlayResult result;
+};
+
+AutoPlayer::AutoPlayer(std::ostream& out, Settings settings) : out_(out), settings_(settings) {}
+
+AutoPlayer::~AutoPlayer() = default;
+
+void AutoPlayer::EnsureScene() {
+    if (root_.Get() && LevelManager::Ins()) return;
+    engine::GameObject* root = engine::GameObject::Create("Match");
+    root_ = root;
+    LevelManager* lm = root->AddComponent<LevelManager>();
+    engine::GameObject* rig = engine::GameObject::Create("BoardRig");
+    rig->transform()->SetParent(root->transform(), false);
+    engine::GameObject* cameraObject = engine::GameObject::Create("GameCamera");
+    cameraObject->transform()->SetParent(rig->transform(), false);
+    cameraObject->transform()->SetLocalPosition({0.0f, 0.0f, -10.0f});
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 8.0f;
+    lm->gameCamera = camera;
+    engine::GameObject* fieldRoot = engine::GameObject::Create("FieldRoot");
+    fieldRoot->transform()->SetParent(root->transform(), false);
+    lm->fieldRoot = fieldRoot->transform();
+}
+
+bool AutoPlayer::StartLevel(const std::shared_ptr<LevelData>& level, std::string& error) {
+    LevelManager* lm = LevelManager::Ins();
+    LoadLevelMgr* loader = LoadLevelMgr::Ins();
+    if (!lm || !loader) {
+        error = "no level controller or level loader";
+        return false;
+    }
+    engine::LogCapture log(true);
+    if (!lm->field) {
+        engine::GameObject* board = engine::GameObject::Create("FieldBoard");
+        board->transform()->SetParent(lm->fieldRoot.Get(), false);
+        lm->field = board->AddComponent<FieldBoard>();
+    }
+    // The loader hands out this copy (seed included) as the level's record.
+    const bool saved = loader->checkComplete;
+    loader->checkComplete = true;
+    loader->SaveLevelCache(level->id, level);
+    loader->checkComplete = saved;
+    bool built = false;
+    lm->LoadLevel(level->id, [&built] { built = true; });
+    if (!built) {
+        error = FirstError(log, "the board could not be built");
+        return false;
+    }
+    lm->ShowGameBoard(nullptr);
+    return true;
+}
+
+PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, const std::string& levelName) {
+    Run run;
+    run.levelName = levelName;
+    run.autoplay = autoplay;
+    pending_.clear();
+    EnsureScene();
+    auto level = std::make_shared<LevelData>(source.DeepClone());
+    level->randomSeed = seed;
+    engine::Random::InitState(static_cast<std::uint32_t>(seed));
+
+    const MsgListener onResult([&run](BaseMsg& msg) {
+        if (!run.won && msg.args && !msg.args->empty()) run.won = (*msg.args)[0].AsBool();
+    });
+    // The board is shown as it settles, before the state acts on it.
+    const MsgListener onRoundOver([this, &run](BaseMsg&) {
+        run.settled = true;
+        if (settings_.printBoards) PrintBoard(run);
+    });
+    MessageCenter::Add("ShowGameResult", onResult);
+    MessageCenter::Add("RoundOver", onRoundOver);
+    struct Unlisten {
+        const MsgListener& a;
+        const MsgListener& b;
+        ~Unlisten() {
+            MessageCenter::Remove("ShowGameResult", a);
+            MessageCenter::Remove("RoundOver", b);
+        }
+    } unlisten{onResult, onRoundOver};
+
+    std::string error;
+    if (!StartLevel(level, error)) {
+        run.result.end = PlayResult::End::Unplayable;
+        run.result.message = error;
+        return run.result;
+    }
+    int sinceMove = 0;
+    bool moved = false;
+    for (int frame = 0; frame < settings_.levelFrames; ++frame) {
+        if (!pending_.empty()) {
+            const auto [phase, pos] = pending_.front();
+            pending_.pop_front();
+            engine::Touch touch;
+            touch.position = pos;
+            touch.phase = phase;
+            engine::Input::AddTouch(touch);
+        }
+        engine::Player::Tick(settings_.dt);
+        ++sinceMove;
+        LevelManager* lm = LevelManager::Ins();
+        AI* ai = AI::Ins();
+        if (!lm || !lm->field) {
+            run.result.end = PlayResult::End::Stuck;
+            run.result.message = "the level controller went away";
+            return run.result;
+        }
+        run.result.movesUsed = lm->curUseSteps;
+        run.result.score = lm->levelCoinNum;
+        if (run.won) {
+            run.result.end = *run.won ? PlayResult::End::Win : PlayResult::End::Lose;
+            return run.result;
+        }
+        if (lm->GameStatus() == GameState::GameOver) {
+            run.result.end = PlayResult::End::Lose;
+            run.result.message = "no move possible";
+            return run.result;
+        }
+        if (!autoplay) {
+            // Without moves the board is shown once settled, or after a short bound.
+            if (run.settled) return run.result;
+            if (frame >= kLookFrames) {
+                if (settings_.printBoards) PrintBoard(run);
+                return run.result;
+            }
+            continue;
+        }
+        if (run.settled && pending_.empty()) {
+            run.settled = false;
+            if (moved) run.refused = lm->curUseSteps == run.stepsAtMove ? run.refused + 1 : 0;
+            moved = false;
+            sinceMove = 0;
+            if (run.refused > kMaxRefused) {
+                run.result.end = PlayResult::End::Stuck;
+                run.result.message = "the board refused " + std::to_string(run.refused) + " moves in a row";
+                return run.result;
+            }
+        }
+        const bool ready = !moved && pending_.empty() && ai && ai->checking && !ai->exchanging &&
+                           !ai->isWaitingForCheck && lm->GameStatus() == GameState::Playing && !lm->BlockTouch() &&
+                           lm->IsBoardStable(true);
+        if (ready && MakeMove(run)) {
+            run.stepsAtMove = lm->curUseSteps;
+            moved = true;
+            sinceMove = 0;
+        }
+        if (sinceMove > settings_.settleFrames) {
+            run.result.end = PlayResult::End::Stuck;
+            std::ostringstream why;
+            why << "the board did not settle within " << settings_.settleFrames << " frames after move "
+                << run.result.moves.size() << " (state " << static_cast<int>(lm->GameStatus()) << ")";
+            run.result.message = why.str();
+            return run.result;
+        }
+    }
+    run.result.end = PlayResult::End::Stuck;
+    run.result.message = "no result within " + std::to_string(settings_.levelFrames) + " frames";
+    return run.result;
+}
+
+bool AutoPlayer::MakeMove(Run& run) {
+    AI* ai = AI::Ins();
+    const std::vector<CombineTip>& tips =
+        !ai->targetTip.empty() ? ai->targetTip : !ai->bombTip.empty() ? ai->bombTip : ai->threeTip;
+    if (!tips.empty()) {
+        const CombineTip& tip = tips[static_cast<std::size_t>(run.refused) % tips.size()];
+        if (!tip.switchSquare || !tip.center) return false;
+        run.result.moves.push_back(Cell(tip.switchSquare) + ">" + Cell(tip.center));
+        if (settings_.printBoards)
+            out_ << "move " << run.result.moves.size() << ": " << run.result.moves.back() << "\n";
+        Swipe(tip.switchSquare, tip.center);
+        return true;
+    }
+    // Only specials can be used: fire the first one (a rainbow by a swap).
+    LevelManager* lm = LevelManager::Ins();
+    for (Square* sq : lm->field->nonEmtpySquares) {
+        BoardItem* item = sq->Item();
+        if (!item || !item->isBomb || !sq->CanGoOutAndTouch()) continue;
+        if (item->elementIntId == kRainbow) {
+            for (Square* n : {sq->GetNeighborRight(), sq->GetNeighborLeft(), sq->GetNeighborBottom(),
+                              sq->GetNeighborTop()}) {
+                if (!n || !n->Item() || !n->CanGoOutAndTouch()) continue;
+                run.result.moves.push_back(Cell(sq) + ">" + Cell(n));
+                if (settings_.printBoards)
+                    out_ << "move " << run.result.moves.size() << ": " << run.result.moves.back() << "\n";
+                Swipe(sq, n);
+                return true;
+            }
+            continue;
+        }
+        run.result.moves.push_back(Cell(sq));
+        if (settings_.printBoards) out_ << "move " << run.result.moves.size() << ": tap " << Cell(sq) << "\n";
+        Tap(sq);
+        return true;
+    }
+    return false;
+}
+
+void AutoPlayer::Touch(engine::TouchPhase phase, Square* at) {
+    LevelManager* lm = LevelManager::Ins();
+    engine::Camera* camera = lm ? lm->gameCamera.Get() : nullptr;
+    if (!camera || !at) return;
+    const glm::vec3 screen = camera->WorldToScreenPoint(at->transform()->position());
+    pending_.emplace_back(phase, glm::vec2(screen.x, screen.y));
+}
+
+void AutoPlayer::Swipe(Square* from, Square* to) {
+    Touch(engine::TouchPhase::Began, from);
+    Touch(engine::TouchPhase::Moved, to);
+    Touch(engine::TouchPhase::Moved, to);
+    Touch(engine::TouchPhase::Ended, to);
+}
+
+void AutoPlayer::Tap(Square* at) {
+    Touch(engine::TouchPhase::Began, at);
+    Touch(engine::TouchPhase::Ended, at);
+}
+
+void AutoPlayer::PrintBoard(const Run& run) {
+    LevelManager* lm = LevelManager::Ins();
+    if (!legendPrinted_) {
+        out_ << BoardLegend() << "\n";
+        legendPrinted_ = true;
+    }
+    out_ << BoardText(*lm->field);
+    out_ << "moves left: " << lm->limitStep << "  targets:";
+    if (lm->levelTargets)
+        for (const auto& [id, left] : *lm->levelTargets) out_ << " " << id << "x" << left;
+    out_ << "\n";
+    (void)run;
+}
+
+std::string AutoPlayer::ResultLine(const PlayResult& result) {
+    std::ostringstream line;
+    switch (result.end) {
+        case PlayResult::End::Win: line << "result: win"; break;
+        case PlayResult::End::Lose: line << "result: lose"; break;
+        case PlayResult::End::Stuck: line << "result: none"; break;
+        case PlayResult::End::Unplayable: line << "result: none"; break;
+    }
+    line << " moves " << result.movesUsed << " score " << result.score;
+    if (!result.message.empty()) line << " (" << result.message << ")";
+    return line.str();
+}
+
+}  // namespace game

@@ -1,0 +1,113 @@
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+struct PlayerRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+PlayerRun Player(const fs::path& data, const std::string& options) {
+    const std::string command = std::string(GAME_PLAYER) + " --content '" + test::ContentDir().string() +
+                                "' --data '" + data.string() + "' " + options + " 2>&1";
+    PlayerRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> block{};
+    while (std::fgets(block.data(), block.size(), pipe)) run.output += block.data();
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+Json ContentLevel(int id) {
+    return Json::parse(test::ReadFile(test::ContentDir() / "Resources" / "Level" / (std::to_string(id) + ".json")));
+}
+
+// A level file that cannot be played ends the player with one line naming the
+// file and the field, and exit code 5.
+TEST(PlayLevelTest, AnUnplayableLevelFileEndsThePlayerWithTheFileAndTheField) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* why;
+    };
+    Json tooTall = ContentLevel(1);
+    tooTall["boardSize"]["row"] = 20;
+    Json unknown = ContentLevel(1);
+    unknown["initElements"][3] = 4242;
+    Json noFill = ContentLevel(1);
+    // Fixed pieces that already lie three in a row: no first fill without a match exists.
+    for (auto& e : noFill["initElements"]) e = 1001;
+    const Case cases[] = {
+        {"not JSON", "{\"id\": 1, ", "not valid JSON"},
+        {"board that does not fit", tooTall.dump(), "boardSize.row"},
+        {"unknown element", unknown.dump(), "initElements[3]"},
+        {"no fill possible", noFill.dump(), "no first fill"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path file = dir.Write("levels/broken.json", c.text);
+        const PlayerRun run = Player(dir.Path() / "data", "--level-file '" + file.string() + "' --autoplay");
+        EXPECT_EQ(run.exitCode, 5) << run.output;
+        const std::string line = "player: cannot play '" + file.string() + "': ";
+        const auto at = run.output.find(line);
+        ASSERT_NE(at, std::string::npos) << run.output;
+        const std::string rest = run.output.substr(at, run.output.find('\n', at) - at);
+        EXPECT_NE(rest.find(c.why), std::string::npos) << rest;
+    }
+}
+
+TEST(PlayLevelTest, LevelOptionsAreCheckedBeforeTheBoot) {
+    struct Case {
+        const char* options;
+        int exitCode;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"--autoplay", 2, "--autoplay needs --level ID or --level-file PATH"},
+        {"--level 1 --runs 3", 2, "--runs needs --autoplay"},
+        {"--level 1 --level-file x.json", 108, "--level excludes --level-file"},
+        {"--level 99 --autoplay", 5, "the content has no level 99"},
+        {"--level-file /no/such/level.json --autoplay", 5, "'/no/such/level.json' cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        test::TempDir dir;
+        const PlayerRun run = Player(dir.Path() / "data", c.options);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.why), std::string::npos) << run.output;
+    }
+}
+
+TEST(PlayLevelTest, WithoutAutoplayTheBuiltBoardIsPrintedWithTheLegend) {
+    test::TempDir dir;
+    const PlayerRun run = Player(dir.Path() / "data", "--level 2");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("play level 2 seed 2002"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("legend: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("moves left: 30  targets: 2001x16"), std::string::npos) << run.output;
+    // Level 2 is 8x8 without its four corners.
+    const auto first = run.output.find("legend: ");
+    const auto boardStart = run.output.find('\n', first) + 1;
+    const std::string firstRow = run.output.substr(boardStart, run.output.find('\n', boardStart) - boardStart);
+    EXPECT_EQ(firstRow.size(), 8u) << run.output;
+    EXPECT_EQ(firstRow.front(), ' ');
+    EXPECT_EQ(firstRow.back(), ' ');
+}
+
+}  // namespace
