@@ -8,6 +8,7 @@
 #include "core/timers/vp_Timer.h"
 #include "match/board/Combine.h"
 #include "match/board/GameState.h"
+#include "match/play/AI.h"
 #include "match/play/LevelManager.h"
 
 namespace game::item_detail {
@@ -85,6 +86,6 @@ inline bool MousePosition(glm::vec3& out) {
     out = lm->GetMousePosition();
     return true;
 }
-inline void CheckPossibleCombines(bool /*delayCheck*/) {}
+inline void CheckPossibleCombines(bool delayCheck) { AI::Ins()->CheckPossibleCombines(delayCheck); }
 
 }  // namespace game::item_detail
