@@ -71,7 +71,7 @@ TEST_F(BaseParticleTest, AnEffectDeactivatesItselfAfterItsLifetimeAndCallsBackOn
     int calls = 0;
     fx->PlayEffect([&] { ++calls; });
     EXPECT_TRUE(fx->particleSystems[0]->isPlaying());
-    Frames(20);  // 0.33 s
+    Frames(20);                        // 0.33 s
     fx->PlayEffect([&] { ++calls; });  // played again: the end moves
     Frames(25);
     EXPECT_TRUE(fx->gameObject()->activeSelf());
@@ -115,7 +115,8 @@ TEST_F(BaseParticleTest, TheTextureEffectPicksItsColourCellTopRowFirst) {
         int index;
         float x, y;
     };
-    for (const Case& c : {Case{0, 0.0f, 0.5f}, Case{2, 2.0f / 3.0f, 0.5f}, Case{3, 0.0f, 0.0f}, Case{5, 2.0f / 3.0f, 0.0f}}) {
+    for (const Case& c :
+         {Case{0, 0.0f, 0.5f}, Case{2, 2.0f / 3.0f, 0.5f}, Case{3, 0.0f, 0.0f}, Case{5, 2.0f / 3.0f, 0.0f}}) {
         fx->SetColor(c.index);
         const glm::vec4 st = material->GetVector("_MainTexture_ST");
         EXPECT_FLOAT_EQ(st.z, c.x) << c.index;
