@@ -94,6 +94,22 @@ TEST_F(BombItemTest, TapFiresAFreeSpecialForOneMove) {
     }
 }
 
+TEST_F(BombItemTest, LineBombSwappedIntoAnEmptyCellFiresThereForOneMove) {
+    Board(kBoard);
+    ItemStriped* bomb = Bomb(1, 1, 1102);
+    ASSERT_NE(bomb, nullptr);
+    Square* empty = Empty(2, 1);
+    bomb->dragThis = true;
+    bomb->SwitchCor(empty);
+    EXPECT_EQ(lm->curUseSteps, 1);
+    EXPECT_EQ(empty->Item(), bomb);
+    EXPECT_FALSE(bomb->triggered);  // it goes off when the slide ends
+    Seconds(0.2f);
+    EXPECT_EQ(bomb->square, empty);
+    EXPECT_EQ(bomb->transform()->position(), empty->transform()->position());
+    EXPECT_TRUE(bomb->triggered);
+}
+
 TEST_F(BombItemTest, PairWithAKindNotBuiltIsDroppedWithALog) {
     Board(kBoard);
     ItemStriped* bomb = Bomb(1, 1, 1102);
