@@ -162,7 +162,11 @@ protected:
     engine::Routine IFallToSquare(Square* nextSquare);
 
 private:
-    engine::Routine IDelayFall(float delayTime);
+    /// Deactivates the object into its pool and forgets the cell (it holds a replacement).
+    void ReturnToPool();
+    void ScheduleCheckCombines(float delay);
+
+    bool colorSync_ = false;
 };
 
 }  // namespace game

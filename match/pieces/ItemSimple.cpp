@@ -1,26 +1,194 @@
 #include "match/pieces/ItemSimple.h"
 
+#include <string>
+#include <vector>
+
+#include "core/pools/ObjectPooler.h"
+#include "core/pools/PoolObjName.h"
+#include "core/sound/SoundKey.h"
+#include "core/sound/SoundManager.h"
+#include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/SerializedObject.h"
+#include "engine/Transform.h"
+#include "match/board/CombineManager.h"
+#include "match/board/Square.h"
+#include "match/pieces/Item_private.h"
+#include "match/pieces/effects/SimpleItemPSCtrl.h"
+#include "match/play/AI.h"
+#include "match/play/LevelManager.h"
 
 namespace game {
 
-void ItemSimple::Register() { engine::ComponentRegistry::Register<ItemSimple>("Match.ItemSimple"); }
+using item_detail::Delay;
+using item_detail::GetTuning;
+
+namespace {
+
+constexpr int kVinylId = 2261;
+constexpr float kMoveCheckDelay = 0.5f;
+
+}  // namespace
+
+void ItemSimple::Register() {
+    engine::ComponentRegistry::Register<ItemSimple>("Match.ItemSimple");
+}
+
 void ItemSimple::Awake() {
     isNormalItem = true;
     Item::Awake();
+    engine::Transform* marker = transform()->Find("vinyl");
+    srVinyl = marker ? marker->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
 }
-void ItemSimple::InitData() { Item::InitData(); }
-bool ItemSimple::DoClick() { return Item::DoClick(); }
-void ItemSimple::ChangeColor() { Item::ChangeColor(); }
-void ItemSimple::SwitchCor(Square* /*arSquare*/) {}
-void ItemSimple::DestroyCor(bool /*isBombArea*/, bool /*attacked*/) {}
-void ItemSimple::PlayDestroyAnim(int /*layer*/) {}
-void ItemSimple::ShowVinyl() {}
-void ItemSimple::ShowVinylTriggerEffect() {}
-void ItemSimple::ShowDestroyParticle(bool /*isDouble*/) {}
-void ItemSimple::Update() { Item::Update(); }
-engine::Routine ItemSimple::IDestroy(bool /*isBombArea*/) { co_return; }
-void ItemSimple::Deserialize(const engine::SerializedObject& fields) { Item::Deserialize(fields); }
+
+void ItemSimple::InitData() {
+    Item::InitData();
+    withVinyl = false;
+    if (srVinyl) srVinyl->enabled = false;
+}
+
+bool ItemSimple::DoClick() {
+    LevelManager* lm = LevelManager::Ins();
+    if (lm && lm->ChooseId > 0) {
+        if (lm->ChooseId == kVinylId) {
+            ShowVinyl();
+        } else {
+            ChangeItemTypeByElementID(lm->ChooseId);
+        }
+        return false;
+    }
+    return BaseElement::DoClick();
+}
+
+void ItemSimple::ChangeColor() {
+    Item::ChangeColor();
+    elementId = static_cast<ElementID>(Color() + 1001);
+    elementIntId = Color() + 1001;
+}
+
+void ItemSimple::PlayDestroyAnim(int /*layer*/) {
+    if (anim) anim->SetTrigger("destroy");
+}
+
+void ItemSimple::Update() {
+    Item::Update();
+    if (!square || !square->Item() || square->Item() == this) return;
+    engine::Debug::LogError(gameObject()->name + " in " + square->gameObject()->name + " is " +
+                            square->Item()->gameObject()->name);
+    // The cell belongs to the other piece: leave it alone and go back to the pool.
+    square = nullptr;
+    canBePooled = false;
+    ObjectPooler::Ins()->PutBack(gameObject());
+    canBePooled = true;
+}
+
+void ItemSimple::SwitchCor(Square* arSquare) {
+    if (!arSquare || !square) return;
+    BoardItem* partnerBase = arSquare->Item();
+    Item* partner = dynamic_cast<Item*>(partnerBase);
+    if (partnerBase && partnerBase->isBomb) {
+        if (partner) partner->SwitchCor(square);
+        return;
+    }
+    engine::Ref<Square> first(square);
+    engine::Ref<Square> second(arSquare);
+    ChangeSquareRef(arSquare, false);
+    std::vector<Combine> groups;
+    for (Square* cell : {first.Get(), second.Get()}) {
+        Combine c = CombineManager::Ins().GetMatchCombine(cell, true, true, nullptr);
+        if (c.shapeType != ShapeType::None) groups.push_back(c);
+    }
+    if (!groups.empty()) item_detail::ReduceStep(true);
+    engine::Ref<ItemSimple> self(this);
+    engine::Ref<Item> other(partner);
+    const bool hadPartner = partner != nullptr;
+    DoSwitchAnim(partner, [self, other, first, second, groups, hadPartner] {
+        ItemSimple* s = self.Get();
+        if (!s) return;
+        if (groups.empty()) {
+            LuaFramework::SoundManager::PlaySound(SoundKey::MatchFail, 1.0f);
+            s->ChangeSquareRef(first.Get(), false);
+            s->DoSwitchAnim(other.Get(), [self, other, first, second] {
+                ItemSimple* back = self.Get();
+                if (back) back->ResetDrag(other.Get());
+                for (Square* cell : {first.Get(), second.Get()}) {
+                    if (!cell) continue;
+                    if (!cell->Item()) {
+                        cell->CheckItemIsNull(false);
+                    } else {
+                        cell->Item()->CheckFallingDown(0.0f);
+                    }
+                }
+                Delay(kMoveCheckDelay, [] { item_detail::CheckPossibleCombines(true); });
+            });
+            return;
+        }
+        if (!hadPartner && first.Get()) first.Get()->CheckItemIsNull(false);
+        for (const Combine& g : groups) item_detail::DestroyCombine(g, true);
+        s->ResetDrag(other.Get());
+    });
+}
+
+void ItemSimple::DestroyCor(bool isBombArea, bool /*attacked*/) {
+    if (partOfBomb || destroying) return;
+    destroying = true;
+    StartCoroutine(IDestroy(isBombArea));
+}
+
+engine::Routine ItemSimple::IDestroy(bool isBombArea) {
+    const float eliminateTime = GetTuning().eliminateTime;
+    bool quick = false;
+    quick = item_detail::CheckTarget(this, true);
+    quick = quick || isBombArea;
+    ShowVinylTriggerEffect();
+    if (quick) {
+        if (anim) anim->SetEnabled(false);
+        ShowDestroyParticle(true);
+        BaseElement::HideSprite();
+        co_await engine::WaitForSeconds{eliminateTime};
+    } else {
+        PlayDestroyAnim(0);
+        co_await engine::WaitForSeconds{eliminateTime * 2.0f / 3.0f};
+        ShowDestroyParticle(false);
+        co_await engine::WaitForSeconds{eliminateTime / 3.0f};
+    }
+    DestroyBehaviour();
+}
+
+void ItemSimple::ShowVinyl() {
+    withVinyl = true;
+    if (srVinyl) srVinyl->enabled = true;
+}
+
+void ItemSimple::ShowVinylTriggerEffect() {
+    if (!withVinyl) return;
+    withVinyl = false;
+    if (srVinyl) srVinyl->enabled = false;
+    engine::GameObject* fx = ObjectPooler::Ins()->GetPooledObject(PoolObjName::VinylTrigger);
+    if (!fx) return;
+    // The vinyl player's burst is not built yet: the effect is left out.
+    engine::Debug::LogWarning("ShowVinylTriggerEffect: the vinyl burst is not available");
+    ObjectPooler::Ins()->PutBack(fx);
+}
+
+void ItemSimple::ShowDestroyParticle(bool isDouble) {
+    const glm::vec3 at = transform()->position();
+    if (engine::GameObject* go = ObjectPooler::Ins()->GetPooledObject(PoolObjName::StoneParticles)) {
+        go->transform()->SetPosition(at);
+        if (auto* ps = go->GetComponent<SimpleItemPSCtrl>()) {
+            ps->ShowParticle(Color(), isDouble);
+        } else {
+            ObjectPooler::Ins()->PutBack(go);
+        }
+    }
+    if (!turning) item_detail::PlayParticleEffect(PoolObjName::NormalDestroyEffect, at, 0.0f);
+}
+
+void ItemSimple::Deserialize(const engine::SerializedObject& fields) {
+    Item::Deserialize(fields);
+}
 
 }  // namespace game

@@ -24,7 +24,9 @@ void Delay(float delay, std::function<void()> fn, vp_Timer::Handle& handle) {
 
 }  // namespace
 
-void BaseParticle::Register() { engine::ComponentRegistry::Register<BaseParticle>("Match.BaseParticle"); }
+void BaseParticle::Register() {
+    engine::ComponentRegistry::Register<BaseParticle>("Match.BaseParticle");
+}
 
 void BaseParticle::Awake() {
     particleSystems = gameObject()->GetComponentsInChildren<engine::ParticleSystem>(false);
@@ -53,18 +55,24 @@ void BaseParticle::PlayEffect(Callback call) {
     if (psLifeTime > 0.0f) {
         handle.Cancel();
         engine::Ref<BaseParticle> self(this);
-        Delay(psLifeTime, [self] {
-            if (BaseParticle* p = self.Get()) p->OnCompleteCall();
-        }, handle);
+        Delay(
+            psLifeTime,
+            [self] {
+                if (BaseParticle* p = self.Get()) p->OnCompleteCall();
+            },
+            handle);
     }
 }
 
 void BaseParticle::StopParticles() {
     for (engine::ParticleSystem* ps : particleSystems) ps->Stop(false);
     engine::Ref<BaseParticle> self(this);
-    Delay(kStopEndDelay, [self] {
-        if (BaseParticle* p = self.Get()) p->OnCompleteCall();
-    }, handle);
+    Delay(
+        kStopEndDelay,
+        [self] {
+            if (BaseParticle* p = self.Get()) p->OnCompleteCall();
+        },
+        handle);
 }
 
 void BaseParticle::OnCompleteCall() {

@@ -6,7 +6,9 @@
 
 namespace game {
 
-void MultiBase::Register() { engine::ComponentRegistry::Register<MultiBase>("Match.MultiBase"); }
+void MultiBase::Register() {
+    engine::ComponentRegistry::Register<MultiBase>("Match.MultiBase");
+}
 
 void MultiBase::Awake() {
     particle = gameObject()->GetComponent<engine::ParticleSystem>();

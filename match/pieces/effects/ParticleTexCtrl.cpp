@@ -8,7 +8,9 @@
 
 namespace game {
 
-void ParticleTexCtrl::Register() { engine::ComponentRegistry::Register<ParticleTexCtrl>("Match.ParticleTexCtrl"); }
+void ParticleTexCtrl::Register() {
+    engine::ComponentRegistry::Register<ParticleTexCtrl>("Match.ParticleTexCtrl");
+}
 
 void ParticleTexCtrl::Deserialize(const engine::SerializedObject& fields) {
     BaseParticle::Deserialize(fields);
@@ -39,8 +41,8 @@ void ParticleTexCtrl::SetColor(int index) {
         engine::Material* mat = renderer ? renderer->sharedMaterial.Get() : nullptr;
         if (!mat) continue;
         // The texture's scale and offset, as the engine keeps them ("_ST": scale xy, offset zw).
-        glm::vec4 st = mat->HasProperty("_MainTexture_ST") ? mat->GetVector("_MainTexture_ST")
-                                                           : glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
+        glm::vec4 st =
+            mat->HasProperty("_MainTexture_ST") ? mat->GetVector("_MainTexture_ST") : glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
         st.z = x;
         st.w = y;
         mat->SetVector("_MainTexture_ST", st);

@@ -14,7 +14,9 @@ constexpr int kFramesPerColor = 4;
 
 }  // namespace
 
-void SimpleItemPSCtrl::Register() { engine::ComponentRegistry::Register<SimpleItemPSCtrl>("Match.SimpleItemPSCtrl"); }
+void SimpleItemPSCtrl::Register() {
+    engine::ComponentRegistry::Register<SimpleItemPSCtrl>("Match.SimpleItemPSCtrl");
+}
 
 void SimpleItemPSCtrl::Deserialize(const engine::SerializedObject& fields) {
     BaseParticle::Deserialize(fields);
@@ -40,7 +42,9 @@ void SimpleItemPSCtrl::OnDestroy() {
     BaseParticle::OnDestroy();
 }
 
-void SimpleItemPSCtrl::ShowParticle(int color, bool /*isDouble*/) { SetColor(color); }
+void SimpleItemPSCtrl::ShowParticle(int color, bool /*isDouble*/) {
+    SetColor(color);
+}
 
 void SimpleItemPSCtrl::SetColor(int index) {
     for (engine::ParticleSystem* ps : multiPs) {

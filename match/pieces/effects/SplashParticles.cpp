@@ -6,7 +6,9 @@
 
 namespace game {
 
-void SplashParticles::Register() { engine::ComponentRegistry::Register<SplashParticles>("Match.SplashParticles"); }
+void SplashParticles::Register() {
+    engine::ComponentRegistry::Register<SplashParticles>("Match.SplashParticles");
+}
 
 void SplashParticles::Awake() {
     BaseParticle::Awake();

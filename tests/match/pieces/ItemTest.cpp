@@ -19,10 +19,14 @@ TEST_F(ItemTest, JoinsMatchesAndFallsOnlyWhenNothingHoldsIt) {
         bool canFall;
     };
     const Case cases[] = {
-        {"free", nullptr, true, true},         {"locked", &Item::locked, false, false},
-        {"falling", &Item::falling, false, false}, {"destroying", &Item::destroying, false, false},
-        {"sliding", &Item::sliding, false, false}, {"part of bomb", &Item::partOfBomb, false, false},
-        {"turning", &Item::turning, false, false}, {"triggered", &Item::triggered, true, false},
+        {"free", nullptr, true, true},
+        {"locked", &Item::locked, false, false},
+        {"falling", &Item::falling, false, false},
+        {"destroying", &Item::destroying, false, false},
+        {"sliding", &Item::sliding, false, false},
+        {"part of bomb", &Item::partOfBomb, false, false},
+        {"turning", &Item::turning, false, false},
+        {"triggered", &Item::triggered, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -48,7 +52,7 @@ TEST_F(ItemTest, InitDataMakesAPooledPieceReusableAgain) {
     EXPECT_TRUE(gate->CanBePooled());
     EXPECT_TRUE(item->CanJoinMatch());
     EXPECT_EQ(item->fallSpeed, 1.0f) << "minSpeed";
-    EXPECT_EQ(item->NextType, game::ElementID::Normal_3);
+    EXPECT_EQ(item->NextType, item->elementId) << "no change pending";
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// Leaves the controller's registry when its object is destroyed from
+// outside (a pooled member going with an object it was parented to).
+#include "match/pieces/obstacles/ObsLetter.h"
+
+#include "match/play/LevelManager.h"
+
+namespace game {
+
+void ObsLetter::OnDestroy() {
+    if (LevelManager* lm = LevelManager::Ins()) lm->RemoveMultiObs(this);
+    BoardObstacle::OnDestroy();
+}
+
+}  // namespace game

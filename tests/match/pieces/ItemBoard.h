@@ -1,0 +1,156 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Boot.h"
+#include "core/config/GameConfig.h"
+#include "core/events/MessageCenter.h"
+#include "core/pools/ObjectPooler.h"
+#include "core/pools/PoolBehaviour.h"
+#include "core/resources/ResManager.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/SpriteAtlas.h"
+#include "engine/Transform.h"
+#include "match/board/CombineManager.h"
+#include "match/board/FieldBoard.h"
+#include "match/board/Square.h"
+#include "match/level/GridConfig.h"
+#include "match/level/LevelFile.h"
+#include "match/pieces/Item.h"
+#include "match/play/LevelManager.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace test {
+
+/// A real board with the shipped piece templates and pool settings (copied
+/// into a resources folder of the test's own), under a real level
+/// controller. Boards are given as text, one letter a cell: 'a' to 'f' the
+/// colours 1001 to 1006; the top row spawns from the shipped level 1's rule.
+class ItemBoardTest : public EngineTest {
+protected:
+    TempDir dir;
+    std::string savedDataPath;
+    game::LevelManager* lm = nullptr;
+    game::FieldBoard* field = nullptr;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        static const bool registered = [] {
+            game::RegisterPlayerTypes();
+            return true;
+        }();
+        (void)registered;
+        namespace fs = std::filesystem;
+        const fs::path res = dir.Path() / "Resources";
+        fs::create_directories(res / "Res" / "Modules");
+        fs::create_directories(res / "Scriptable");
+        fs::copy(ContentDir() / "Resources" / "Modules" / "Match", res / "Res" / "Modules" / "Match",
+                 fs::copy_options::recursive);
+        fs::copy(ContentDir() / "Resources" / "Scriptable" / "PoolSettings.json",
+                 res / "Scriptable" / "PoolSettings.json");
+        // The player registers it with its resource manager.
+        engine::SpriteAtlas::RegisterResourceLoader();
+        game::GridConfig::Init();
+        game::LuaFramework::ResManager::ResetTables();
+        engine::Resources::UnloadAll();
+        savedDataPath = engine::Application::dataPath;
+        engine::Application::dataPath = res.string();
+        engine::Resources::SetRoot(res.string());
+        engine::GameObject::Create("Config")->AddComponent<game::GameConfig>()->UseAssetBundle = false;
+        lm = engine::GameObject::Create("Match")->AddComponent<game::LevelManager>();
+    }
+    void TearDown() override {
+        game::MessageCenter::ClearAll();
+        engine::Resources::UnloadAll();
+        engine::Resources::SetRoot("");
+        engine::Application::dataPath = savedDataPath;
+        EngineTest::TearDown();
+    }
+
+    /// Builds `rows` (all cells fixed) with `seed` and starts play.
+    void Build(const std::vector<std::string>& rows, int seed) {
+        using Json = nlohmann::ordered_json;
+        Json level = Json::parse(ReadFile(ContentDir() / "Resources" / "Level" / "1.json"));
+        const int height = static_cast<int>(rows.size());
+        const int width = static_cast<int>(rows[0].size());
+        level["boardSize"] = {{"row", height}, {"col", width}};
+        level["randomSeed"] = seed;
+        level["target"] = Json::object();
+        level["guideDatas"] = Json::array();
+        Json cells = Json::array();
+        for (const std::string& row : rows)
+            for (char ch : row) cells.push_back(ch >= 'a' && ch <= 'f' ? 1001 + (ch - 'a') : 0);
+        level["initElements"] = cells;
+        Json drops = Json::object();
+        for (int c = 1; c <= width; ++c) drops[std::to_string(c)] = {101};
+        level["dropGridWeight"] = drops;
+        auto data = game::LevelFile::Read(level.dump(), "test");
+        ASSERT_NE(data, nullptr);
+        data->PretreatData();
+        lm->levelData = std::shared_ptr<game::LevelData>(std::move(data));
+        game::LevelManager::SetRnd(seed);
+        field = engine::GameObject::Create("FieldBoard")->AddComponent<game::FieldBoard>();
+        lm->field = field;
+        ASSERT_TRUE(field->CreateField());
+        lm->SetGameStatus(game::GameState::Playing);
+    }
+
+    game::Square* At(int col, int row) const { return field->GetSquare(col, row); }
+    game::Item* ItemAt(int col, int row) const {
+        game::Square* sq = At(col, row);
+        return sq ? dynamic_cast<game::Item*>(sq->Item()) : nullptr;
+    }
+    static glm::vec3 Pos(const game::Square* sq) { return sq->transform()->position(); }
+    static glm::vec3 Pos(const game::Item* item) { return item->transform()->position(); }
+
+    /// The board as letters ('.' an empty cell), row by row.
+    std::vector<std::string> Text() const {
+        std::vector<std::string> out;
+        for (int r = 0; r < field->maxRow; ++r) {
+            std::string row;
+            for (int c = 0; c < field->maxCol; ++c) {
+                const game::Item* item = ItemAt(c, r);
+                row += item ? static_cast<char>('a' + item->elementIntId - 1001) : '.';
+            }
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    /// Every cell holds a resting piece at its cell's position, and no match is left.
+    bool Settled() const {
+        for (game::Square* sq : field->nonEmtpySquares) {
+            auto* item = dynamic_cast<game::Item*>(sq->Item());
+            if (!item || item->falling || item->isDoingFall || item->destroying || item->locked) return false;
+            if (glm::length(Pos(item) - Pos(sq)) > 1e-4f) return false;
+            if (game::CombineManager::Ins().GetMatchCombine(sq, false, false, nullptr).shapeType !=
+                game::ShapeType::None)
+                return false;
+        }
+        return true;
+    }
+
+    /// Members of pool `name` that are out of the pool (active).
+    static int ActiveMembers(const std::string& name) {
+        int n = 0;
+        for (const auto& ref : game::ObjectPooler::Ins()->pooledObjects[name])
+            if (auto* member = ref.Get(); member && member->gameObject()->activeSelf()) ++n;
+        return n;
+    }
+};
+
+/// 7 × 7, no match; swapping (2, 6) and (3, 6) lines up three 'b' in the
+/// bottom row, swapping (4, 6) and (5, 6) makes nothing.
+inline const std::vector<std::string> kBoard{
+    "abcdabc", "cdabcda", "abcdabc", "cdabcda", "abcdabc", "cdabcda", "bbdbacd",
+};
+
+}  // namespace test

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "match/pieces/ItemSimple.h"
+#include "match/pieces/effects/SimpleItemPSCtrl.h"
+#include "tests/match/pieces/ItemBoard.h"
+
+namespace {
+
+using game::Item;
+
+class ItemSimpleTest : public test::ItemBoardTest {};
+
+TEST_F(ItemSimpleTest, TheBoardPlacesColourPiecesFromTheShippedTemplate) {
+    Build(test::kBoard, 7);
+    EXPECT_EQ(Text(), test::kBoard);
+    Item* piece = ItemAt(1, 0);
+    ASSERT_NE(dynamic_cast<game::ItemSimple*>(piece), nullptr);
+    EXPECT_EQ(piece->Color(), 1);
+    EXPECT_EQ(piece->BoardItem::Color(), 1) << "the match search reads the same colour";
+    EXPECT_EQ(piece->elementId, game::ElementID::Normal_2);
+    EXPECT_TRUE(piece->isNormalItem);
+    ASSERT_NE(piece->srGuang, nullptr);
+    EXPECT_EQ(piece->srGuang->color.a, 0.0f);
+    ASSERT_NE(piece->anim, nullptr);
+    EXPECT_TRUE(piece->anim->GetCurrentAnimatorStateInfo(0).IsName("default"));
+    auto* sprite = piece->gameObject()->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(sprite->sprite.Get());
+    EXPECT_EQ(sprite->sprite.Get()->name, "item_2");
+    EXPECT_FALSE(static_cast<game::ItemSimple*>(piece)->srVinyl->enabled);
+}
+
+TEST_F(ItemSimpleTest, ASwapWithoutAMatchSlidesBothPiecesBack) {
+    Build(test::kBoard, 7);
+    Item* a = ItemAt(4, 6);
+    Item* c = ItemAt(5, 6);
+    a->SwitchDirection({-0.5f, 0.02f});  // finger moved right
+    EXPECT_EQ(a->switchDirection, glm::vec2(1.0f, 0.0f));
+    EXPECT_EQ(At(5, 6)->Item(), a) << "cells are exchanged before anything moves";
+    EXPECT_TRUE(a->IsSliding() && c->IsSliding());
+    float furthest = Pos(a).x;
+    for (int i = 0; i < 7; ++i) {
+        Frames(1);
+        furthest = std::max(furthest, Pos(a).x);
+    }
+    EXPECT_NEAR(furthest, Pos(At(5, 6)).x, 0.05f) << "it reached the other cell in 0.1 s";
+    EXPECT_EQ(At(4, 6)->Item(), a) << "no match: the cells are exchanged back";
+    Frames(7);  // and 0.1 s back
+    EXPECT_EQ(Pos(a), Pos(At(4, 6)));
+    EXPECT_EQ(Pos(c), Pos(At(5, 6)));
+    EXPECT_FALSE(a->IsSliding() || c->IsSliding());
+    EXPECT_EQ(a->switchDirection, glm::vec2(0.0f));
+    EXPECT_EQ(Text(), test::kBoard);
+    EXPECT_TRUE(a->anim->GetCurrentAnimatorStateInfo(0).IsName("default"));
+}
+
+TEST_F(ItemSimpleTest, ADragDecidesOnlyOutsideTheDiagonalsAndBeyondTheMinimum) {
+    Build(test::kBoard, 7);
+    struct Case {
+        glm::vec2 delta;
+        glm::vec2 direction;
+    };
+    const float d45 = 0.5f;
+    const Case cases[] = {
+        {{0.05f, 0.05f}, {0, 0}},      // shorter than 0.1
+        {{d45, d45}, {0, 0}},          // the diagonal
+        {{d45 * 1.08f, d45}, {0, 0}},  // within 5 degrees of it
+        {{0.5f, 0.0f}, {-1, 0}},       // finger moved left
+        {{0.0f, -0.5f}, {0, 1}},       // finger moved up
+        {{d45, d45 * 1.3f}, {0, -1}},  // down, outside the band
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.delta.x) + "," + std::to_string(c.delta.y));
+        Item* piece = ItemAt(3, 2);
+        piece->SwitchDirection(c.delta);
+        EXPECT_EQ(piece->switchDirection, c.direction);
+        Frames(20);
+        EXPECT_EQ(Text(), test::kBoard);
+        piece->ResetDrag(nullptr);
+    }
+}
+
+TEST_F(ItemSimpleTest, ADestroyedPiecePlaysItsThreePhasesAndReturnsToThePool) {
+    Build(test::kBoard, 7);
+    auto* piece = static_cast<game::ItemSimple*>(ItemAt(3, 6));
+    const int freeBursts = test::ItemBoardTest::ActiveMembers("StoneParticles");
+    EXPECT_EQ(freeBursts, 0);
+    At(3, 6)->DestroyItem(false, 1002, false);
+    EXPECT_TRUE(piece->Destroying());
+    Frames(1);
+    EXPECT_TRUE(piece->anim->GetCurrentAnimatorStateInfo(0).IsName("destroy"));
+    Frames(7);  // 2/3 of 0.2 s
+    EXPECT_EQ(ActiveMembers("StoneParticles"), 1) << "the burst at 2/3 of the time";
+    EXPECT_TRUE(piece->gameObject()->activeSelf());
+    Frames(5);
+    EXPECT_FALSE(piece->gameObject()->activeSelf()) << "back in its pool";
+    EXPECT_EQ(piece->square, nullptr);
+    EXPECT_TRUE(piece->canBePooled);
+    Frames(120);
+    EXPECT_EQ(ActiveMembers("StoneParticles"), 0) << "the burst ended itself";
+    EXPECT_TRUE(Settled());
+}
+
+}  // namespace
