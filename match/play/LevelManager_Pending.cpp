@@ -1,14 +1,10 @@
 // Stand-ins, until the shares that own them land, for level-controller
-// operations the tutorial and the props call. Weak, so the owners' bodies
+// operations the props call. Weak, so the owners' bodies
 // replace them; this file goes once they are in.
 #include "match/play/LevelManager.h"
 
 namespace game {
 
-[[gnu::weak]] void LevelManager::ShowMask(const std::string&) {}
-[[gnu::weak]] void LevelManager::HideMask() {}
-[[gnu::weak]] void LevelManager::SetBoardHighlight(bool hightlight) { isHighlight = hightlight; }
-[[gnu::weak]] void LevelManager::AddPropToBoard(const std::vector<int>*, bool) {}
 [[gnu::weak]] void LevelManager::AddCleanNum(BoardItem*, bool, BoardItem*) {}
 [[gnu::weak]] void LevelManager::CheckWinLose(const std::string&) {}
 

@@ -34,6 +34,8 @@ protected:
         // Development loads read <data>/Res/<path> below a Resources folder.
         std::filesystem::create_directories(dir.Path() / "Resources");
         std::filesystem::create_directory_symlink(ContentDir() / "Resources", dir.Path() / "Resources" / "Res");
+        std::filesystem::create_directory_symlink(ContentDir() / "Resources" / "Scriptable",
+                                                  dir.Path() / "Resources" / "Scriptable");
         savedDataPath = engine::Application::dataPath;
         engine::Application::dataPath = (dir.Path() / "Resources").string();
         engine::Resources::SetRoot((dir.Path() / "Resources").string());

@@ -272,3 +272,34 @@ TEST_F(GuideManagerTest, ElementStepsLightEveryCellHoldingTheElementWithItsOutli
 }
 
 }  // namespace
+
+namespace {
+
+class GuideManagerLuaTest : public test::PlayerTest {};
+
+TEST_F(GuideManagerLuaTest, TheScriptsDriveTheTutorialThroughThePlayersApi) {
+    game::GuideManager::ResetInstance();
+    ASSERT_TRUE(BootOfflineWith(R"(
+function Main()
+    local g = GuideManager.Ins
+    g:SetGuideData('[{"scene": 0, "fingerEvent": 3, "fingerParam": [5], "endCond": 2}]',
+                   function() LogCtrl.Log("lua: guide done") end, true)
+    LogCtrl.Log("lua: guiding " .. tostring(g.IsGuiding))
+    LogCtrl.Log("lua: finger " .. tostring(g:GetCurGuideData().fingerEvent == FingerEvent.PlayBtn))
+    LogCtrl.Log("lua: gate " .. tostring(g:CanMoveItem({5})))
+    LogCtrl.Log("lua: shown " .. tostring(g:StartGuide(function() end, nil)))
+    g:DoGuideAction(FingerEvent.PlayBtn, {5})
+    LogCtrl.Log("lua: after " .. tostring(g.IsGuiding) .. " " .. tostring(g:GetCurGuideData()))
+    local d = GuideData.New()
+    d.fingerParam = {1, 2}
+    LogCtrl.Log("lua: new step " .. #d.fingerParam .. " " .. d.guidePos[1])
+    LogCtrl.Log("Main.lua: Main runs")
+end
+)"));
+    for (const char* line : {"lua: guiding true", "lua: finger true", "lua: gate false", "lua: shown true",
+                             "lua: guide done", "lua: after false nil", "lua: new step 2 0"})
+        EXPECT_TRUE(log.Contains(line)) << line;
+    game::GuideManager::ResetInstance();
+}
+
+}  // namespace
