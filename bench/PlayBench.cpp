@@ -74,7 +74,6 @@ public:
         level["emptyPos"] = nlohmann::json::array();
         level["limitStep"] = 500;
         level["initElements"] = std::vector<int>(static_cast<std::size_t>(side * side), 0);
-        level.erase("dynamicRule");
         nlohmann::json init = nlohmann::json::object();
         nlohmann::json drop = nlohmann::json::object();
         for (int i = 1; i <= side * side; ++i) init[std::to_string(i)] = {1};
@@ -85,14 +84,14 @@ public:
         std::ofstream(file) << level.dump();
         std::string error;
         auto read = game::ReadPlayableLevel({0, file.string()}, error);
-        if (!read) throw std::runtime_error(error);
+        if (!read) engine::Debug::LogError("PlayBench: " + error);
         return read;
     }
 
     static std::shared_ptr<game::LevelData> ContentLevel(int id) {
         std::string error;
         auto read = game::ReadPlayableLevel({id, ""}, error);
-        if (!read) throw std::runtime_error(error);
+        if (!read) engine::Debug::LogError("PlayBench: " + error);
         return read;
     }
 
@@ -123,7 +122,12 @@ void BM_FrameWithCascade(benchmark::State& state) {
     game::AutoPlayer::Settings settings;
     settings.printBoards = false;
     game::AutoPlayer player(quiet, settings);
-    player.Play(*content.SquareLevel(side), 1, false, "square");
+    const auto level = content.SquareLevel(side);
+    if (!level) {
+        state.SkipWithError("no level");
+        return;
+    }
+    player.Play(*level, 1, false, "square");
     game::LevelManager* lm = game::LevelManager::Ins();
     if (!lm || !lm->field) {
         state.SkipWithError("no board");
@@ -143,12 +147,24 @@ void BM_FrameWithCascade(benchmark::State& state) {
     }
     state.counters["cells"] = side * side;
 }
-BENCHMARK(BM_FrameWithCascade)->Arg(5)->Arg(7)->Arg(9)->Arg(11)->Arg(13)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithCascade)
+    ->Arg(5)
+    ->Arg(7)
+    ->Arg(9)
+    ->Arg(11)
+    ->Arg(13)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 // A whole seeded playthrough of content level 1 (25 moves) to its result, at simulation speed.
 void BM_Playthrough(benchmark::State& state) {
     BootedContent content;
     const auto level = BootedContent::ContentLevel(1);
+    if (!level) {
+        state.SkipWithError("no level");
+        return;
+    }
     std::ostringstream quiet;
     game::AutoPlayer::Settings settings;
     settings.printBoards = false;
