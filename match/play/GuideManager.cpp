@@ -84,6 +84,10 @@ void GuideManager::SetGuideData(std::vector<GuideData> guideDatas) {
     }
     isGuiding = any;
     highlightSquares.clear();
+    // The clearing of a cooling is a delayed call that a level change
+    // cancels; new steps must not inherit a cooling nothing will end.
+    guideCooling = false;
+    interfaceCooling_ = false;
 }
 
 const GuideData* GuideManager::StepAt(int index) const {

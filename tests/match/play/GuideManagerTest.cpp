@@ -189,6 +189,13 @@ TEST_F(GuideManagerTest, StepsAreTakenOncePerLevelAndAppendedOrReplaced) {
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "[0].guidePos"));
     EXPECT_EQ(Guide().curGuideDatas->size(), 3u);
 
+    // A cooling whose clearing a level change cancelled does not hold new steps back.
+    Guide().SetIsGuiding(false);
+    Guide().guideCooling = true;
+    Load({first});
+    EXPECT_TRUE(Guide().StartGuide());
+    EXPECT_TRUE(Guide().isInGuideStep);
+
     // A level whose tutorial the player has passed takes none.
     Guide().SetIsGuiding(false);
     records->UserInfo()->SetGuideLevel(6);
