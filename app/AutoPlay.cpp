@@ -25,6 +25,7 @@
 #include "match/board/Square.h"
 #include "match/level/LevelData.h"
 #include "match/level/LevelFile.h"
+#include "match/level/LoadLevelMgr.h"
 #include "match/play/AI.h"
 #include "match/play/LevelManager.h"
 
@@ -34,6 +35,7 @@ namespace {
 
 constexpr int kRainbow = 1105;
 constexpr int kLookFrames = 120;
+constexpr int kMaxRefused = 8;
 
 // The first error line of `log` without its time and frame stamps, else `fallback`.
 std::string FirstError(const engine::LogCapture& log, const std::string& fallback) {
@@ -89,7 +91,10 @@ struct AutoPlayer::Run {
     bool autoplay = false;
     std::optional<bool> won;
     bool settled = false;
-    int settledAt = 0;
+    /// Moves used when the last move was made, and how many refused moves
+    /// followed on the same board (the next tip is tried then).
+    int stepsAtMove = -1;
+    int refused = 0;
     PlayResult result;
 };
 
@@ -118,23 +123,29 @@ void AutoPlayer::EnsureScene() {
 
 bool AutoPlayer::StartLevel(const std::shared_ptr<LevelData>& level, std::string& error) {
     LevelManager* lm = LevelManager::Ins();
+    LoadLevelMgr* loader = LoadLevelMgr::Ins();
+    if (!lm || !loader) {
+        error = "no level controller or level loader";
+        return false;
+    }
     engine::LogCapture log(true);
-    level->PretreatData();
-    lm->levelData = level;
-    lm->limitStep = level->limitStep;
-    lm->levelTargets = &level->target;
-    lm->curUseSteps = 0;
-    LevelManager::SetRnd(level->randomSeed);
     if (!lm->field) {
         engine::GameObject* board = engine::GameObject::Create("FieldBoard");
         board->transform()->SetParent(lm->fieldRoot.Get(), false);
         lm->field = board->AddComponent<FieldBoard>();
     }
-    if (!lm->field->CreateField()) {
+    // The loader hands out this copy (seed included) as the level's record.
+    const bool saved = loader->checkComplete;
+    loader->checkComplete = true;
+    loader->SaveLevelCache(level->id, level);
+    loader->checkComplete = saved;
+    bool built = false;
+    lm->LoadLevel(level->id, [&built] { built = true; });
+    if (!built) {
         error = FirstError(log, "the board could not be built");
         return false;
     }
-    lm->SetGameStatus(GameState::Playing);
+    lm->ShowGameBoard(nullptr);
     return true;
 }
 
@@ -142,6 +153,7 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
     Run run;
     run.levelName = levelName;
     run.autoplay = autoplay;
+    pending_.clear();
     EnsureScene();
     auto level = std::make_shared<LevelData>(source.DeepClone());
     level->randomSeed = seed;
@@ -150,8 +162,10 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
     const MsgListener onResult([&run](BaseMsg& msg) {
         if (!run.won && msg.args && !msg.args->empty()) run.won = (*msg.args)[0].AsBool();
     });
-    const MsgListener onRoundOver([&run](BaseMsg&) {
+    // The board is shown as it settles, before the state acts on it.
+    const MsgListener onRoundOver([this, &run](BaseMsg&) {
         run.settled = true;
+        if (settings_.printBoards) PrintBoard(run);
     });
     MessageCenter::Add("ShowGameResult", onResult);
     MessageCenter::Add("RoundOver", onRoundOver);
@@ -167,13 +181,11 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
     std::string error;
     if (!StartLevel(level, error)) {
         run.result.end = PlayResult::End::Unplayable;
-        run.result.message = levelName + ": " + error;
+        run.result.message = error;
         return run.result;
     }
-    LevelManager* lm = LevelManager::Ins();
-    AI* ai = AI::Ins();
     int sinceMove = 0;
-    bool printedStart = false;
+    bool moved = false;
     for (int frame = 0; frame < settings_.levelFrames; ++frame) {
         if (!pending_.empty()) {
             const auto [phase, pos] = pending_.front();
@@ -182,11 +194,11 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
             touch.position = pos;
             touch.phase = phase;
             engine::Input::AddTouch(touch);
-            engine::Input::SetMousePosition(pos);
         }
         engine::Player::Tick(settings_.dt);
         ++sinceMove;
-        lm = LevelManager::Ins();
+        LevelManager* lm = LevelManager::Ins();
+        AI* ai = AI::Ins();
         if (!lm || !lm->field) {
             run.result.end = PlayResult::End::Stuck;
             run.result.message = "the level controller went away";
@@ -195,31 +207,41 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
         run.result.movesUsed = lm->curUseSteps;
         run.result.score = lm->levelCoinNum;
         if (run.won) {
-            if (settings_.printBoards) PrintBoard(run);
             run.result.end = *run.won ? PlayResult::End::Win : PlayResult::End::Lose;
             return run.result;
         }
         if (lm->GameStatus() == GameState::GameOver) {
-            if (settings_.printBoards) PrintBoard(run);
             run.result.end = PlayResult::End::Lose;
             run.result.message = "no move possible";
             return run.result;
         }
+        if (!autoplay) {
+            // Without moves the board is shown once settled, or after a short bound.
+            if (run.settled) return run.result;
+            if (frame >= kLookFrames) {
+                if (settings_.printBoards) PrintBoard(run);
+                return run.result;
+            }
+            continue;
+        }
         if (run.settled && pending_.empty()) {
             run.settled = false;
+            if (moved) run.refused = lm->curUseSteps == run.stepsAtMove ? run.refused + 1 : 0;
+            moved = false;
             sinceMove = 0;
-            if (settings_.printBoards) PrintBoard(run);
-            printedStart = true;
-            if (!autoplay) return run.result;
-            run.settledAt = frame;
-        }
-        const bool ready = pending_.empty() && run.settledAt >= 0 && ai && ai->checking && !ai->exchanging &&
-                           lm->GameStatus() == GameState::Playing && !lm->BlockTouch() && !ai->isWaitingForCheck;
-        if (autoplay && ready && printedStart) {
-            if (MakeMove(run)) {
-                run.settledAt = -1;
-                sinceMove = 0;
+            if (run.refused > kMaxRefused) {
+                run.result.end = PlayResult::End::Stuck;
+                run.result.message = "the board refused " + std::to_string(run.refused) + " moves in a row";
+                return run.result;
             }
+        }
+        const bool ready = !moved && pending_.empty() && ai && ai->checking && !ai->exchanging &&
+                           !ai->isWaitingForCheck && lm->GameStatus() == GameState::Playing && !lm->BlockTouch() &&
+                           lm->IsBoardStable(true);
+        if (ready && MakeMove(run)) {
+            run.stepsAtMove = lm->curUseSteps;
+            moved = true;
+            sinceMove = 0;
         }
         if (sinceMove > settings_.settleFrames) {
             run.result.end = PlayResult::End::Stuck;
@@ -227,11 +249,6 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
             why << "the board did not settle within " << settings_.settleFrames << " frames after move "
                 << run.result.moves.size() << " (state " << static_cast<int>(lm->GameStatus()) << ")";
             run.result.message = why.str();
-            return run.result;
-        }
-        // Without moves the board is shown once settled, or after a short bound.
-        if (!autoplay && frame >= kLookFrames) {
-            if (settings_.printBoards) PrintBoard(run);
             return run.result;
         }
     }
@@ -245,7 +262,7 @@ bool AutoPlayer::MakeMove(Run& run) {
     const std::vector<CombineTip>& tips =
         !ai->targetTip.empty() ? ai->targetTip : !ai->bombTip.empty() ? ai->bombTip : ai->threeTip;
     if (!tips.empty()) {
-        const CombineTip& tip = tips.front();
+        const CombineTip& tip = tips[static_cast<std::size_t>(run.refused) % tips.size()];
         if (!tip.switchSquare || !tip.center) return false;
         run.result.moves.push_back(Cell(tip.switchSquare) + ">" + Cell(tip.center));
         if (settings_.printBoards)

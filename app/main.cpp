@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <set>
 
@@ -106,7 +107,7 @@ int PlayLevels(const game::PlayerOptions& options) {
         const int seed = first + i;
         if (options.runs == 1) std::cout << "play " << name << " seed " << seed << std::endl;
         // The engine log is kept out of the boards; its errors are summed up after the run.
-        engine::LogCapture log(false);
+        engine::LogCapture log(std::getenv("GAME_PLAY_LOG") != nullptr);
         const game::PlayResult result = player.Play(*level, seed, options.autoplay, name);
         std::set<std::string> errors;
         for (const engine::LogEntry& e : log.Entries())
@@ -200,7 +201,9 @@ int main(int argc, char** argv) {
 
     int playExit = 0;
     if (playLevel && reachedMain && !engine::Application::QuitRequested()) {
-        engine::Debug::SetConsoleEnabled(false);
+        // The engine log stays out of the boards (GAME_PLAY_LOG=1 shows it).
+        const bool showLog = std::getenv("GAME_PLAY_LOG") != nullptr;
+        engine::Debug::SetConsoleEnabled(showLog);
         playExit = PlayLevels(*options);
         engine::Debug::SetConsoleEnabled(true);
     }

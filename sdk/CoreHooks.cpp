@@ -12,6 +12,7 @@
 #include "match/level/LoadFindLevelMgr.h"
 #include "match/level/LoadFindLevelMgr.h"
 #include "match/level/LoadLevelMgr.h"
+#include "match/play/LevelReportSdk.h"
 #include "engine/GameObject.h"
 #include "sdk/HttpManager.h"
 #include "engine/GameObject.h"
@@ -58,6 +59,11 @@ public:
     int FindLevelVersion() override { return SwMgr::Ins().FindLevelVersion; }
 };
 
+class SdkLevelReport : public LevelReportSdk {
+public:
+    void AddPlayGameTimes() override { SDKMgr::Ins().SetPlayGameTimes(SDKMgr::Ins().PlayGameTimes() + 1); }
+};
+
 class SdkStartupServices : public StartupServices {
 public:
     void LoadElementTable() override { GridConfig::Init(); }
@@ -87,6 +93,7 @@ void InstallSdkServices() {
     UserDataSdk::Install(std::make_shared<SdkUserData>());
     LoadLevelSdk::Install(std::make_shared<SdkLevelSwitches>());
     LoadFindLevelSdk::Install(std::make_shared<SdkFindLevelSwitches>());
+    LevelReportSdk::Install(std::make_shared<SdkLevelReport>());
 
     StartupServices::Install(std::make_shared<SdkStartupServices>());
 }

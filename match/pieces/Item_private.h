@@ -8,6 +8,7 @@
 #include "core/timers/vp_Timer.h"
 #include "match/board/Combine.h"
 #include "match/board/GameState.h"
+#include "match/play/AI.h"
 #include "match/play/LevelManager.h"
 
 namespace game::item_detail {
@@ -59,22 +60,32 @@ inline void Delay(float delay, std::function<void()> fn) {
 
 // The level flow's operations the pieces call. They forward to the level
 // controller; the ones whose owners have not landed answer neutrally.
-inline void DestroyCombine(const Combine& /*combine*/, bool /*isSlide*/) {}
-inline void ReduceStep(bool /*isPlaying*/) {}
+inline void DestroyCombine(const Combine& combine, bool isSlide) {
+    if (LevelManager* lm = LevelManager::Ins()) lm->DestroyCombine(combine, isSlide);
+}
+inline void ReduceStep(bool isPlaying) {
+    if (LevelManager* lm = LevelManager::Ins()) lm->ReduceStep(isPlaying);
+}
 inline bool CheckTarget(BaseElement* /*item*/, bool /*destroyed*/) {
     return false;
 }
 inline bool CheckUnlockBeforeTarget(BaseElement* /*item*/) {
     return false;
 }
-inline engine::GameObject* PlayParticleEffect(const std::string& /*tag*/, glm::vec3 /*position*/, float /*lifetime*/) {
-    return nullptr;
+inline engine::GameObject* PlayParticleEffect(const std::string& tag, glm::vec3 position, float lifetime) {
+    LevelManager* lm = LevelManager::Ins();
+    return lm ? lm->PlayParticleEffect(tag, position, lifetime, nullptr) : nullptr;
 }
-inline void PlayCheerEffect(Square* /*square*/, int /*index*/) {}
+inline void PlayCheerEffect(Square* square, int index) {
+    if (LevelManager* lm = LevelManager::Ins()) lm->PlayCheerEffect(square, index);
+}
 inline void AddSettleReward(glm::vec3 /*startPos*/, float /*delayTime*/) {}
-inline bool MousePosition(glm::vec3& /*out*/) {
-    return false;
+inline bool MousePosition(glm::vec3& out) {
+    const LevelManager* lm = LevelManager::Ins();
+    if (!lm) return false;
+    out = lm->GetMousePosition();
+    return true;
 }
-inline void CheckPossibleCombines(bool /*delayCheck*/) {}
+inline void CheckPossibleCombines(bool delayCheck) { AI::Ins()->CheckPossibleCombines(delayCheck); }
 
 }  // namespace game::item_detail

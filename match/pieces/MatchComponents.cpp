@@ -4,14 +4,18 @@
 #include "match/board/CameraManager.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
+#include "match/pieces/BombItem.h"
 #include "match/pieces/IColorableComponent.h"
 #include "match/pieces/Item.h"
 #include "match/pieces/ItemSimple.h"
+#include "match/pieces/ItemStriped.h"
 #include "match/pieces/effects/BaseParticle.h"
 #include "match/pieces/effects/MultiBase.h"
 #include "match/pieces/effects/ParticleTexCtrl.h"
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
 #include "match/pieces/effects/SplashParticles.h"
+#include "match/pieces/StripesEffect.h"
+#include "match/pieces/TargetItem.h"
 #include "match/play/AI.h"
 #include "match/play/GuideCtrl.h"
 #include "match/play/LevelManager.h"
@@ -33,6 +37,10 @@ void RegisterMatchComponents() {
     engine::ComponentRegistry::Register<LevelManager>("Match.LevelManager");
     engine::ComponentRegistry::Register<AI>("Match.AI");
     GuideCtrl::Register();
+    BombItem::Register();
+    ItemStriped::Register();
+    TargetItem::Register();
+    StripesEffect::Register();
 }
 
 }  // namespace game

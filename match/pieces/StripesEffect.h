@@ -5,6 +5,7 @@
 #include "core/timers/vp_Timer.h"
 #include "engine/Coroutine.h"
 #include "engine/MonoBehaviour.h"
+#include "match/board/Square.h"
 
 namespace engine {
 class Animator;
@@ -13,8 +14,6 @@ class Transform;
 }  // namespace engine
 
 namespace game {
-
-class Square;
 
 /// The line bomb's beam sweep (scene type "Match.StripesEffect", pooled as
 /// "StripesEffect"): from the centre cell two beam ends move outwards along
@@ -44,12 +43,12 @@ public:
     /// The farthest real cell of the line from the centre, in cells.
     int maxOffset = 0;
     bool startCollision = false;
-    Square* center = nullptr;
+    engine::Ref<Square> center;
     bool isHori = false;
     /// The bomb instance id every hit carries.
     int instanceId = -1;
     /// The real cells of the line that this sweep holds busy until its release.
-    std::vector<Square*> attackAreaSquares;
+    std::vector<engine::Ref<Square>> attackAreaSquares;
     bool clearedFlag = false;
     std::vector<engine::TrailRenderer*> trails;
     float trailTime = 0.0f;
@@ -65,6 +64,7 @@ public:
     void OnAnimComplete();
 
     void Deserialize(const engine::SerializedObject& fields) override;
+    void OnCloned(const engine::CloneMap& map) override;
 
 protected:
     void Awake() override;
@@ -80,7 +80,7 @@ private:
     engine::Routine IDelayClear(float delay);
 
     /// The cells whose busy count this sweep raised (each once).
-    std::vector<Square*> raisedSquares_;
+    std::vector<engine::Ref<Square>> raisedSquares_;
     vp_Timer::Handle endHandle_;
 };
 

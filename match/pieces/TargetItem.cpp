@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/events/MessageCenter.h"
+#include "core/log/LogCtrl.h"
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "core/resources/ResManager.h"
@@ -13,10 +14,10 @@
 #include "core/util/CSExtention.h"
 #include "engine/Animator.h"
 #include "engine/CanvasGroup.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
-#include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
@@ -24,6 +25,7 @@
 #include "match/level/GridConfig.h"
 #include "match/level/Utils.h"
 #include "match/play/AI.h"
+#include "match/play/GuideManager.h"
 #include "match/play/LevelManager.h"
 
 namespace game {
@@ -53,7 +55,9 @@ void SetImageShown(engine::Image* image, const engine::GameObject* owner, bool s
 
 }  // namespace
 
-void TargetItem::Register() { engine::ComponentRegistry::Register<TargetItem>("Match.TargetItem"); }
+void TargetItem::Register() {
+    engine::ComponentRegistry::Register<TargetItem>("Match.TargetItem");
+}
 
 void TargetItem::Deserialize(const engine::SerializedObject& fields) {
     trailingEffect = fields.ReadObject("trailingEffect");
@@ -64,6 +68,14 @@ void TargetItem::Deserialize(const engine::SerializedObject& fields) {
     fields.Read("checkStep", checkStep);
     fields.Read("firstWayCount", firstWayCount);
     fields.Read("secondWayCount", secondWayCount);
+}
+
+void TargetItem::OnCloned(const engine::CloneMap& map) {
+    trailingEffect = map.Remap(trailingEffect);
+    anim = map.Remap(anim);
+    imgIcon = map.Remap(imgIcon);
+    imgShader = map.Remap(imgShader);
+    otherRoot = map.Remap(otherRoot);
 }
 
 void TargetItem::OnEnable() {
@@ -88,7 +100,9 @@ void TargetItem::OnDisable() {
     LeaveFlyingItems();
 }
 
-void TargetItem::OnDestroy() { LeaveFlyingItems(); }
+void TargetItem::OnDestroy() {
+    LeaveFlyingItems();
+}
 
 void TargetItem::LeaveFlyingItems() {
     LevelManager* lm = LevelManager::Ins();
@@ -101,6 +115,11 @@ void TargetItem::SetIcon(const std::string& spriteName) {
     engine::Sprite* sprite = LuaFramework::ResManager::LoadSprite(kTargetAtlas, spriteName, true);
     if (engine::Image* icon = imgIcon.Get()) icon->sprite = sprite;
     if (engine::Image* shadow = imgShader.Get()) shadow->sprite = sprite;
+}
+
+void TargetItem::FitImages(float width) {
+    if (engine::Image* icon = imgIcon.Get()) CSExtention::AutoScale(icon, width);
+    if (engine::Image* shadow = imgShader.Get()) CSExtention::AutoScale(shadow, width);
 }
 
 void TargetItem::ReorderByIndex() {
@@ -128,7 +147,7 @@ void TargetItem::SetTarget(int elemId, int delayFrame, int itemIndex, bool prepa
     flyItemType = FlyItemType::Target;
     elementId = elemId;
     if (!lm) {
-        engine::Debug::LogError("TargetItem: no level controller for the flight of " + std::to_string(elemId));
+        LogCtrl::LogError("TargetItem: no level controller for the flight of " + std::to_string(elemId));
         DestroySelf();
         return;
     }
@@ -137,7 +156,7 @@ void TargetItem::SetTarget(int elemId, int delayFrame, int itemIndex, bool prepa
     auto cell = lm->targetCells.find(elemId);
     if (!cellAnim || cell == lm->targetCells.end() || !cell->second.Get()) {
         // Without its target cell the icon cannot fly; it must not hold the level end.
-        engine::Debug::LogError("TargetItem: no target cell registered for " + std::to_string(elemId));
+        LogCtrl::LogError("TargetItem: no target cell registered for " + std::to_string(elemId));
         DestroySelf();
         return;
     }
@@ -150,10 +169,7 @@ void TargetItem::SetTarget(int elemId, int delayFrame, int itemIndex, bool prepa
     }
     SetIcon(element->icon);
     targetPos = cell->second->position();
-    if (prepare) {
-        CSExtention::AutoScale(imgIcon.Get(), lm->cellWidth);
-        CSExtention::AutoScale(imgShader.Get(), lm->cellWidth);
-    }
+    if (prepare) FitImages(lm->cellWidth);
     isPrepare = prepare;
     speed = lm->flyToLevelTargetSpeed;
     ReorderByIndex();
@@ -235,7 +251,7 @@ void TargetItem::SetOtherTarget(engine::Transform* obj, glm::vec3 target, engine
     engine::Animator* cellAnim = lm ? AnimatorOf(lm->targetAnims, elemId) : nullptr;
     if (!cellAnim) {
         // Nowhere to fly: hand the carried object back through the callback at once.
-        engine::Debug::LogError("TargetItem: no target cell registered for " + std::to_string(elemId));
+        LogCtrl::LogError("TargetItem: no target cell registered for " + std::to_string(elemId));
         DestroySelf();
         return;
     }
@@ -260,8 +276,8 @@ std::vector<glm::vec3> TargetItem::BuildPath(glm::vec3 from, glm::vec3 to, const
     const float h = offsetX < 0.0f ? -lm.pathOffsetHValue : lm.pathOffsetHValue;
     const glm::vec3 middle(from.x + h, from.y + offsetY * lm.pathOffsetV, 0.0f);
     std::vector<glm::vec3> path = Utils::GetBezierPath(from, glm::vec3(middle.x, from.y, 0.0f), middle, firstWayCount);
-    const std::vector<glm::vec3> second = Utils::GetBezierPath(
-        middle, glm::vec3(middle.x, to.y - firstOffsetY * lm.ctrlVPer, 0.0f), to, secondWayCount);
+    const std::vector<glm::vec3> second =
+        Utils::GetBezierPath(middle, glm::vec3(middle.x, to.y - firstOffsetY * lm.ctrlVPer, 0.0f), to, secondWayCount);
     path.insert(path.end(), second.begin(), second.end());
     return path;
 }
@@ -351,7 +367,8 @@ void TargetItem::RotateOnWay(float duration) {
     LevelManager* lm = LevelManager::Ins();
     const float angle = elementId == 2113 ? 5.0f : (lm ? lm->targetRotateAngle : 25.0f);
     const int sequence = engine::Tween::Sequence();
-    engine::Tween::Append(sequence, engine::Tween::DORotate(transform(), glm::vec3(0.0f, 0.0f, angle), duration / 3.0f));
+    engine::Tween::Append(sequence,
+                          engine::Tween::DORotate(transform(), glm::vec3(0.0f, 0.0f, angle), duration / 3.0f));
     engine::Tween::Append(sequence,
                           engine::Tween::DORotate(transform(), glm::vec3(0.0f, 0.0f, -angle), duration * 2.0f / 3.0f));
 }
@@ -381,6 +398,7 @@ void TargetItem::DestroySelf() {
         MessageCenter::Dispatch("RefreshTarget", elementId);
         LeaveFlyingItems();
         if (lm->flyingItems.empty()) {
+            if (!lm->targetCells.empty() && lm->IsBoardStable(false)) GuideManager::Ins().StartGuide(nullptr, nullptr);
             if (lm->IsGameOver()) {
                 engine::Ref<LevelManager> level(lm);
                 lm->DelayCall(0.3f, [level] {

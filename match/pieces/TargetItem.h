@@ -83,6 +83,9 @@ public:
     /// Runs `destroyCall`, leaves the flying set (refreshing the target count
     /// and re-checking the level end for a level-target icon) and goes back to the pool.
     void DestroySelf();
+    /// Fits the icon and its shadow to `width` (native size, longer side `width`);
+    /// the pieces' SetUIIconTransform does it with the controller's cellWidth.
+    void FitImages(float width);
     /// SetTarget's start as a routine (nothing starts it).
     engine::Routine IDelayMove(int delayFrame);
 
@@ -91,6 +94,7 @@ public:
     std::vector<glm::vec3> BuildPath(glm::vec3 from, glm::vec3 to, const LevelManager& lm);
 
     void Deserialize(const engine::SerializedObject& fields) override;
+    void OnCloned(const engine::CloneMap& map) override;
 
 protected:
     void OnEnable() override;

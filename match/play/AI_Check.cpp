@@ -8,7 +8,9 @@
 #include "match/board/BoardItem.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
+#include "match/pieces/Item.h"
 #include "match/play/AI.h"
+#include "match/play/GuideManager.h"
 #include "match/play/LevelManager.h"
 
 namespace game {
@@ -31,7 +33,9 @@ bool AnyItemBusy(const FieldBoard& field) {
 
 }  // namespace
 
-void AI::PlayTip(BoardItem* /*item*/, int /*x*/, int /*y*/) {}
+void AI::PlayTip(BoardItem* item, int x, int y) {
+    if (auto* piece = dynamic_cast<Item*>(item)) piece->PlayTipAnim(static_cast<float>(x), static_cast<float>(y));
+}
 
 void AI::CheckPossibleCombines(bool delayCheck) {
     if (isWaitingForCheck || exchanging) return;
@@ -54,6 +58,7 @@ engine::Routine AI::ICheckCombine(bool delayCheck) {
     }
     LevelManager* lm = LevelManager::Ins();
     if (!lm) co_return;
+    if (lm->isBoardReady) GuideManager::Ins().StartGuide(GuideManager::Callback(nullptr), nullptr);
     LogCtrl::Log("棋盘已稳定");
     lm->BoardStable();
     switch (lm->GameStatus()) {

@@ -108,22 +108,24 @@ int StreakTimes() {
 }
 
 
-// ---- what other shares of the controller answer ----------------------------
-// The tutorial, the end of a level and the counters are built in files of
-// their own; the flow reaches them through these.
-
-void CheckMovesLater() {}
+void CheckMovesLater() {
+    if (AI* ai = AI::Ins()) ai->CheckPossibleCombines(true);
+}
 
 // The tutorial's current step when it belongs to the board.
 const GuideData* BoardGuideStep() {
     const GuideData* step = GuideManager::Ins().GetCurGuideData();
     return step && step->scene == GuideScene::Game ? step : nullptr;
 }
-void CheckWinLoseOnState(LevelManager& /*lm*/) {}
-bool BoardIsStable(LevelManager& /*lm*/) { return true; }
-void SetUpCurtains(LevelManager& /*lm*/) {}
-void CountFlyBomb(LevelManager& /*lm*/, BoardItem* /*piece*/) {}
-void CountClean(LevelManager& /*lm*/, BoardItem* /*piece*/) {}
+void CountFlyBomb(LevelManager& lm, BoardItem* piece) {
+    lm.AddFlyBombNum(piece, false);
+    lm.AddFlyBombNum(nullptr, true);
+}
+
+void CountClean(LevelManager& lm, BoardItem* piece) {
+    lm.AddCleanNum(piece, false, nullptr);
+    lm.AddCleanNum(nullptr, true, piece);
+}
 void TurnIntoNextType(BoardItem* item, bool checkTarget) {
     if (auto* piece = dynamic_cast<Item*>(item)) piece->ChangeType(nullptr, checkTarget, false);
 }
@@ -237,7 +239,7 @@ void LevelManager::SetGameStatus(GameState value) {
             break;
         case GameState::Playing:
             CheckMovesLater();
-            CheckWinLoseOnState(*this);
+            CheckWinLose("state");
             break;
         case GameState::UseGameProp:
             SetBoardHighlight(true);
@@ -322,7 +324,7 @@ void LevelManager::OnLevelLoaded(int level, std::shared_ptr<LevelData> data, con
     const int curLevel = user ? user->Level() : level;
     const bool isFirst = user && user->PlayedLevel() < curLevel;
     LevelReportSdk::Current().SendLevelEvent(curLevel, 1, static_cast<int>(levelData->levelType), -1, -1, isFirst);
-    SetUpCurtains(*this);
+    CheckCurtainLevel();
 }
 
 void LevelManager::ResetGameData() {
@@ -476,7 +478,7 @@ void LevelManager::AddPropToBoard(const std::vector<int>* curAddProps, bool isRe
 
 engine::Routine LevelManager::IDelayPlaying(std::vector<int> curAddProps, bool isRevive) {
     co_await engine::WaitForSeconds{0.3f};
-    const auto stable = [this] { return BoardIsStable(*this); };
+    const auto stable = [this] { return BoardStableCheck(); };
     co_await engine::WaitUntil{stable};
     co_await engine::WaitForSeconds{0.1f};
     for (int id : curAddProps) {
@@ -501,7 +503,7 @@ engine::Routine LevelManager::IDelayPlaying(std::vector<int> curAddProps, bool i
 
 engine::Routine LevelManager::IShowStreakReward(float waitTime) {
     co_await engine::WaitForSeconds{waitTime};
-    const auto stable = [this] { return BoardIsStable(*this); };
+    const auto stable = [this] { return BoardStableCheck(); };
     co_await engine::WaitUntil{stable};
     co_await engine::WaitForSeconds{0.1f};
     MessageCenter::Dispatch("ShowStreakReward");

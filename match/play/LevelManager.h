@@ -391,6 +391,11 @@ public:
     void CollectBoonusItem(BaseElement* element, float delayTime, bool needRotate);
     void AddSettleReward(glm::vec3 startPos, float delayTime);
     void SetWorldTransToMatch(engine::Transform* worldTrans, engine::RectTransform* uiTrans);
+    /// Starts IShowBoonusTime as the one named bonus-time routine, the one
+    /// SkipBoonusTime stops (a running one is stopped first).
+    void StartBoonusTimeRoutine();
+    /// The running bonus-time routine; empty when none.
+    engine::Coroutine boonusTimeRoutine;
 
     // ---- obstacle registries ----------------------------------------------
     void AddCupHolderObsToDic(ObsCupHolder* obs);

@@ -20,6 +20,7 @@
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
 #include "match/pieces/Item.h"
+#include "match/pieces/StripesEffect.h"
 #include "match/pieces/effects/BaseParticle.h"
 #include "match/play/LevelManager.h"
 
@@ -61,12 +62,6 @@ void Release(const std::vector<engine::Ref<Square>>& cells) {
 
 BoardItem* TopPiece(const Square* sq) { return sq->IsItemTop() ? sq->Item() : nullptr; }
 
-// ---- what other shares of the controller and the pieces answer --------------
-
-void CountCleanGroup(LevelManager& /*lm*/, const std::vector<BoardItem*>& /*items*/, BoardItem* /*center*/) {}
-void CountClean(LevelManager& /*lm*/, BoardItem* /*item*/, bool /*isTrigger*/, BoardItem* /*center*/) {}
-void CountHourEnergy(LevelManager& /*lm*/, BoardItem* /*item*/, BoardItem* /*center*/, bool /*add*/) {}
-void CountFlyBomb(LevelManager& /*lm*/, BoardItem* /*item*/, bool /*isTrigger*/) {}
 // A piece of a special-forming group slides to `pos`; with `change` it then becomes its NextType.
 void SlideToCenter(BoardItem* item, glm::vec3 pos, bool change) {
     if (auto* piece = dynamic_cast<Item*>(item)) piece->MoveToCenter(pos, change);
@@ -78,10 +73,7 @@ void PlayPooledParticle(engine::GameObject* go, float lifetime, LevelManager::Ca
     particle->SetLifeTime(lifetime);
     particle->PlayEffect(std::move(callback));
 }
-bool StartLineSweep(engine::GameObject* /*go*/, Square* /*center*/, bool /*isHori*/, int /*instanceId*/,
-                    bool /*withRange*/, bool /*spreadable*/) {
-    return false;
-}
+// No piece kind shows the cheer picture yet.
 bool ShowCheer(engine::GameObject* /*go*/, Square* /*square*/, int /*spriteIndex*/) { return false; }
 
 }  // namespace
@@ -108,7 +100,7 @@ void LevelManager::DestroyMatchThree(const Combine& combine) {
         item->square->DestroyItem(false, item->elementIntId, combine.spreadable);
     }
     BoardItem* centre = combine.center ? combine.center->Item() : nullptr;
-    if (combine.items) CountCleanGroup(*this, *combine.items, centre);
+    if (combine.items) AddDAilyActivityCleanNum(*combine.items, centre);
 }
 
 void LevelManager::MergeBoonus(const Combine& combine) {
@@ -135,10 +127,10 @@ void LevelManager::MergeBoonus(const Combine& combine) {
         SlideToCenter(centre, centreSq->transform()->position(), true);
     }
     if (combine.shapeType == ShapeType::FieldGlyph) {
-        CountFlyBomb(*this, centre, false);
-        CountFlyBomb(*this, nullptr, true);
+        AddFlyBombNum(centre, false);
+        AddFlyBombNum(nullptr, true);
     }
-    if (combine.items) CountCleanGroup(*this, *combine.items, centre);
+    if (combine.items) AddDAilyActivityCleanNum(*combine.items, centre);
 }
 
 // ---- area explosions ---------------------------------------------------------
@@ -175,14 +167,14 @@ engine::Routine LevelManager::IDestroyItemsFromCenter(Square* center, int maxCol
         const bool last = a > maxRowOffset && b > maxColOffset;
         for (Square* sq : ring) {
             attacked.emplace_back(sq);
-            if (BoardItem* piece = TopPiece(sq)) CountClean(*this, piece, false, nullptr);
+            if (BoardItem* piece = TopPiece(sq)) AddCleanNum(piece, false, nullptr);
             sq->DestroyItem(instanceId, withRug);
         }
         if (last) break;
         co_await engine::WaitForSeconds{timing.ring + (a == 0 ? timing.afterCentre : 0.0f)};
     }
     Square* centreNow = centreRef.Get();
-    CountClean(*this, nullptr, true, centreNow ? centreNow->Item() : nullptr);
+    AddCleanNum(nullptr, true, centreNow ? centreNow->Item() : nullptr);
     if (callback) callback();
     co_await engine::WaitForSeconds{timing.end};
     Release(attacked);
@@ -215,8 +207,8 @@ engine::Routine LevelManager::IDestroyItemsFromCenter(std::vector<Square*> areaS
         BoardItem* centrePiece = centreNow ? centreNow->Item() : nullptr;
         for (Square* sq : ring) {
             if (BoardItem* piece = TopPiece(sq)) {
-                CountClean(*this, piece, false, nullptr);
-                CountHourEnergy(*this, piece, centrePiece, false);
+                AddCleanNum(piece, false, nullptr);
+                DoubleColorHour(piece, centrePiece, false);
             }
             sq->DestroyItem(instanceId, withRug);
         }
@@ -225,8 +217,8 @@ engine::Routine LevelManager::IDestroyItemsFromCenter(std::vector<Square*> areaS
     }
     Square* centreNow = centreRef.Get();
     BoardItem* centrePiece = centreNow ? centreNow->Item() : nullptr;
-    CountClean(*this, nullptr, true, centrePiece);
-    CountHourEnergy(*this, nullptr, centrePiece, true);
+    AddCleanNum(nullptr, true, centrePiece);
+    DoubleColorHour(nullptr, centrePiece, true);
     if (callback) callback();
     co_await engine::WaitForSeconds{timing.end};
     co_await engine::WaitForEndOfFrame{};
@@ -259,8 +251,12 @@ void LevelManager::PlayLineBombEffect(Square* center, bool isHori, int instanceI
     ObjectPooler* pooler = ObjectPooler::Ins();
     engine::GameObject* go = pooler ? pooler->GetPooledObject(PoolObjName::StripesEffect) : nullptr;
     if (!go) return;
-    if (!StartLineSweep(go, center, isHori, instanceId, withRange, spreadable))
-        engine::Debug::LogError("LevelManager: the line sweep effect is not available");
+    if (StripesEffect* sweep = go->GetComponent<StripesEffect>()) {
+        sweep->PlayEffect(center, isHori, instanceId, withRange, spreadable);
+        return;
+    }
+    go->SetActive(false);
+    engine::Debug::LogError("LevelManager: the pooled StripesEffect has no sweep");
 }
 
 engine::GameObject* LevelManager::PlayParticleEffect(const std::string& tag, glm::vec3 position, float lifetime,

@@ -89,11 +89,8 @@ bool ForAnchor() {
     return config && config->ForAnchor;
 }
 
-// ---- what other shares of the controller answer ----------------------------
-
 // The tutorial's veto on touching a cell.
 bool GuideAllowsCell(int cellIndex) { return GuideManager::Ins().CanMoveItem({cellIndex}); }
-bool LevelIsOver(const LevelManager& /*lm*/) { return false; }
 
 }  // namespace
 
@@ -124,7 +121,7 @@ void LevelManager::OnPress() {
     if (!piece || !piece->square || !GuideAllowsCell(piece->square->index)) return;
     mousePos = point;
     const bool canDrag = gameStatus == GameState::Playing || gameStatus == GameState::Tutorial;
-    if (canDrag && !LevelIsOver(*this) && piece->CanElemJoinMatch() && piece->square->CanGoOut()) {
+    if (canDrag && !IsGameOver() && piece->CanElemJoinMatch() && piece->square->CanGoOut()) {
         if (ForAnchor()) MessageCenter::Dispatch("ClickItem", std::string("down"), piece->square->index);
         piece->ClickItem(true);
         piece->dragThis = true;
@@ -139,7 +136,7 @@ void LevelManager::OnRelease() {
     if (piece && (!piece->square || GuideAllowsCell(piece->square->index))) {
         piece->ClickItem(false);
         piece->dragThis = false;
-        if (piece->square && TakesTouches(gameStatus) && !LevelIsOver(*this) &&
+        if (piece->square && TakesTouches(gameStatus) && !IsGameOver() &&
             glm::distance(mousePos, GetMousePosition()) < minMoveDistance) {
             const float now = engine::Time::time();
             if (lastClickItem.Get() == piece && now - lastClickTime <= kDoubleTapWindow + kClockSlack) {

@@ -5,6 +5,7 @@ namespace game {
 void RegisterPlayLua(engine::lua::LuaState& lua) {
     RegisterLevelManagerLua(lua);
     RegisterGuideManagerLua(lua);
+    RegisterTargetItemLua(lua);
 }
 
 }  // namespace game

@@ -33,7 +33,8 @@ namespace test {
 /// A real board with the shipped piece templates and pool settings (copied
 /// into a resources folder of the test's own), under a real level
 /// controller. Boards are given as text, one letter a cell: 'a' to 'f' the
-/// colours 1001 to 1006; the top row spawns from the shipped level 1's rule.
+/// colours 1001 to 1006, '#' a hole; the top row spawns from the shipped
+/// level 1's rule.
 class ItemBoardTest : public EngineTest {
 protected:
     TempDir dir;
@@ -53,9 +54,9 @@ protected:
         fs::create_directories(res / "Res" / "Modules");
         fs::create_directories(res / "Scriptable");
         fs::copy(ContentDir() / "Resources" / "Modules" / "Match", res / "Res" / "Modules" / "Match",
-                 fs::copy_options::recursive);
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::copy(ContentDir() / "Resources" / "Scriptable" / "PoolSettings.json",
-                 res / "Scriptable" / "PoolSettings.json");
+                 res / "Scriptable" / "PoolSettings.json", fs::copy_options::overwrite_existing);
         // The player registers it with its resource manager.
         engine::SpriteAtlas::RegisterResourceLoader();
         game::GridConfig::Init();
@@ -86,9 +87,15 @@ protected:
         level["target"] = Json::object();
         level["guideDatas"] = Json::array();
         Json cells = Json::array();
-        for (const std::string& row : rows)
-            for (char ch : row) cells.push_back(ch >= 'a' && ch <= 'f' ? 1001 + (ch - 'a') : 0);
+        Json holes = Json::array();
+        for (const std::string& row : rows) {
+            for (char ch : row) {
+                if (ch == '#') holes.push_back(static_cast<int>(cells.size()) + 1);
+                cells.push_back(ch >= 'a' && ch <= 'f' ? 1001 + (ch - 'a') : 0);
+            }
+        }
         level["initElements"] = cells;
+        level["emptyPos"] = holes;
         Json drops = Json::object();
         for (int c = 1; c <= width; ++c) drops[std::to_string(c)] = {101};
         level["dropGridWeight"] = drops;

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/Animator.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Player.h"
 #include "engine/Renderer.h"
 #include "match/pieces/ItemSimple.h"
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
@@ -105,6 +107,79 @@ TEST_F(ItemSimpleTest, ADestroyedPiecePlaysItsThreePhasesAndReturnsToThePool) {
     Frames(120);
     EXPECT_EQ(ActiveMembers("StoneParticles"), 0) << "the burst ended itself";
     EXPECT_TRUE(Settled());
+}
+
+}  // namespace
+
+namespace {
+
+using game::Item;
+
+/// A finger pressed on `from`, moved by `move` (world units, no camera) and lifted.
+void Swipe(glm::vec3 from, glm::vec2 move) {
+    const glm::vec2 start(from.x, from.y);
+    engine::Input::AddTouch({0, start, {0, 0}, engine::TouchPhase::Began});
+    engine::Player::Run(1, 1.0f / 60.0f);
+    engine::Input::AddTouch({0, start + move * 0.5f, move * 0.5f, engine::TouchPhase::Moved});
+    engine::Player::Run(1, 1.0f / 60.0f);
+    engine::Input::AddTouch({0, start + move, move * 0.5f, engine::TouchPhase::Moved});
+    engine::Player::Run(1, 1.0f / 60.0f);
+    engine::Input::AddTouch({0, start + move, {0, 0}, engine::TouchPhase::Ended});
+    engine::Player::Run(1, 1.0f / 60.0f);
+}
+
+class ItemSwipeTest : public test::ItemBoardTest {
+protected:
+    /// Swipes (3, 6) onto (2, 6) and runs until the board is settled; the final board.
+    std::vector<std::string> PlayTheMatch(int seed, int* moves = nullptr,
+                                          const std::vector<std::string>& board = test::kBoard) {
+        Build(board, seed);
+        Item* mover = ItemAt(3, 6);
+        const std::vector<Item*> matched{ItemAt(0, 6), ItemAt(1, 6), mover};
+        Swipe(Pos(At(3, 6)), {-0.6f, 0.0f});
+        EXPECT_EQ(At(2, 6)->Item(), mover) << "the swipe swapped the pieces";
+        EXPECT_EQ(lm->curUseSteps, 1) << "a swap that matches costs a move";
+        for (Item* piece : matched) EXPECT_TRUE(piece->locked);
+        const std::size_t members = game::ObjectPooler::Ins()->pooledObjects["NORMAL"].size();
+        int frames = 0;
+        while (!Settled() && frames < 900) {
+            Frames(1);
+            ++frames;
+        }
+        EXPECT_LT(frames, 900) << "the board settles";
+        EXPECT_EQ(game::ObjectPooler::Ins()->pooledObjects["NORMAL"].size(), members)
+            << "the refill reuses the pieces the match gave back";
+        EXPECT_EQ(ActiveMembers("NORMAL"), 49);
+        if (moves) *moves = lm->curUseSteps;
+        return Text();
+    }
+};
+
+TEST_F(ItemSwipeTest, ASwipeMatchesAndTheColumnsRefillAndCascadeUntilStable) {
+    int moves = 0;
+    const std::vector<std::string> first = PlayTheMatch(7, &moves);
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(ActiveMembers("StoneParticles"), 0) << "every burst went back to its pool";
+    EXPECT_EQ(static_cast<int>(first.size()), 7);
+    for (const std::string& row : first) EXPECT_EQ(row.find('.'), std::string::npos) << "every cell refilled";
+}
+
+TEST_F(ItemSwipeTest, PiecesLandingInALineMatchAgainAsACascade) {
+    // Row 5 drops into the bottom row beside the swapped 'd': "cddd..." after the fall.
+    std::vector<std::string> board = test::kBoard;
+    board[5] = "cddbcda";
+    int moves = 0;
+    PlayTheMatch(7, &moves, board);
+    EXPECT_EQ(moves, 1);
+    EXPECT_GE(lm->DropMatchTimes(), 1) << "a landing check destroyed a match";
+}
+
+TEST_F(ItemSwipeTest, TheSameSeedGivesTheSameOutcome) {
+    const std::vector<std::string> first = PlayTheMatch(31);
+    engine::Player::Reset();
+    TearDown();
+    SetUp();
+    EXPECT_EQ(PlayTheMatch(31), first);
 }
 
 }  // namespace

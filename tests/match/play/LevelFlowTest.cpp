@@ -11,6 +11,13 @@
 #include "match/level/LevelType.h"
 #include "match/level/LoadLevelMgr.h"
 #include "match/play/LevelManager.h"
+#include "match/play/LevelReportSdk.h"
+#include "sdk/SDKMgr.h"
+#include "core/boot/StartupServices.h"
+#include "core/config/GameConfig.h"
+#include "core/platform/PlatformActions.h"
+#include "match/level/LoadFindLevelMgr.h"
+#include "engine/PlayerPrefs.h"
 #include "tests/match/play/MatchScene.h"
 
 namespace {
@@ -63,6 +70,20 @@ TEST_F(LevelFlowTest, LoadBuildsTheSeededBoardAndResetsTheLevelState) {
     ASSERT_TRUE(Load(1));
     EXPECT_TRUE(log.Contains("当前关卡随机种子为:7"));
     EXPECT_NE(Board(), first);
+}
+
+TEST_F(LevelFlowTest, EachLoadCountsAPlayOnThePlatform) {
+    game::InstallSdkServices();
+    engine::PlayerPrefs::SetInt("playGameTimes", 4);
+    ASSERT_TRUE(Load(1));
+    ASSERT_TRUE(Load(2));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("playGameTimes", 0), 6);
+    game::LevelReportSdk::Install(nullptr);
+    game::GameConfigSdk::Install(nullptr);
+    game::PlatformActions::Install(nullptr);
+    game::LoadLevelSdk::Install(nullptr);
+    game::LoadFindLevelSdk::Install(nullptr);
+    game::StartupServices::Install(nullptr);
 }
 
 TEST_F(LevelFlowTest, ALevelThatCannotBeReadLeavesTheControllerPreparing) {

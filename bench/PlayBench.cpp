@@ -1,0 +1,185 @@
+// The board in play on the shipped content, booted as the player boots it:
+// one frame of a board with a cascade in flight (by board side), and a whole
+// seeded playthrough of a content level by the hint engine's moves.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include "app/AutoPlay.h"
+#include "app/Boot.h"
+#include "core/lua/LuaManager.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Player.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
+#include "match/board/BoardItem.h"
+#include "match/board/FieldBoard.h"
+#include "match/board/Square.h"
+#include "match/level/LevelData.h"
+#include "match/play/AI.h"
+#include "match/play/LevelManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The shipped content booted offline to its scripts' Main, in a data folder of its own.
+class BootedContent {
+public:
+    BootedContent() : data_(fs::temp_directory_path() / "play-bench-data") {
+        static const bool registered = [] {
+            game::RegisterPlayerTypes();
+            return true;
+        }();
+        (void)registered;
+        engine::Debug::SetConsoleEnabled(false);
+        engine::Player::Reset();
+        std::error_code ec;
+        fs::remove_all(data_, ec);
+        fs::create_directories(data_, ec);
+        engine::Application::dataPath = GAME_SOURCE_CONTENT;
+        engine::Application::persistentDataPath = data_.string();
+        engine::Application::streamingAssetsPath = GAME_CONTENT_BUNDLES;
+        engine::Application::internetReachability = engine::NetworkReachability::NotReachable;
+        engine::PlayerPrefs::Open(data_ / "prefs.db");
+        engine::SceneManager::LoadScene("Boot");
+        for (int i = 0; i < 600; ++i) {
+            engine::Player::Tick(1.0f / 60.0f);
+            const game::LuaManager* lua = game::LuaManager::Instance();
+            if (lua && lua->MainReached()) break;
+        }
+    }
+    ~BootedContent() {
+        engine::Player::Reset();
+        engine::PlayerPrefs::Close();
+        std::error_code ec;
+        fs::remove_all(data_, ec);
+    }
+    BootedContent(const BootedContent&) = delete;
+    BootedContent& operator=(const BootedContent&) = delete;
+
+    /// A square level of `side` cells a side: random first fill, spawners on the top row.
+    std::shared_ptr<game::LevelData> SquareLevel(int side) const {
+        nlohmann::json level = nlohmann::json::parse(std::ifstream(fs::path(GAME_SOURCE_CONTENT) / "Resources" /
+                                                                   "Level" / "4.json"));
+        level["id"] = 900 + side;
+        level["boardSize"] = {{"row", side}, {"col", side}};
+        level["emptyPos"] = nlohmann::json::array();
+        level["limitStep"] = 500;
+        level["initElements"] = std::vector<int>(static_cast<std::size_t>(side * side), 0);
+        nlohmann::json init = nlohmann::json::object();
+        nlohmann::json drop = nlohmann::json::object();
+        for (int i = 1; i <= side * side; ++i) init[std::to_string(i)] = {1};
+        for (int i = 1; i <= side; ++i) drop[std::to_string(i)] = {101};
+        level["initGridWeight"] = init;
+        level["dropGridWeight"] = drop;
+        const fs::path file = data_ / ("square" + std::to_string(side) + ".json");
+        std::ofstream(file) << level.dump();
+        std::string error;
+        auto read = game::ReadPlayableLevel({0, file.string()}, error);
+        if (!read) engine::Debug::LogError("PlayBench: " + error);
+        return read;
+    }
+
+    static std::shared_ptr<game::LevelData> ContentLevel(int id) {
+        std::string error;
+        auto read = game::ReadPlayableLevel({id, ""}, error);
+        if (!read) engine::Debug::LogError("PlayBench: " + error);
+        return read;
+    }
+
+private:
+    fs::path data_;
+};
+
+// Destroys the pieces of the middle column: the column above falls and the
+// spawner refills it, a cascade of side − 1 falling pieces and new ones.
+void StartCascade(game::FieldBoard& field) {
+    const int col = field.maxCol / 2;
+    for (int row = 0; row < field.maxRow; ++row) {
+        game::Square* sq = field.GetSquare(col, row);
+        if (sq && sq->Item() && row >= field.maxRow / 2) sq->DestroyItem(false, -1, false);
+    }
+}
+
+bool Settled() {
+    game::LevelManager* lm = game::LevelManager::Ins();
+    return lm && lm->IsBoardStable(true);
+}
+
+// One frame of a board with a cascade in flight.
+void BM_FrameWithCascade(benchmark::State& state) {
+    BootedContent content;
+    const int side = static_cast<int>(state.range(0));
+    std::ostringstream quiet;
+    game::AutoPlayer::Settings settings;
+    settings.printBoards = false;
+    game::AutoPlayer player(quiet, settings);
+    const auto level = content.SquareLevel(side);
+    if (!level) {
+        state.SkipWithError("no level");
+        return;
+    }
+    player.Play(*level, 1, false, "square");
+    game::LevelManager* lm = game::LevelManager::Ins();
+    if (!lm || !lm->field) {
+        state.SkipWithError("no board");
+        return;
+    }
+    int frames = 0;
+    for (auto _ : state) {
+        if (frames == 0 || Settled()) {
+            state.PauseTiming();
+            for (int i = 0; i < 600 && !Settled(); ++i) engine::Player::Tick(1.0f / 60.0f);
+            StartCascade(*lm->field);
+            engine::Player::Tick(1.0f / 60.0f);
+            state.ResumeTiming();
+        }
+        engine::Player::Tick(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["cells"] = side * side;
+}
+BENCHMARK(BM_FrameWithCascade)
+    ->Arg(5)
+    ->Arg(7)
+    ->Arg(9)
+    ->Arg(11)
+    ->Arg(13)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+// A whole seeded playthrough of content level 1 (25 moves) to its result, at simulation speed.
+void BM_Playthrough(benchmark::State& state) {
+    BootedContent content;
+    const auto level = BootedContent::ContentLevel(1);
+    if (!level) {
+        state.SkipWithError("no level");
+        return;
+    }
+    std::ostringstream quiet;
+    game::AutoPlayer::Settings settings;
+    settings.printBoards = false;
+    game::AutoPlayer player(quiet, settings);
+    int moves = 0;
+    for (auto _ : state) {
+        const game::PlayResult result = player.Play(*level, 1001, true, "level 1");
+        moves = result.movesUsed;
+        if (result.end == game::PlayResult::End::Stuck || result.end == game::PlayResult::End::Unplayable) {
+            state.SkipWithError(result.message.c_str());
+            break;
+        }
+    }
+    state.counters["moves"] = moves;
+}
+BENCHMARK(BM_Playthrough)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "match/pieces/ItemStriped.h"
+
+#include <typeinfo>
+
+#include "core/log/LogCtrl.h"
+#include "core/sound/SoundKey.h"
+#include "core/sound/SoundManager.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/Tween.h"
+#include "match/board/Square.h"
+#include "match/level/GridConfig.h"
+#include "match/play/LevelManager.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kLineOrder = -1;
+// The cheer of a line + line pair.
+constexpr int kPairCheer = 2;
+
+int OrderOf(const BaseElement& piece) {
+    if (piece.elemInfo) return piece.elemInfo->order;
+    const Element* element = GridConfig::GetElementById(piece.elementIntId);
+    return element ? element->order : Element{}.order;
+}
+
+// A special whose kind has no behaviour of its own yet (only the shared base).
+bool IsUnbuiltSpecial(const Item& piece) {
+    return typeid(piece) == typeid(Item) || typeid(piece) == typeid(BombItem);
+}
+
+}  // namespace
+
+void ItemStriped::Register() {
+    engine::ComponentRegistry::Register<ItemStriped>("Match.ItemStriped");
+}
+
+void ItemStriped::Awake() {
+    BombItem::Awake();
+}
+
+void ItemStriped::InitData() {
+    BombItem::InitData();
+}
+
+void ItemStriped::SwitchCor(Square* arSquare) {
+    auto* partner = dynamic_cast<Item*>(arSquare ? arSquare->Item() : nullptr);
+    if (partner && partner->isBomb && OrderOf(*partner) < kLineOrder) {
+        if (IsUnbuiltSpecial(*partner)) {
+            LogCtrl::LogError("line bomb pair with element " + std::to_string(partner->elementIntId) +
+                              ", whose kind has no pair handling; the swap is dropped");
+            ResetDrag(partner);
+            return;
+        }
+        partner->SwitchCor(square);
+        return;
+    }
+    LevelManager* lm = LevelManager::Ins();
+    if (lm) lm->ReduceStep(true);
+    if (!partner || !partner->isBomb) {
+        SwitchBoonusAndNormal(arSquare);
+        return;
+    }
+    auto* line = dynamic_cast<ItemStriped*>(partner);
+    if (!line) {
+        LogCtrl::LogError("line bomb pair with element " + std::to_string(partner->elementIntId) +
+                          ", which is no line bomb; the swap is dropped");
+        ResetDrag(partner);
+        return;
+    }
+    CrossWith(line);
+}
+
+void ItemStriped::CrossWith(ItemStriped* partner) {
+    ItemStriped* dragged = dragThis ? this : partner;
+    ItemStriped* target = dragged == this ? partner : this;
+    if ((square && square->IsExistRug()) || (partner->square && partner->square->IsExistRug())) spreadable = true;
+    LevelManager* lm = LevelManager::Ins();
+    const float time = lm ? lm->switchTime : 0.1f;
+    const int move = engine::Tween::DOMove(dragged->transform(), target->transform()->position(), time);
+    engine::Ref<ItemStriped> self(this), draggedRef(dragged), targetRef(target);
+    engine::Tween::OnComplete(move, engine::Action([self, draggedRef, targetRef] {
+                                  ItemStriped* me = self.Get();
+                                  ItemStriped* d = draggedRef.Get();
+                                  ItemStriped* t = targetRef.Get();
+                                  LevelManager* level = LevelManager::Ins();
+                                  if (!me || !d || !t || !level) return;
+                                  Square* cell = t->square;
+                                  level->PlayCheerEffect(cell, kPairCheer);
+                                  for (ItemStriped* piece : {d, t}) {
+                                      piece->triggered = true;
+                                      piece->HideSprite();
+                                  }
+                                  level->PlayLineBombEffect(cell, true, me->instanceID, false, me->spreadable);
+                                  level->PlayLineBombEffect(cell, false, me->instanceID, false, me->spreadable);
+                                  LuaFramework::SoundManager::PlaySound(SoundKey::TriggerRocket);
+                              }));
+}
+
+void ItemStriped::DestroyCor(bool /*isBombArea*/, bool /*attacked*/) {
+    if (cantDestroyByBombNow) return;
+    if (triggered) {
+        DestroyBehaviour();
+        return;
+    }
+    triggered = true;
+    if (destroying) return;
+    destroying = true;
+    HideSprite();
+    Square* cell = square;
+    if (!cell) {
+        LogCtrl::LogError("line bomb " + gameObject()->name + " fired without a cell");
+        DestroyBehaviour();
+        return;
+    }
+    const bool withRug = spreadable || (cell->IsExistRug() && cell->CanSpreadRug());
+    if (LevelManager* lm = LevelManager::Ins())
+        lm->PlayLineBombEffect(cell, IsHorizontal(), instanceID, false, withRug);
+    LuaFramework::SoundManager::PlaySound(SoundKey::TriggerRocket);
+    AddBoonusCoinWhileWin(worthValue);
+}
+
+}  // namespace game

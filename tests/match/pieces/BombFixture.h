@@ -1,0 +1,87 @@
+#pragma once
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/config/GameConfig.h"
+#include "core/events/MessageCenter.h"
+#include "core/pools/ObjectPooler.h"
+#include "core/resources/ResManager.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Player.h"
+#include "engine/Resources.h"
+#include "match/level/GridConfig.h"
+#include "match/play/LevelManager.h"
+#include "tests/app/PlayerFixture.h"
+#include "tests/match/board/TextBoard.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace test {
+
+/// The player's component types, a level controller in Playing over a text
+/// board, and pools of the shipped special, beam and target-icon templates
+/// (copied from the content folder into a resources folder of the test's own).
+class BombFixture : public EngineTest {
+protected:
+    TempDir dir;
+    engine::LogCapture log;
+    std::string savedDataPath;
+    game::LevelManager* lm = nullptr;
+    std::unique_ptr<TextBoard> board;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        RegisterPlayerOnce();
+        game::GridConfig::Init();
+        game::LuaFramework::ResManager::ResetTables();
+        engine::Resources::UnloadAll();
+        savedDataPath = engine::Application::dataPath;
+        engine::Application::dataPath = (dir.Path() / "Resources").string();
+        engine::Resources::SetRoot((dir.Path() / "Resources").string());
+        engine::GameObject::Create("Config")->AddComponent<game::GameConfig>()->UseAssetBundle = false;
+        dir.Write("Resources/Scriptable/PoolSettings.json", R"({
+            "dropItems": [{"poolName": "HORIZONTAL_STRIPED"}, {"poolName": "VERTICAL_STRIPED"}],
+            "commonEffects": [{"poolName": "StripesEffect", "effectType": 0},
+                              {"poolName": "shouji_lizi", "effectType": 0}],
+            "others": [{"poolName": "TargetItem", "objectPath": "Modules/Match/Prefabs/UI/TargetItem"}]})");
+        for (const char* path : {"DropItems/HORIZONTAL_STRIPED", "DropItems/VERTICAL_STRIPED", "Effects/StripesEffect",
+                                 "Effects/shouji_lizi", "UI/TargetItem"})
+            Shipped(path);
+        lm = engine::GameObject::Create("Match")->AddComponent<game::LevelManager>();
+        lm->SetGameStatus(game::GameState::Playing);
+    }
+    void TearDown() override {
+        if (HasFailure())
+            for (const engine::LogEntry& e : log.Entries()) std::cerr << "log: " << e.message << "\n";
+        board.reset();
+        game::MessageCenter::ClearAll();
+        engine::Player::Reset();
+        engine::Resources::UnloadAll();
+        engine::Resources::SetRoot("");
+        engine::Application::dataPath = savedDataPath;
+        EngineTest::TearDown();
+    }
+
+    /// Copies a shipped template of Modules/Match/Prefabs into the test's resources.
+    void Shipped(const std::string& path) const {
+        const std::string rel = "Modules/Match/Prefabs/" + path + ".prefab";
+        dir.Write("Resources/Res/" + rel, ReadFile(ContentDir() / "Resources" / rel));
+    }
+
+    /// A text board (see TextBoard) that the controller plays on.
+    void Board(const std::vector<std::string>& rows) {
+        board = std::make_unique<TextBoard>(rows);
+        lm->field = board->field;
+    }
+
+    static void Seconds(float seconds, float dt = 1.0f / 60.0f) { Frames(static_cast<int>(seconds / dt + 0.5f), dt); }
+};
+
+}  // namespace test

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Renderer.h"
+#include "engine/Time.h"
+#include "tests/match/pieces/ItemBoard.h"
+
+namespace {
+
+using game::Item;
+
+class ItemFallTest : public test::ItemBoardTest {};
+
+constexpr float kDt = 1.0f / 60.0f;
+
+TEST_F(ItemFallTest, APieceFallsSeveralCellsWithoutStoppingAndAccelerates) {
+    Build(test::kBoard, 7);
+    Item* piece = ItemAt(3, 3);
+    for (int row = 4; row <= 6; ++row) At(3, row)->DestroyItem(-1, false);  // three bomb hits below it
+    std::vector<float> ys;
+    std::vector<float> speeds;
+    for (int i = 0; i < 120 && (piece->falling || ys.empty()); ++i) {
+        Frames(1);
+        if (piece->isDoingFall && !piece->stopingFall) {
+            ys.push_back(Pos(piece).y);
+            speeds.push_back(piece->fallSpeed);
+        }
+    }
+    ASSERT_GT(ys.size(), 10u);
+    for (std::size_t i = 1; i + 1 < ys.size(); ++i) {
+        EXPECT_LT(ys[i], ys[i - 1]) << "it moves every frame, frame " << i;
+        EXPECT_NEAR(speeds[i] - speeds[i - 1], 10.0f * kDt, 1e-3f) << "10 units/s², frame " << i;
+    }
+    EXPECT_EQ(piece->square, At(3, 6));
+    EXPECT_EQ(Pos(piece), Pos(At(3, 6))) << "it lands on its cell";
+    EXPECT_FLOAT_EQ(piece->fallSpeed, 1.0f) << "back to minSpeed";
+    Frames(300);
+    EXPECT_TRUE(Settled());
+    EXPECT_FALSE(piece->anim->GetBool("falling"));
+}
+
+TEST_F(ItemFallTest, APieceSpawnedAboveTheBoardIsMaskedUntilItEntersItsCell) {
+    Build(test::kBoard, 7);
+    Item* old = ItemAt(5, 0);
+    At(5, 0)->DestroyItem(-1, false);
+    Item* spawned = nullptr;
+    for (int i = 0; i < 60 && !spawned; ++i) {
+        Frames(1);
+        if (ItemAt(5, 0) != old) spawned = ItemAt(5, 0);
+    }
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_TRUE(spawned->JustCreatedItem());
+    EXPECT_GT(Pos(spawned).y, Pos(At(5, 0)).y);
+    auto* sprite = spawned->gameObject()->GetComponent<engine::SpriteRenderer>();
+    EXPECT_EQ(sprite->sortingLayerName, "Item mask");
+    EXPECT_EQ(sprite->sortingOrder, 5);
+    Frames(120);
+    EXPECT_FALSE(spawned->JustCreatedItem());
+    EXPECT_EQ(sprite->sortingLayerName, "Default");
+    EXPECT_TRUE(Settled());
+}
+
+TEST_F(ItemFallTest, ACellUnderAHoleIsFilledDiagonallyFromTheLeftFirst) {
+    std::vector<std::string> board = test::kBoard;
+    board[5] = "cda#cda";
+    Build(board, 7);
+    Item* left = ItemAt(2, 5);
+    Item* right = ItemAt(4, 5);
+    auto* sprite = left->gameObject()->GetComponent<engine::SpriteRenderer>();
+    const int order = sprite->sortingOrder;
+    ASSERT_NE(order, 5);
+    At(3, 6)->DestroyItem(-1, false);
+    bool sawSideOrder = false;
+    for (int i = 0; i < 60 && left->square != At(3, 6); ++i) Frames(1);
+    for (int i = 0; i < 30 && left->isDoingFall; ++i) {
+        if (left->curFallDire == glm::ivec2(1, 1) && sprite->sortingOrder == 5) sawSideOrder = true;
+        Frames(1);
+    }
+    EXPECT_EQ(left->square, At(3, 6)) << "below-left goes first";
+    EXPECT_TRUE(sawSideOrder) << "drawn at order 5 during the sideways step";
+    EXPECT_EQ(right->square, At(4, 5));
+    Frames(300);
+    EXPECT_TRUE(Settled());
+    EXPECT_EQ(sprite->sortingOrder, order);
+}
+
+TEST_F(ItemFallTest, ALockedOrTurningPieceDoesNotStartAFall) {
+    Build(test::kBoard, 7);
+    Item* piece = ItemAt(2, 5);
+    At(2, 6)->DestroyItem(-1, false);
+    piece->locked = true;
+    Frames(30);
+    EXPECT_EQ(piece->square, At(2, 5)) << "a locked piece stays";
+    EXPECT_FALSE(piece->CheckFallingDown(0.0f));
+    piece->locked = false;
+    piece->turning = true;
+    EXPECT_FALSE(piece->CheckFallingDown(0.0f));
+    piece->turning = false;
+    EXPECT_TRUE(piece->CheckFallingDown(0.0f));
+    Frames(300);
+    EXPECT_EQ(piece->square, At(2, 6));
+    EXPECT_TRUE(Settled());
+}
+
+}  // namespace

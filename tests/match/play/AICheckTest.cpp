@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/events/MessageCenter.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "match/board/BoardItem.h"
+#include "match/board/Square.h"
+#include "match/play/AI.h"
+#include "match/play/LevelManager.h"
+#include "tests/match/board/TextBoard.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using game::AI;
+using game::GameState;
+
+/// A level controller in play over a text board, and the hint engine; time
+/// is the simulated clock.
+class AICheckTest : public test::EngineTest {
+protected:
+    game::LevelManager* lm = nullptr;
+    AI* ai = nullptr;
+    game::LevelData level;
+    engine::LogCapture log;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        lm = engine::GameObject::Create("Match")->AddComponent<game::LevelManager>();
+        ai = engine::GameObject::Create("AI")->AddComponent<AI>();
+        level.limitStep = 20;
+        level.target.Set(1001, 10);
+        lm->levelTargets = &level.target;
+        lm->limitStep = 20;
+        lm->isBoardReady = true;
+        // Directly: the state setter's own checks are not under test here.
+        lm->gameStatus = GameState::Playing;
+    }
+    void TearDown() override {
+        game::MessageCenter::ClearAll();
+        EngineTest::TearDown();
+    }
+
+    void Use(test::TextBoard& board) { lm->field = board.field; }
+
+    /// Runs frames until `seconds` of simulated time passed since `from`.
+    static void Until(float from, float seconds) {
+        while (engine::Time::time() < from + seconds) Frames(1);
+    }
+
+    /// Element ids of the board, by cell.
+    static std::multiset<int> Pieces(const test::TextBoard& board) {
+        std::multiset<int> ids;
+        for (game::Square* sq : board.field->nonEmtpySquares)
+            if (sq->Item()) ids.insert(sq->Item()->elementIntId);
+        return ids;
+    }
+};
+
+TEST_F(AICheckTest, AHintShowsAfterTwoPointEightSecondsAndCycles) {
+    test::TextBoard board({
+        "aaba",
+        "bcdc",
+    });
+    Use(board);
+    int roundsOver = 0;
+    game::MessageCenter::Add("RoundOver", game::MsgListener([&](game::BaseMsg&) { ++roundsOver; }));
+    ai->CheckPossibleCombines(false);
+    EXPECT_EQ(roundsOver, 1) << "a stable board closes the round at once";
+    EXPECT_TRUE(ai->checking);
+    ASSERT_FALSE(ai->threeTip.empty());
+    const float start = engine::Time::time();
+    Until(start, 2.75f);
+    EXPECT_FALSE(ai->isShowingTip);
+    Until(start, 2.85f);
+    EXPECT_TRUE(ai->isShowingTip);
+    Until(start, 2.8f + 2.76f + 0.05f);
+    EXPECT_FALSE(ai->isShowingTip) << "on for 2.76 s";
+    Until(start, 2.8f + 2.76f + 2.9f);
+    EXPECT_FALSE(ai->isShowingTip) << "off for 3 s";
+    Until(start, 2.8f + 2.76f + 3.05f);
+    EXPECT_TRUE(ai->isShowingTip) << "then the next hint";
+
+    // A new request stops the hint where it is.
+    ai->CheckPossibleCombines(true);
+    EXPECT_FALSE(ai->checking);
+    EXPECT_TRUE(ai->isWaitingForCheck);
+    ai->CheckPossibleCombines(true);  // ignored while waiting
+    const float again = engine::Time::time();
+    Until(again, 0.35f);
+    EXPECT_FALSE(ai->isWaitingForCheck);
+    EXPECT_TRUE(ai->checking);
+    EXPECT_EQ(roundsOver, 2);
+}
+
+TEST_F(AICheckTest, NoHintWhenOnlyASpecialCanBeUsed) {
+    test::TextBoard board({"abcd", "cdab"});
+    board.At(0, 0)->Item()->isBomb = true;
+    board.At(0, 0)->Item()->isNormalItem = false;
+    board.At(0, 0)->Item()->elementIntId = 1104;
+    Use(board);
+    ai->CheckPossibleCombines(false);
+    Frames(60 * 7);
+    EXPECT_FALSE(ai->isShowingTip);
+    EXPECT_FALSE(ai->exchanging);
+    EXPECT_FALSE(lm->BlockTouch());
+    EXPECT_EQ(lm->GameStatus(), GameState::Playing);
+}
+
+TEST_F(AICheckTest, ABoardWithoutMovesIsReshuffledIntoOneWithAMove) {
+    // Every colour four times, no move.
+    test::TextBoard board({
+        "abcd",
+        "cdab",
+        "abcd",
+        "cdab",
+    });
+    Use(board);
+    bool blockCheck = false;
+    ASSERT_FALSE(ai->IsExistCombineable(blockCheck));
+    const std::multiset<int> before = Pieces(board);
+    engine::Random::InitState(7);
+
+    ai->CheckPossibleCombines(false);
+    EXPECT_TRUE(ai->exchanging);
+    EXPECT_TRUE(lm->BlockTouch()) << "touch is blocked from the decision on";
+    const float start = engine::Time::time();
+    Until(start, 0.35f);
+    EXPECT_TRUE(log.Contains("start exchange"));
+    EXPECT_TRUE(lm->BlockTouch());
+    Until(start, 0.3f + 0.9f);
+    EXPECT_TRUE(log.Contains("exchange over"));
+    EXPECT_FALSE(ai->exchanging);
+    EXPECT_FALSE(lm->BlockTouch());
+
+    // The same pieces, one a cell, each where its cell is.
+    EXPECT_EQ(Pieces(board), before);
+    std::set<game::BoardItem*> seen;
+    for (game::Square* sq : board.field->nonEmtpySquares) {
+        ASSERT_NE(sq->Item(), nullptr);
+        EXPECT_TRUE(seen.insert(sq->Item()).second);
+        EXPECT_EQ(sq->Item()->square, sq);
+        EXPECT_EQ(sq->Item()->transform()->position(), sq->transform()->position());
+    }
+    EXPECT_TRUE(ai->IsExistCombineable(blockCheck)) << "after the reshuffle a move exists";
+    EXPECT_EQ(lm->GameStatus(), GameState::Playing);
+}
+
+TEST_F(AICheckTest, WithoutThreePiecesOfAColourTheGameIsOver) {
+    struct Case {
+        const char* name;
+        bool loneRainbow;
+        GameState state;
+    };
+    const Case cases[] = {
+        {"no colour three times", false, GameState::GameOver},
+        {"only a lone rainbow besides", true, GameState::Playing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lm->gameStatus = GameState::Playing;
+        lm->SetBlockTouch(false);
+        test::TextBoard board({"abcd", "cdab"});
+        if (c.loneRainbow) {
+            board.At(3, 1)->Item()->isBomb = true;
+            board.At(3, 1)->Item()->isNormalItem = false;
+            board.At(3, 1)->Item()->elementIntId = 1105;
+        }
+        Use(board);
+        ai->CheckPossibleCombines(false);
+        Frames(60);
+        EXPECT_EQ(lm->GameStatus(), c.state);
+        EXPECT_FALSE(ai->exchanging);
+        // Game over keeps touch blocked; a lone rainbow gives it back.
+        EXPECT_EQ(lm->BlockTouch(), !c.loneRainbow);
+        ai->ResetAIState();
+    }
+}
+
+TEST_F(AICheckTest, MatchablePositionsLineUpWithOneMove) {
+    test::TextBoard board({
+        "abcde",
+        "bcdea",
+        "cdeab",
+        "deabc",
+        "eabcd",
+    });
+    Use(board);
+    std::vector<game::Square*> cells(board.field->nonEmtpySquares.begin(), board.field->nonEmtpySquares.end());
+    for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(seed);
+        engine::Random::InitState(seed);
+        const auto picked = ai->GetMatchablePos(cells);
+        ASSERT_TRUE(picked.has_value());
+        // Put colour f on the three cells: some move must make a match.
+        std::map<game::Square*, int> saved;
+        for (game::Square* sq : *picked) {
+            saved[sq] = sq->Item()->Color();
+            sq->Item()->SetColor(5);
+        }
+        bool blockCheck = false;
+        EXPECT_TRUE(ai->IsExistCombineable(blockCheck));
+        bool viaF = false;
+        for (const auto* list : {&ai->threeTip, &ai->bombTip})
+            for (const game::CombineTip& tip : *list)
+                if (tip.switchSquare->Item()->Color() == 5) viaF = true;
+        EXPECT_TRUE(viaF || blockCheck);
+        for (auto& [sq, color] : saved) sq->Item()->SetColor(color);
+    }
+    // No two candidates that are neighbours: none.
+    const std::vector<game::Square*> apart{board.At(0, 0), board.At(4, 4)};
+    EXPECT_FALSE(ai->GetMatchablePos(apart).has_value());
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "match/board/FieldBoard.h"
+#include "match/board/Square.h"
+#include "match/level/LevelType.h"
+#include "match/pieces/IFindTarget.h"
+#include "match/play/LevelManager.h"
+#include "tests/match/play/EndFixture.h"
+
+namespace {
+
+using game::GameState;
+using game::LevelType;
+
+class FlyingBomb : public game::IFindTarget {
+public:
+    bool flying = true;
+    bool IsFlying() const override { return flying; }
+};
+
+using EndTest = test::EndSceneTest;
+
+TEST_F(EndTest, TheBoardIsStableOnlyWhenReadyUntouchedSettledAndNothingIsCollected) {
+    Play(1);
+    ASSERT_TRUE(lm->IsBoardStable(true));
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+        std::string logged;
+    };
+    game::Square* cell = lm->GetSquare(2, 3);
+    const Case cases[] = {
+        {"not ready", [&] { lm->isBoardReady = false; }, [&] { lm->isBoardReady = true; },
+         "check win lose board not ready"},
+        {"touch blocked", [&] { lm->blockTouch = true; }, [&] { lm->blockTouch = false; },
+         "check win lose block=True"},
+        {"an effect over a cell", [&] { cell->SetPlayingEffects(1); }, [&] { cell->SetPlayingEffects(0); },
+         "check win lose " + cell->gameObject()->name + ",playingEffects=1,False"},
+        {"a piece being collected", [&] { lm->collectingItemCount = 1; }, [&] { lm->collectingItemCount = 0; },
+         "check win lose anim count 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        EXPECT_FALSE(lm->IsBoardStable(true));
+        EXPECT_TRUE(log.Contains(c.logged));
+        c.mend();
+        EXPECT_TRUE(lm->IsBoardStable(true));
+    }
+}
+
+TEST_F(EndTest, AFlyBombStillFlyingAfterTheLevelIsOverGetsOneMoreSecondThenGoes) {
+    Play(1);
+    auto* bomb = engine::GameObject::Create("fly1")->AddComponent<FlyingBomb>();
+    EXPECT_FALSE(lm->IsBoardStable(true)) << "moves and targets are left: the flight is waited for";
+    EXPECT_EQ(lm->lastStopCheckFlyId, -1);
+
+    lm->limitStep = 0;
+    EXPECT_FALSE(lm->IsBoardStable(true));
+    EXPECT_EQ(lm->lastStopCheckFlyId, bomb->gameObject()->GetInstanceID());
+    Frames(70);
+    EXPECT_TRUE(log.Contains("check win lose s flyoncemore Playing"));
+    EXPECT_TRUE(log.Contains("check win lose destroy fly item fly1"));
+    EXPECT_EQ(engine::FindObjectsOfType<FlyingBomb>().size(), 0u);
+    EXPECT_NE(lm->GameStatus(), GameState::Playing) << "the re-check decided the level";
+
+    // A bomb destroyed from outside between two checks is never touched again.
+    log.Clear();
+    lm->SetGameStatus(GameState::Playing);
+    engine::GameObject* parent = engine::GameObject::Create("parent");
+    auto* other = engine::GameObject::Create("fly2")->AddComponent<FlyingBomb>();
+    other->transform()->SetParent(parent->transform(), false);
+    EXPECT_FALSE(lm->IsBoardStable(true));
+    engine::Destroy(parent);
+    Frames(1);
+    EXPECT_TRUE(lm->IsBoardStable(true));
+    EXPECT_FALSE(log.Contains("destroy fly item"));
+}
+
+TEST_F(EndTest, NoMovesLeftWithTargetsPendingFailsTheLevelAtTheEndOfTheFrame) {
+    Play(1);
+    lm->limitStep = 0;
+    lm->CheckWinLose("AI");
+    EXPECT_TRUE(lm->gameComplete);
+    EXPECT_EQ(lm->GameStatus(), GameState::PreFailed);
+    EXPECT_EQ(Heard({"RefreshStep", "ShowGameResult"}), (std::vector<std::string>{"RefreshStep[]"}));
+    Frames(1);
+    EXPECT_EQ(lm->GameStatus(), GameState::Failed);
+    EXPECT_EQ(lm->curFailTimes, 1);
+    EXPECT_EQ(Heard({"ShowGameResult"}), (std::vector<std::string>{"ShowGameResult[false]"}));
+    lm->CheckWinLose("AI");
+    EXPECT_TRUE(log.Contains("check win lose s AI Failed"));
+}
+
+TEST_F(EndTest, GameOverAndCompleteFollowMovesOnBonusLevelsAndTargetsElsewhere) {
+    Play(1);
+    struct Case {
+        LevelType type;
+        int moves;
+        bool targetsMet;
+        bool over;
+        bool complete;
+    };
+    const Case cases[] = {
+        {LevelType::Normal, 5, false, false, false}, {LevelType::Normal, 5, true, true, true},
+        {LevelType::Normal, 0, false, true, false},  {LevelType::Boonus, 5, true, false, false},
+        {LevelType::Boonus, 0, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type) * 100 + c.moves);
+        lm->levelData->levelType = c.type;
+        lm->limitStep = c.moves;
+        for (auto& [id, left] : *lm->levelTargets) left = c.targetsMet ? 0 : 3;
+        EXPECT_EQ(lm->IsGameOver(), c.over);
+        EXPECT_EQ(lm->IsCompleteLevel(), c.complete);
+    }
+}
+
+TEST_F(EndTest, WinningWithMovesLeftPlaysTheAnimationThenThrowsEveryMoveAndShowsTheResult) {
+    Play(1);
+    MeetAllTargets();
+    lm->limitStep = 7;
+    lm->CheckWinLose("AI");
+    EXPECT_EQ(lm->GameStatus(), GameState::PreWinAnimations);
+    EXPECT_TRUE(lm->playWinAnim);
+    EXPECT_EQ(Heard({"StartBoonusTime"}), (std::vector<std::string>{"StartBoonusTime[]"}));
+    Frames(30);
+    EXPECT_EQ(lm->GameStatus(), GameState::PreWinAnimations) << "the sequence waits for the animation";
+
+    lm->playWinAnim = false;  // the animation's end
+    Frames(1);
+    EXPECT_EQ(lm->GameStatus(), GameState::Win);
+    EXPECT_EQ(lm->curLevelLeftStep, 7);
+    Frames(60 * 3);
+    EXPECT_EQ(lm->limitStep, 0);
+    const std::vector<std::string> heard =
+        Heard({"RefreshStep", "ShowGameResult", "AddDailyActivity", "AddDailyActFly"});
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard[0].rfind("AddDailyActivity[35,", 0), 0u) << heard[0];
+    EXPECT_EQ(heard[1].rfind("AddDailyActFly[7,", 0), 0u) << heard[1];
+    int steps = 0;
+    int thrown = 0;
+    for (const std::string& e : heard) {
+        steps += e == "RefreshStep[]";
+        thrown += e.rfind("AddDailyActivity[5,", 0) == 0 && e.find(",2,false]") != std::string::npos;
+    }
+    EXPECT_EQ(steps, 7);
+    EXPECT_EQ(thrown, 7) << "every thrown move landed on a piece";
+    EXPECT_EQ(heard.back(), "ShowGameResult[true]");
+}
+
+TEST_F(EndTest, TheSettlementPaysTheBombsLeftAndTheMovesNotThrown) {
+    struct Case {
+        const char* name;
+        LevelType type;
+        int moves;
+        std::vector<int> bombs;
+        int coins;
+        int diamonds;
+        std::vector<std::string> hourEnergy;
+    };
+    const Case cases[] = {
+        {"normal, 15 moves, two bombs", LevelType::Normal, 15, {1102, 1103}, 4 + 34, 0, {}},
+        {"normal, 5 moves", LevelType::Normal, 5, {}, 12, 0, {}},
+        {"no move limit", LevelType::Normal, 9999, {}, 0, 0, {}},
+        {"bonus level pays diamonds", LevelType::Boonus, 0, {1102, 1103}, 0, 4, {}},
+        {"three rainbows", LevelType::Normal, 0, {1105, 1105, 1105}, 6, 0,
+         {"RefrishHourNum[45,[0,10000,0],false,true]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play(1);
+        lm->levelData->levelType = c.type;
+        lm->limitStep = c.moves;
+        std::vector<game::BombItem*> bombs;
+        for (std::size_t i = 0; i < c.bombs.size(); ++i) bombs.push_back(PutBomb(static_cast<int>(i), 0, c.bombs[i]));
+        const int coins = lm->levelCoinNum;
+        const int diamonds = lm->levelDiamondNum;
+        lm->SkipBoonusTime();
+        EXPECT_EQ(lm->GameStatus(), GameState::GameOver);
+        EXPECT_EQ(lm->levelCoinNum - coins, c.coins);
+        EXPECT_EQ(lm->levelDiamondNum - diamonds, c.diamonds);
+        EXPECT_EQ(lm->limitStep, 0);
+        std::vector<std::string> expected{"SkipBoonusTime[]", "ShowGameResult[true]", "RefreshStep[]"};
+        expected.insert(expected.end(), c.hourEnergy.begin(), c.hourEnergy.end());
+        EXPECT_EQ(Heard({"SkipBoonusTime", "ShowGameResult", "RefreshStep", "RefrishHourNum"}), expected);
+        for (game::BombItem* bomb : bombs) RemovePiece(bomb);
+    }
+}
+
+TEST_F(EndTest, SkippingDuringBonusTimeStopsTheThrowsAndPaysTheMovesLeft) {
+    Play(1);
+    MeetAllTargets();
+    lm->limitStep = 7;
+    lm->CheckWinLose("AI");
+    lm->playWinAnim = false;
+    Frames(1);
+    ASSERT_EQ(lm->GameStatus(), GameState::Win);
+    while (lm->limitStep > 4) Frames(1);
+    const int coins = lm->levelCoinNum;
+    lm->SkipBoonusTime();
+    EXPECT_EQ(lm->levelCoinNum - coins, 9) << "4 moves × 2.3";
+    events.clear();
+    Frames(60 * 3);
+    EXPECT_EQ(Heard({"RefreshStep", "ShowGameResult"}), std::vector<std::string>{});
+    EXPECT_EQ(lm->GameStatus(), GameState::GameOver);
+}
+
+TEST_F(EndTest, APuzzleLevelEndsWithoutBonusTimeOrResultEvent) {
+    Play(1);
+    lm->levelData->levelType = LevelType::Puzzle;
+    MeetAllTargets();
+    lm->limitStep = 7;
+    lm->CheckWinLose("AI");
+    lm->playWinAnim = false;
+    Frames(5);
+    EXPECT_EQ(lm->GameStatus(), GameState::GameOver);
+    EXPECT_EQ(Heard({"StartBoonusTime", "ShowGameResult", "SkipBoonusTime"}), std::vector<std::string>{});
+    EXPECT_EQ(lm->levelData, nullptr) << "the level is cleared";
+}
+
+TEST_F(EndTest, AWinAnimationThatCannotBeMadeDoesNotHoldTheLevel) {
+    Prefab("UI/UIWinAnim", "not a template");
+    Play(1);
+    MeetAllTargets();
+    lm->limitStep = 0;
+    lm->CheckWinLose("AI");
+    EXPECT_FALSE(lm->playWinAnim);
+    Frames(1);
+    EXPECT_TRUE(log.Contains("ShowWinAnimation: no win animation from Modules/Match/Prefabs/UI/UIWinAnim"));
+    EXPECT_EQ(lm->GameStatus(), GameState::GameOver) << "no move and no bomb: settled at once";
+}
+
+}  // namespace
