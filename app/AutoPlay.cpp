@@ -204,7 +204,8 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
             run.result.message = "the level controller went away";
             return run.result;
         }
-        run.result.movesUsed = lm->curUseSteps;
+        // Bonus time turns the moves left into specials: only moves made in play count.
+        if (lm->GameStatus() == GameState::Playing) run.result.movesUsed = lm->curUseSteps;
         run.result.score = lm->levelCoinNum;
         if (run.won) {
             run.result.end = *run.won ? PlayResult::End::Win : PlayResult::End::Lose;

@@ -157,10 +157,10 @@ BENCHMARK(BM_FrameWithCascade)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
-// A whole seeded playthrough of content level 1 (25 moves) to its result, at simulation speed.
+// A whole seeded playthrough of content level 2 (30 moves) to its result, at simulation speed.
 void BM_Playthrough(benchmark::State& state) {
     BootedContent content;
-    const auto level = BootedContent::ContentLevel(1);
+    const auto level = BootedContent::ContentLevel(2);
     if (!level) {
         state.SkipWithError("no level");
         return;
@@ -171,7 +171,7 @@ void BM_Playthrough(benchmark::State& state) {
     game::AutoPlayer player(quiet, settings);
     int moves = 0;
     for (auto _ : state) {
-        const game::PlayResult result = player.Play(*level, 1001, true, "level 1");
+        const game::PlayResult result = player.Play(*level, 2002, true, "level 2");
         moves = result.movesUsed;
         if (result.end == game::PlayResult::End::Stuck || result.end == game::PlayResult::End::Unplayable) {
             state.SkipWithError(result.message.c_str());
