@@ -111,6 +111,7 @@ TEST_F(ItemSimpleTest, ADestroyedPiecePlaysItsThreePhasesAndReturnsToThePool) {
 
 TEST_F(ItemSimpleTest, APieceCountedForALevelTargetVanishesAtOnceWithItsBurst) {
     Build(test::kBoard, 7, R"({"1002": 10})");
+    lm->targetCells[1002] = engine::Ref<engine::Transform>(engine::GameObject::Create("cell 1002")->transform());
     auto* target = static_cast<game::ItemSimple*>(ItemAt(3, 6));  // 'b' = 1002
     auto* other = static_cast<game::ItemSimple*>(ItemAt(2, 6));   // 'd'
     At(3, 6)->DestroyItem(false, 1002, false);
