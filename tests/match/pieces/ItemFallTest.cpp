@@ -143,3 +143,29 @@ TEST_F(ItemFallTest, APieceFallingThroughAPortalComesOutOneUnitAboveTheExitMaske
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemFallTest, TheLandingCheckWaitsForASameColouredNeighbourStillFalling) {
+    Build(test::kBoard, 7);
+    Item* neighbour = ItemAt(1, 6);  // 'b'
+    Item* changed = ItemAt(2, 6)->ChangeItemTypeByElementID(1002);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(ItemAt(2, 6), changed) << "the new piece stands in the cell";
+    EXPECT_EQ(changed->elementIntId, 1002);
+    neighbour->falling = true;
+    changed->CheckCombines();
+    Frames(40);  // two retries
+    EXPECT_FALSE(changed->destroying) << "waits while the neighbour falls";
+    EXPECT_FALSE(ItemAt(0, 6)->locked);
+    neighbour->falling = false;
+    Frames(20);
+    // Four in the bottom row: the pieces slide into a line bomb.
+    EXPECT_TRUE(changed->partOfBomb || changed->destroying || !changed->gameObject()->activeSelf())
+        << "matched once it landed";
+    EXPECT_EQ(lm->DropMatchTimes(), 1) << "a landing match counts as a drop match";
+    Frames(300);
+    EXPECT_TRUE(Settled());
+}
+
+}  // namespace
