@@ -109,6 +109,24 @@ TEST_F(ItemSimpleTest, ADestroyedPiecePlaysItsThreePhasesAndReturnsToThePool) {
     EXPECT_TRUE(Settled());
 }
 
+TEST_F(ItemSimpleTest, APieceCountedForALevelTargetVanishesAtOnceWithItsBurst) {
+    Build(test::kBoard, 7, R"({"1002": 10})");
+    auto* target = static_cast<game::ItemSimple*>(ItemAt(3, 6));  // 'b' = 1002
+    auto* other = static_cast<game::ItemSimple*>(ItemAt(2, 6));   // 'd'
+    At(3, 6)->DestroyItem(false, 1002, false);
+    At(2, 6)->DestroyItem(false, 1004, false);
+    auto sprite = [](Item* piece) { return piece->gameObject()->GetComponent<engine::SpriteRenderer>(); };
+    EXPECT_FALSE(sprite(target)->enabled) << "hidden at once";
+    EXPECT_TRUE(sprite(other)->enabled) << "a plain piece plays its destroy first";
+    EXPECT_EQ(ActiveMembers("StoneParticles"), 1) << "only the target's burst so far";
+    int left = 0;
+    EXPECT_TRUE(lm->TryGetTarget(1002, left));
+    EXPECT_EQ(left, 9);
+    Frames(13);
+    EXPECT_FALSE(target->gameObject()->activeSelf());
+    EXPECT_FALSE(other->gameObject()->activeSelf());
+}
+
 }  // namespace
 
 namespace {
