@@ -25,7 +25,6 @@ Owned<GuideData> CurrentStep(const GuideManager& self) {
 }  // namespace
 
 void RegisterGuideManagerLua(engine::lua::LuaState& lua) {
-    lua.Enum<GuideScene>("GuideScene", {{"Start", GuideScene::Start}, {"Game", GuideScene::Game}});
     lua.Enum<HighlightType>("HighlightType", {{"None", HighlightType::None},
                                               {"Step", HighlightType::Step},
                                               {"Target", HighlightType::Target},
@@ -43,13 +42,6 @@ void RegisterGuideManagerLua(engine::lua::LuaState& lua) {
                                           {"PreLevelProp", FingerEvent::PreLevelProp},
                                           {"GameProp", FingerEvent::GameProp},
                                           {"Streak", FingerEvent::Streak}});
-    lua.Enum<EndCondition>("EndCondition", {{"None", EndCondition::None},
-                                            {"ClickNext", EndCondition::ClickNext},
-                                            {"FingerEvent", EndCondition::FingerEvent}});
-    lua.Enum<NextStartCondition>("NextStartCondition",
-                                 {{"BoardStable", NextStartCondition::BoardStable},
-                                  {"RightNow", NextStartCondition::RightNow}});
-
     lua.Class<GuideData>("GuideData")
         .Constructor<>()
         .Field("id", &GuideData::id)
@@ -67,7 +59,6 @@ void RegisterGuideManagerLua(engine::lua::LuaState& lua) {
     lua.Class<GuideManager>("GuideManager")
         .StaticProperty("Ins", [] { return &GuideManager::Ins(); })
         .Property("IsGuiding", &GuideManager::IsGuiding, &GuideManager::SetIsGuiding)
-        .ReadOnlyField("curStep", &GuideManager::curStep)
         .Method("SetGuideData",
                 [](GuideManager& self, const std::string& dataStr, GuideManager::Callback completeCall,
                    bool replace) { self.SetGuideData(dataStr, std::move(completeCall), replace); })

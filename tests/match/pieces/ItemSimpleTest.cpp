@@ -183,3 +183,33 @@ TEST_F(ItemSwipeTest, TheSameSeedGivesTheSameOutcome) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemSwipeTest, ABlockOfFourSlidesIntoItsCentreAndAnAbsentSpecialIsLoggedNotCrashed) {
+    // Swapping (1, 5) and (2, 5) squares up four 'b' in the bottom-left corner.
+    std::vector<std::string> board = test::kBoard;
+    board[4] = "acbdabc";
+    board[5] = "bcbbcda";
+    Build(board, 7);
+    const std::vector<Item*> block{ItemAt(0, 5), ItemAt(2, 5), ItemAt(0, 6), ItemAt(1, 6)};
+    engine::LogCapture log;
+    Swipe(Pos(At(2, 5)), {-0.6f, 0.0f});
+    EXPECT_EQ(lm->curUseSteps, 1);
+    int sliding = 0;
+    int frames = 0;
+    while (!Settled() && frames < 900) {
+        Frames(1);
+        ++frames;
+        int n = 0;
+        for (Item* piece : block) n += piece->partOfBomb ? 1 : 0;
+        sliding = std::max(sliding, n);
+    }
+    EXPECT_EQ(sliding, 4) << "the four pieces slid to the centre together";
+    EXPECT_LT(frames, 900) << "the board settles without the special";
+    EXPECT_TRUE(log.Contains("there is no")) << "the special's missing pool is logged";
+    for (Item* piece : block) EXPECT_FALSE(piece->partOfBomb);
+    EXPECT_EQ(ActiveMembers("NORMAL"), 49);
+}
+
+}  // namespace
