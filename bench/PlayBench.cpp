@@ -133,17 +133,15 @@ void BM_FrameWithCascade(benchmark::State& state) {
         state.SkipWithError("no board");
         return;
     }
-    int frames = 0;
     for (auto _ : state) {
-        if (frames == 0 || Settled()) {
-            state.PauseTiming();
-            for (int i = 0; i < 600 && !Settled(); ++i) engine::Player::Tick(1.0f / 60.0f);
+        // Only the frame is timed: the stability test and a new cascade are not.
+        state.PauseTiming();
+        if (Settled()) {
             StartCascade(*lm->field);
             engine::Player::Tick(1.0f / 60.0f);
-            state.ResumeTiming();
         }
+        state.ResumeTiming();
         engine::Player::Tick(1.0f / 60.0f);
-        ++frames;
     }
     state.counters["cells"] = side * side;
 }

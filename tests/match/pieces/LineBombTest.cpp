@@ -61,6 +61,7 @@ TEST_F(LineBombTest, SweepHitsEachRealCellOnceAndReleasesWhatItRaised) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        log.Clear();
         Board(c.rows);
         StripesEffect* fx = Sweep();
         ASSERT_NE(fx, nullptr);
@@ -81,7 +82,9 @@ TEST_F(LineBombTest, SweepHitsEachRealCellOnceAndReleasesWhatItRaised) {
         Seconds(0.1f);
         for (Square* sq : board->field->nonEmtpySquares) EXPECT_EQ(sq->PlayingEffects(), 0);
         EXPECT_TRUE(fx->attackAreaSquares.empty());
+        EXPECT_FALSE(log.Contains("check win lose s lineBomb"));  // the level end is checked 0.3 s later
         Seconds(1.0f);
+        EXPECT_TRUE(log.Contains("check win lose s lineBomb"));
         EXPECT_FALSE(fx->gameObject()->activeSelf());  // back in its pool after the clip and trails
         for (Square* sq : board->field->nonEmtpySquares) {
             if (auto* p = dynamic_cast<test::TestPiece*>(sq->Item())) {

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/events/MessageCenter.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/lua/ValueJson.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
 #include "match/level/LevelType.h"
 #include "match/pieces/IFindTarget.h"
 #include "match/play/LevelManager.h"
+#include "tests/match/pieces/ItemBoard.h"
 #include "tests/match/play/EndFixture.h"
 
 namespace {
@@ -236,6 +240,51 @@ TEST_F(EndTest, AWinAnimationThatCannotBeMadeDoesNotHoldTheLevel) {
     Frames(1);
     EXPECT_TRUE(log.Contains("ShowWinAnimation: no win animation from Modules/Match/Prefabs/UI/UIWinAnim"));
     EXPECT_EQ(lm->GameStatus(), GameState::GameOver) << "no move and no bomb: settled at once";
+}
+
+}  // namespace
+
+namespace {
+
+/// The shipped colour pieces and line bombs on a real board.
+class EndOnRealPiecesTest : public test::ItemBoardTest {
+protected:
+    std::vector<std::string> events;
+    engine::LogCapture log;
+    void SetUp() override {
+        ItemBoardTest::SetUp();
+        game::MessageCenter::SetDispatchObserver([this](const std::string& key, const engine::lua::ValueArray& p) {
+            events.push_back(key + engine::lua::ToJson(p));
+        });
+    }
+    void TearDown() override {
+        game::MessageCenter::SetDispatchObserver(nullptr);
+        ItemBoardTest::TearDown();
+    }
+    int Count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+};
+
+TEST_F(EndOnRealPiecesTest, BonusTimeTurnsTheMovesLeftIntoSpecialsThatFireBeforeTheResult) {
+    Build(test::kBoard, 11);
+    lm->levelTargets = &lm->levelData->target;  // no target: met
+    lm->limitStep = 4;
+    lm->isBoardReady = true;
+    std::vector<int> changedInto;  // the specials marked for firing
+    lm->CheckWinLose("AI");
+    ASSERT_EQ(lm->GameStatus(), GameState::PreWinAnimations);
+    for (int i = 0; i < 60 * 10 && Count("ShowGameResult[true]") == 0; ++i) {
+        Frames(1);
+        for (game::Square* sq : field->nonEmtpySquares)
+            if (game::BoardItem* item = sq->Item(); item && item->isBoonusBomb)
+                if (std::find(changedInto.begin(), changedInto.end(), item->GetInstanceID()) == changedInto.end())
+                    changedInto.push_back(item->GetInstanceID());
+    }
+    EXPECT_EQ(lm->limitStep, 0);
+    EXPECT_EQ(Count("RefreshStep[]"), 4);
+    EXPECT_EQ(Count("ShowGameResult[true]"), 1);
+    EXPECT_FALSE(changedInto.empty()) << "the thrown moves became specials and were fired";
+    EXPECT_TRUE(log.Contains("stripes add flag")) << "a line bomb swept before the result";
+    EXPECT_EQ(lm->GameStatus(), GameState::Win);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
-#include "engine/LayerMask.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
 #include "match/pieces/Item.h"
@@ -51,13 +50,6 @@ protected:
         camera->transform()->SetPosition({first.x + (f.maxCol - 1) * 0.5f, first.y - (f.maxRow - 1) * 0.5f, -10.0f});
         lm->ShowGameBoard(nullptr);
         Frames(60);
-        PiecesOnItemLayer();
-    }
-    // The shipped colour template leaves its collider on the default layer,
-    // where the press does not look; its pieces are put on "Item" here.
-    void PiecesOnItemLayer() const {
-        for (game::Square* sq : lm->field->squaresArray)
-            if (game::BoardItem* item = sq->Item()) item->gameObject()->layer = engine::LayerMask::NameToLayer("Item");
     }
     glm::vec2 ScreenOfCell(int number) const {
         const glm::vec3 s = camera->WorldToScreenPoint(lm->GetSquare(number)->transform()->position());
@@ -70,15 +62,9 @@ protected:
         engine::Input::AddTouch(t);
         Frames(1);
     }
-    /// A press on `from` and the piece's drag decision towards `to`.
     void Drag(int from, int to) {
         Touch(TouchPhase::Began, ScreenOfCell(from));
-        auto* piece = dynamic_cast<game::Item*>(lm->GetSquare(from)->Item());
-        if (piece && piece->dragThis) {
-            const glm::vec3 d =
-                lm->GetSquare(from)->transform()->position() - lm->GetSquare(to)->transform()->position();
-            piece->SwitchDirection({d.x, d.y});
-        }
+        Touch(TouchPhase::Moved, ScreenOfCell(to));
         Touch(TouchPhase::Ended, ScreenOfCell(to));
     }
     std::vector<int> Cells() const {
@@ -116,17 +102,19 @@ TEST_F(GuideLevelTest, TheTutorialSteersTheFirstMoveAndTheLevelPlaysOn) {
     EXPECT_EQ(Cells(), before);
     EXPECT_EQ(Guide().curStep, 0);
 
-    // The step's own swap is taken.
+    // The step's own swap is taken and makes the level's first match.
     Drag(32, 25);
     EXPECT_EQ(Guide().curStep, 1);
     EXPECT_FALSE(Guide().isInGuideStep);
     EXPECT_TRUE(Guide().highlightSquares.empty());
-    Frames(60);
+    Frames(120);
     EXPECT_NE(Cells(), before) << "the pieces moved";
+    EXPECT_EQ(lm->curUseSteps, 1) << "a move that matched";
 
-    // The next step comes at the board's next stable moment: only its next button ends it.
-    ASSERT_TRUE(Guide().StartGuide());
+    // The hint engine starts the next step when the board is stable again;
+    // only its next button ends it.
     ASSERT_TRUE(Guide().isInGuideStep);
+    EXPECT_EQ(Guide().GetCurGuideData()->id, 2);
     Touch(TouchPhase::Began, ScreenOfCell(20));
     EXPECT_FALSE(Armed(20)) << "a step without cells takes no press";
     Touch(TouchPhase::Ended, ScreenOfCell(20));

@@ -116,4 +116,23 @@ TEST_F(MoveTest, ASwipeWithoutAMatchCostsNothingAndAPausedBoardIgnoresSwipes) {
     EXPECT_TRUE(lm->IsBoardStable(true));
 }
 
+TEST_F(MoveTest, StreakRewardsFlyOntoTheBoardAndThenPlayStarts) {
+    records->UserInfo()->SetStreakTimes(1);  // rewards 7 and 8
+    ASSERT_TRUE(Load(1));
+    Show();
+    EXPECT_EQ(lm->GameStatus(), GameState::AddPreProp);
+    EXPECT_EQ(Count("ShowStreakReward[]"), 1);
+    engine::GameObject* slots = engine::GameObject::Create("RewardRoot");
+    for (const char* name : {"slot1", "slot2"})
+        engine::GameObject::Create(name)->transform()->SetParent(slots->transform(), false);
+    lm->AddStreakRewardToBoard(slots->transform());
+    EXPECT_EQ(lm->GameStatus(), GameState::AddPreProp) << "until the icons land";
+    for (int i = 0; i < 600 && lm->GameStatus() != GameState::Playing; ++i) Frames(1);
+    EXPECT_EQ(lm->GameStatus(), GameState::Playing);
+    int lineBombs = 0;
+    for (Square* sq : lm->field->nonEmtpySquares)
+        if (sq->Item() && (sq->Item()->elementIntId == 1102 || sq->Item()->elementIntId == 1103)) ++lineBombs;
+    EXPECT_EQ(lineBombs, 1) << "the line prop";
+}
+
 }  // namespace

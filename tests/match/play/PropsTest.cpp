@@ -34,6 +34,14 @@ protected:
             if (t->gameObject()->name.rfind(name, 0) == 0) return t->gameObject();
         return nullptr;
     }
+    /// "AddDailyActivity" reports so far, by the count each carried.
+    std::vector<int> DailyReports() const {
+        std::vector<int> counts;
+        const std::string key = "AddDailyActivity[";
+        for (const std::string& e : events)
+            if (e.rfind(key, 0) == 0) counts.push_back(std::stoi(e.substr(key.size())));
+        return counts;
+    }
     /// Steps frames of `dt` until `seconds` passed, calling `each` with the time since the start.
     template <class F>
     void Run(float seconds, float dt, F each) {
@@ -73,6 +81,7 @@ TEST_F(PropsTest, TheHairdryerSweepsItsRowFromTheFirstRealCellAndHoldsItUntilItE
         EXPECT_EQ(PieceAt(col, 0)->destroyCalls + PieceAt(col, 2)->destroyCalls, 0) << "other rows untouched";
     }
     EXPECT_EQ(lm->destroySquareByProp.size(), 8u);
+    EXPECT_EQ(DailyReports(), (std::vector<int>{1, 1, 1})) << "one report per hit piece of 1003";
     EXPECT_TRUE(lm->BlockTouch());
 
     Run(2.0f - (engine::Time::time() - tap) + 0.02f, 0.01f, [](float) {});
@@ -107,13 +116,14 @@ TEST_F(PropsTest, TheShaverSweepsItsColumnFromTheLowestRealCellUpwards) {
         EXPECT_EQ(board->At(1, row)->PlayingEffects(), 0) << "released after the top row";
     }
     EXPECT_NEAR(released, 0.9f, 0.025f) << "past the top row";
+    EXPECT_EQ(DailyReports(), (std::vector<int>{1})) << "gathered and reported once";
     EXPECT_GT(fx->transform()->position().y, startY) << "the shaver moved up";
     EXPECT_FALSE(fx->activeSelf()) << "hidden 0.5 s after the sweep";
     EXPECT_EQ(PieceAt(0, 3)->destroyCalls + PieceAt(2, 3)->destroyCalls, 0);
 }
 
 TEST_F(PropsTest, TheGloveHitsItsCellOnceAndGivesTouchBack) {
-    UseBoard({"ab.", "cab"});
+    UseBoard({"ac.", "cab"});
     struct Case {
         int col, row;
         bool piece;
@@ -129,6 +139,7 @@ TEST_F(PropsTest, TheGloveHitsItsCellOnceAndGivesTouchBack) {
         EXPECT_TRUE(lm->BlockTouch()) << "not before 0.25 s";
         Frames(2, 0.02f);
         EXPECT_FALSE(lm->BlockTouch());
+        EXPECT_EQ(DailyReports().size(), 1u) << "only the piece of 1003 is reported";
         if (c.piece) {
             EXPECT_EQ(PieceAt(c.col, c.row)->destroyCalls, 1);
             EXPECT_TRUE(PieceAt(c.col, c.row)->lastBombArea);
