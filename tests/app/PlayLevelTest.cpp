@@ -110,4 +110,17 @@ TEST(PlayLevelTest, WithoutAutoplayTheBuiltBoardIsPrintedWithTheLegend) {
     EXPECT_EQ(firstRow.back(), ' ');
 }
 
+TEST(PlayLevelTest, RunsPlayOneSeedAfterAnotherAndEndWithTheWinRate) {
+    test::TempDir dir;
+    const PlayerRun run = Player(dir.Path() / "data", "--level 4 --seed 7 --autoplay --runs 3");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* seed : {"seed 7: result: ", "seed 8: result: ", "seed 9: result: "})
+        EXPECT_NE(run.output.find(seed), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("legend: "), std::string::npos) << "no boards in a series";
+    const auto last = run.output.find("win rate: ");
+    ASSERT_NE(last, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("/3 (", last), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("mean moves used: 35", last), std::string::npos) << run.output;
+}
+
 }  // namespace
