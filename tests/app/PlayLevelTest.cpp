@@ -123,4 +123,19 @@ TEST(PlayLevelTest, RunsPlayOneSeedAfterAnotherAndEndWithTheWinRate) {
     EXPECT_NE(run.output.find("mean moves used: 35", last), std::string::npos) << run.output;
 }
 
+TEST(PlayLevelTest, EventsArePrintedAmongTheBoardsUpToTheResult) {
+    test::TempDir dir;
+    const PlayerRun run = Player(dir.Path() / "data", "--level 4 --seed 7 --autoplay --events");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const auto firstBoard = run.output.find("moves left: 35");
+    const auto roundOver = run.output.find("event RoundOver []");
+    const auto result = run.output.find("event ShowGameResult [");
+    const auto resultLine = run.output.rfind("result: ");
+    ASSERT_NE(firstBoard, std::string::npos) << run.output;
+    ASSERT_NE(roundOver, std::string::npos) << run.output;
+    ASSERT_NE(result, std::string::npos) << run.output;
+    EXPECT_LT(roundOver, firstBoard) << "the board is printed as the round closes";
+    EXPECT_LT(result, resultLine);
+}
+
 }  // namespace
