@@ -90,6 +90,8 @@ inline bool MousePosition(glm::vec3& out) {
     out = lm->GetMousePosition();
     return true;
 }
-inline void CheckPossibleCombines(bool delayCheck) { AI::Ins()->CheckPossibleCombines(delayCheck); }
+inline void CheckPossibleCombines(bool delayCheck) {
+    AI::Ins()->CheckPossibleCombines(delayCheck);
+}
 
 }  // namespace game::item_detail

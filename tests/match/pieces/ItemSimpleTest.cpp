@@ -11,6 +11,7 @@
 #include "engine/Renderer.h"
 #include "match/pieces/ItemSimple.h"
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
+#include "match/pieces/obstacles/ObsCurtain.h"
 #include "tests/match/pieces/ItemBoard.h"
 
 namespace {
@@ -111,6 +112,7 @@ TEST_F(ItemSimpleTest, ADestroyedPiecePlaysItsThreePhasesAndReturnsToThePool) {
 
 TEST_F(ItemSimpleTest, APieceCountedForALevelTargetVanishesAtOnceWithItsBurst) {
     Build(test::kBoard, 7, R"({"1002": 10})");
+    lm->targetCells[1002] = engine::Ref<engine::Transform>(engine::GameObject::Create("cell 1002")->transform());
     auto* target = static_cast<game::ItemSimple*>(ItemAt(3, 6));  // 'b' = 1002
     auto* other = static_cast<game::ItemSimple*>(ItemAt(2, 6));   // 'd'
     At(3, 6)->DestroyItem(false, 1002, false);
@@ -125,6 +127,42 @@ TEST_F(ItemSimpleTest, APieceCountedForALevelTargetVanishesAtOnceWithItsBurst) {
     Frames(13);
     EXPECT_FALSE(target->gameObject()->activeSelf());
     EXPECT_FALSE(other->gameObject()->activeSelf());
+}
+
+/// A curtain that takes or refuses what it is offered.
+class TestCurtain : public game::ObsCurtain {
+public:
+    bool take = false;
+    int offered = 0;
+    bool CheckUnlock(game::BaseElement* /*item*/) override {
+        ++offered;
+        return take;
+    }
+};
+
+TEST_F(ItemSimpleTest, ACurtainWaitingForTheColourDecidesAloneWhetherThePieceCounts) {
+    for (bool take : {true, false}) {
+        SCOPED_TRACE(take ? "taken" : "refused");
+        Build(test::kBoard, 7, R"({"1002": 10})");
+        lm->targetCells[1002] = engine::Ref<engine::Transform>(engine::GameObject::Create("cell")->transform());
+        auto* curtain = engine::GameObject::Create("curtain")->AddComponent<TestCurtain>();
+        curtain->take = take;
+        curtain->obsInfo.incId = 1002;
+        lm->AddCurtainToDic(curtain);
+        Item* piece = ItemAt(3, 6);
+        At(3, 6)->DestroyItem(false, 1002, false);
+        EXPECT_EQ(curtain->offered, 1);
+        EXPECT_EQ(piece->gameObject()->GetComponent<engine::SpriteRenderer>()->enabled, !take)
+            << "taken by the curtain it vanishes at once";
+        int left = 0;
+        lm->TryGetTarget(1002, left);
+        EXPECT_EQ(left, 10) << "the level target does not count it";
+        lm->RemoveCurtain(curtain);
+        Frames(60);
+        engine::Player::Reset();
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace
