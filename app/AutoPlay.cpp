@@ -36,6 +36,8 @@ namespace {
 constexpr int kRainbow = 1105;
 constexpr int kLookFrames = 120;
 constexpr int kMaxRefused = 8;
+// Frames after which a move that changed nothing counts as refused.
+constexpr int kIgnoredFrames = 90;
 
 // The first error line of `log` without its time and frame stamps, else `fallback`.
 std::string FirstError(const engine::LogCapture& log, const std::string& fallback) {
@@ -95,6 +97,8 @@ struct AutoPlayer::Run {
     /// followed on the same board (the next tip is tried then).
     int stepsAtMove = -1;
     int refused = 0;
+    /// The move lists were searched again after a refused move.
+    bool searched = false;
     PlayResult result;
 };
 
@@ -204,7 +208,8 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
             run.result.message = "the level controller went away";
             return run.result;
         }
-        run.result.movesUsed = lm->curUseSteps;
+        // Bonus time turns the moves left into specials: only moves made in play count.
+        if (lm->GameStatus() == GameState::Playing) run.result.movesUsed = lm->curUseSteps;
         run.result.score = lm->levelCoinNum;
         if (run.won) {
             run.result.end = *run.won ? PlayResult::End::Win : PlayResult::End::Lose;
@@ -235,10 +240,25 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
                 return run.result;
             }
         }
-        const bool ready = !moved && pending_.empty() && ai && ai->checking && !ai->exchanging &&
+        // A move the board took no notice of (no move counted, no new check):
+        // the next option is tried.
+        if (moved && pending_.empty() && sinceMove > kIgnoredFrames && lm->curUseSteps == run.stepsAtMove && ai &&
+            !ai->exchanging && !ai->isWaitingForCheck && lm->IsBoardStable(true)) {
+            moved = false;
+            // The press reset the hint engine; its search lists the moves again.
+            bool blockCheck = false;
+            run.searched = ai->IsExistCombineable(blockCheck) && !blockCheck;
+            if (++run.refused > kMaxRefused) {
+                run.result.end = PlayResult::End::Stuck;
+                run.result.message = "the board refused " + std::to_string(run.refused) + " moves in a row";
+                return run.result;
+            }
+        }
+        const bool ready = !moved && pending_.empty() && ai && (ai->checking || run.searched) && !ai->exchanging &&
                            !ai->isWaitingForCheck && lm->GameStatus() == GameState::Playing && !lm->BlockTouch() &&
                            lm->IsBoardStable(true);
         if (ready && MakeMove(run)) {
+            run.searched = false;
             run.stepsAtMove = lm->curUseSteps;
             moved = true;
             sinceMove = 0;
@@ -259,40 +279,34 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
 
 bool AutoPlayer::MakeMove(Run& run) {
     AI* ai = AI::Ins();
+    LevelManager* lm = LevelManager::Ins();
+    // The hint engine's list, as its hint takes it; without plain moves, the
+    // usable specials: a tap, else a swap with each neighbour.
+    std::vector<std::pair<Square*, Square*>> options;
     const std::vector<CombineTip>& tips =
         !ai->targetTip.empty() ? ai->targetTip : !ai->bombTip.empty() ? ai->bombTip : ai->threeTip;
-    if (!tips.empty()) {
-        const CombineTip& tip = tips[static_cast<std::size_t>(run.refused) % tips.size()];
-        if (!tip.switchSquare || !tip.center) return false;
-        run.result.moves.push_back(Cell(tip.switchSquare) + ">" + Cell(tip.center));
-        if (settings_.printBoards)
-            out_ << "move " << run.result.moves.size() << ": " << run.result.moves.back() << "\n";
-        Swipe(tip.switchSquare, tip.center);
-        return true;
-    }
-    // Only specials can be used: fire the first one (a rainbow by a swap).
-    LevelManager* lm = LevelManager::Ins();
-    for (Square* sq : lm->field->nonEmtpySquares) {
-        BoardItem* item = sq->Item();
-        if (!item || !item->isBomb || !sq->CanGoOutAndTouch()) continue;
-        if (item->elementIntId == kRainbow) {
+    for (const CombineTip& tip : tips)
+        if (tip.switchSquare && tip.center) options.emplace_back(tip.switchSquare, tip.center);
+    if (options.empty()) {
+        for (Square* sq : lm->field->nonEmtpySquares) {
+            BoardItem* item = sq->Item();
+            if (!item || !item->isBomb || !sq->CanGoOutAndTouch()) continue;
+            if (item->elementIntId != kRainbow) options.emplace_back(sq, nullptr);
             for (Square* n : {sq->GetNeighborRight(), sq->GetNeighborLeft(), sq->GetNeighborBottom(),
-                              sq->GetNeighborTop()}) {
-                if (!n || !n->Item() || !n->CanGoOutAndTouch()) continue;
-                run.result.moves.push_back(Cell(sq) + ">" + Cell(n));
-                if (settings_.printBoards)
-                    out_ << "move " << run.result.moves.size() << ": " << run.result.moves.back() << "\n";
-                Swipe(sq, n);
-                return true;
-            }
-            continue;
+                              sq->GetNeighborTop()})
+                if (n && n->Item() && n->CanGoOutAndTouch()) options.emplace_back(sq, n);
         }
-        run.result.moves.push_back(Cell(sq));
-        if (settings_.printBoards) out_ << "move " << run.result.moves.size() << ": tap " << Cell(sq) << "\n";
-        Tap(sq);
-        return true;
     }
-    return false;
+    if (options.empty()) return false;
+    const auto [from, to] = options[static_cast<std::size_t>(run.refused) % options.size()];
+    run.result.moves.push_back(to ? Cell(from) + ">" + Cell(to) : Cell(from));
+    if (settings_.printBoards)
+        out_ << "move " << run.result.moves.size() << ": " << (to ? "" : "tap ") << run.result.moves.back() << "\n";
+    if (to)
+        Swipe(from, to);
+    else
+        Tap(from);
+    return true;
 }
 
 void AutoPlayer::Touch(engine::TouchPhase phase, Square* at) {

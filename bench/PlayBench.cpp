@@ -133,17 +133,15 @@ void BM_FrameWithCascade(benchmark::State& state) {
         state.SkipWithError("no board");
         return;
     }
-    int frames = 0;
     for (auto _ : state) {
-        if (frames == 0 || Settled()) {
-            state.PauseTiming();
-            for (int i = 0; i < 600 && !Settled(); ++i) engine::Player::Tick(1.0f / 60.0f);
+        // Only the frame is timed: the stability test and a new cascade are not.
+        state.PauseTiming();
+        if (Settled()) {
             StartCascade(*lm->field);
             engine::Player::Tick(1.0f / 60.0f);
-            state.ResumeTiming();
         }
+        state.ResumeTiming();
         engine::Player::Tick(1.0f / 60.0f);
-        ++frames;
     }
     state.counters["cells"] = side * side;
 }
@@ -157,10 +155,10 @@ BENCHMARK(BM_FrameWithCascade)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
-// A whole seeded playthrough of content level 1 (25 moves) to its result, at simulation speed.
+// A whole seeded playthrough of content level 2 (30 moves) to its result, at simulation speed.
 void BM_Playthrough(benchmark::State& state) {
     BootedContent content;
-    const auto level = BootedContent::ContentLevel(1);
+    const auto level = BootedContent::ContentLevel(2);
     if (!level) {
         state.SkipWithError("no level");
         return;
@@ -171,7 +169,7 @@ void BM_Playthrough(benchmark::State& state) {
     game::AutoPlayer player(quiet, settings);
     int moves = 0;
     for (auto _ : state) {
-        const game::PlayResult result = player.Play(*level, 1001, true, "level 1");
+        const game::PlayResult result = player.Play(*level, 2002, true, "level 2");
         moves = result.movesUsed;
         if (result.end == game::PlayResult::End::Stuck || result.end == game::PlayResult::End::Unplayable) {
             state.SkipWithError(result.message.c_str());

@@ -45,6 +45,16 @@ std::shared_ptr<engine::WebRequest> Fetch(const std::string& url, const fs::path
     return request;
 }
 
+// Whether two lists name the same files with the same content.
+bool SameFiles(const BundleVersionList& a, const BundleVersionList& b) {
+    if (a.files.size() != b.files.size()) return false;
+    for (const BundleFile& f : a.files) {
+        const BundleFile* other = b.Find(f.name);
+        if (!other || !other->SameContent(f)) return false;
+    }
+    return true;
+}
+
 // Copies through a temporary file and keeps the copy only when it matches.
 bool CopyChecked(const fs::path& from, const fs::path& to, const BundleFile& file) {
     std::error_code ec;
@@ -167,7 +177,11 @@ void Updater::CopyPackaged() {
     const auto packaged = BundleVersionList::Load(packagedDir / kPackagedList);
     if (!packaged) return;
     const auto local = BundleVersionList::Load(fs::path(savePath) / kPackagedList);
-    if (local && packaged->version <= local->version) return;
+    // A package rebuilt under the same version number (a development build)
+    // is copied again, or the device would keep playing the older files.
+    if (local && (packaged->version < local->version ||
+                  (packaged->version == local->version && SameFiles(*packaged, *local))))
+        return;
     SetStep(Step::Coping);
     for (const BundleFile& f : packaged->files) {
         if (IsCurrent(f)) continue;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
@@ -18,7 +19,6 @@
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
 #include "engine/Tween.h"
-#include "match/board/BoardHost.h"
 #include "match/board/CombineManager.h"
 #include "match/board/Square.h"
 #include "match/level/GuideData.h"
@@ -26,6 +26,7 @@
 #include "match/pieces/ItemSimple.h"
 #include "match/pieces/Item_private.h"
 #include "match/play/AI.h"
+#include "match/play/GuideManager.h"
 #include "match/play/LevelManager.h"
 
 namespace game {
@@ -217,8 +218,12 @@ void Item::SwitchDirection(glm::vec2 deltaPos) {
     ClickItem(false);
     Item* targetItem = ItemOf(target);
     if (target && !target->isSqNone) {
-        if (BoardHost* host = BoardHost::Current())
-            host->DoGuideAction(static_cast<int>(FingerEvent::ElemSlide), {square->index, target->index});
+        const std::vector<int> cells{square->index, target->index};
+        if (!GuideManager::Ins().CanMoveItem(cells)) {
+            ResetDrag(targetItem);
+            return;
+        }
+        GuideManager::Ins().DoGuideAction(FingerEvent::ElemSlide, cells);
         if (target->CanGoOutAndTouch() && (!target->Item() || target->Item()->CanElemJoinMatch())) {
             PlaySwayAnim();
             if (targetItem) targetItem->PlaySwayAnim();

@@ -18,6 +18,7 @@
 #include "match/board/Square.h"
 #include "match/pieces/Item_private.h"
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
+#include "match/pieces/obstacles/ObsCurtain.h"
 #include "match/play/AI.h"
 #include "match/play/LevelManager.h"
 
@@ -140,8 +141,15 @@ void ItemSimple::DestroyCor(bool isBombArea, bool /*attacked*/) {
 
 engine::Routine ItemSimple::IDestroy(bool isBombArea) {
     const float eliminateTime = GetTuning().eliminateTime;
+    // A curtain waiting for the element decides alone: one that refuses leaves the piece uncounted.
     bool quick = false;
-    quick = item_detail::CheckTarget(this, true);
+    LevelManager* lm = LevelManager::Ins();
+    if (lm && lm->IsCurtainTarget(elementIntId)) {
+        ObsCurtain* curtain = lm->GetObsCurtainById(elementIntId);
+        quick = curtain && curtain->CheckUnlock(this);
+    } else {
+        quick = item_detail::CheckTarget(this, true);
+    }
     quick = quick || isBombArea;
     ShowVinylTriggerEffect();
     if (quick) {

@@ -58,19 +58,21 @@ inline void Delay(float delay, std::function<void()> fn) {
     vp_Timer::In(delay, vp_Timer::Callback(std::move(fn), "DelayCall"), nullptr, true);
 }
 
-// The level flow's operations the pieces call. They forward to the level
-// controller; the ones whose owners have not landed answer neutrally.
+// The level flow's operations the pieces call, forwarded to the level
+// controller; without one they answer neutrally.
 inline void DestroyCombine(const Combine& combine, bool isSlide) {
     if (LevelManager* lm = LevelManager::Ins()) lm->DestroyCombine(combine, isSlide);
 }
 inline void ReduceStep(bool isPlaying) {
     if (LevelManager* lm = LevelManager::Ins()) lm->ReduceStep(isPlaying);
 }
-inline bool CheckTarget(BaseElement* /*item*/, bool /*destroyed*/) {
-    return false;
+inline bool CheckTarget(BaseElement* item, bool destroyed) {
+    LevelManager* lm = LevelManager::Ins();
+    return lm && lm->CheckTarget(item, destroyed);
 }
-inline bool CheckUnlockBeforeTarget(BaseElement* /*item*/) {
-    return false;
+inline bool CheckUnlockBeforeTarget(BaseElement* item) {
+    LevelManager* lm = LevelManager::Ins();
+    return lm && lm->CheckUnlockBeforeTarget(item);
 }
 inline engine::GameObject* PlayParticleEffect(const std::string& tag, glm::vec3 position, float lifetime) {
     LevelManager* lm = LevelManager::Ins();
@@ -79,13 +81,17 @@ inline engine::GameObject* PlayParticleEffect(const std::string& tag, glm::vec3 
 inline void PlayCheerEffect(Square* square, int index) {
     if (LevelManager* lm = LevelManager::Ins()) lm->PlayCheerEffect(square, index);
 }
-inline void AddSettleReward(glm::vec3 /*startPos*/, float /*delayTime*/) {}
+inline void AddSettleReward(glm::vec3 startPos, float delayTime) {
+    if (LevelManager* lm = LevelManager::Ins()) lm->AddSettleReward(startPos, delayTime);
+}
 inline bool MousePosition(glm::vec3& out) {
     const LevelManager* lm = LevelManager::Ins();
     if (!lm) return false;
     out = lm->GetMousePosition();
     return true;
 }
-inline void CheckPossibleCombines(bool delayCheck) { AI::Ins()->CheckPossibleCombines(delayCheck); }
+inline void CheckPossibleCombines(bool delayCheck) {
+    AI::Ins()->CheckPossibleCombines(delayCheck);
+}
 
 }  // namespace game::item_detail

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <utility>
-
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/events/MessageCenter.h"
 #include "core/log/LogCtrl.h"
@@ -26,6 +26,7 @@
 #include "core/util/CSExtention.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/LayerMask.h"
 #include "engine/RectTransform.h"
 #include "engine/Renderer.h"
@@ -37,7 +38,9 @@
 #include "match/board/FieldBoard.h"
 #include "match/level/GuideData.h"
 #include "match/level/LoadLevelMgr.h"
+#include "match/pieces/FlyItemType.h"
 #include "match/pieces/Item.h"
+#include "match/pieces/TargetItem.h"
 #include "match/play/AI.h"
 #include "match/play/GuideManager.h"
 #include "match/play/LevelReportSdk.h"
@@ -107,7 +110,6 @@ int StreakTimes() {
     return user ? user->StreakTimes() : 0;
 }
 
-
 void CheckMovesLater() {
     if (AI* ai = AI::Ins()) ai->CheckPossibleCombines(true);
 }
@@ -117,6 +119,7 @@ const GuideData* BoardGuideStep() {
     const GuideData* step = GuideManager::Ins().GetCurGuideData();
     return step && step->scene == GuideScene::Game ? step : nullptr;
 }
+
 void CountFlyBomb(LevelManager& lm, BoardItem* piece) {
     lm.AddFlyBombNum(piece, false);
     lm.AddFlyBombNum(nullptr, true);
@@ -126,14 +129,37 @@ void CountClean(LevelManager& lm, BoardItem* piece) {
     lm.AddCleanNum(piece, false, nullptr);
     lm.AddCleanNum(nullptr, true, piece);
 }
+
 void TurnIntoNextType(BoardItem* item, bool checkTarget) {
     if (auto* piece = dynamic_cast<Item*>(item)) piece->ChangeType(nullptr, checkTarget, false);
 }
+
 // Flies a streak-reward icon from `slot` to `piece`; false when no icon can
 // fly (the reward then lands at once).
-bool FlyStreakReward(LevelManager& /*lm*/, int /*propId*/, BoardItem* /*piece*/, engine::Transform* /*slot*/,
-                     const std::function<void()>& /*landed*/) {
-    return false;
+bool FlyStreakReward(LevelManager& lm, int propId, BoardItem* piece, engine::Transform* slot,
+                     std::function<void()> landed) {
+    ObjectPooler* pooler = ObjectPooler::Ins();
+    engine::GameObject* go = pooler ? pooler->GetPooledObject(PoolObjName::TargetItem) : nullptr;
+    TargetItem* icon = go ? go->GetComponent<TargetItem>() : nullptr;
+    if (!icon) {
+        if (go) go->SetActive(false);
+        LogCtrl::LogError("LevelManager: no target icon for the streak reward");
+        return false;
+    }
+    engine::Transform* t = go->transform();
+    if (engine::RectTransform* root = lm.flyItemRoot.Get()) t->SetParent(root->transform(), false);
+    if (slot) t->SetPosition(slot->position());
+    t->SetLocalScale(glm::vec3(1.0f));
+    icon->targetUISize = glm::vec2(109.0f, 109.0f);
+    const glm::vec3 to = lm.World2MatchUIPos(piece->transform()->position());
+    icon->SetObsTarget(Utils::ItemTypeToElementId(propId), to, engine::Action(std::move(landed)), FlyItemType::Streak);
+    const engine::RectTransform* slotRect = slot ? engine::RectTransform::Of(slot->gameObject()) : nullptr;
+    if (slotRect) {
+        const float width = slotRect->rect().width;
+        if (engine::Image* image = icon->imgIcon.Get()) CSExtention::AutoScale(image, width);
+        if (engine::Image* image = icon->imgShader.Get()) CSExtention::AutoScale(image, width);
+    }
+    return true;
 }
 
 // Turns a plain piece (a random one without `selectItem`) into the special of

@@ -396,6 +396,9 @@ public:
     void StartBoonusTimeRoutine();
     /// The running bonus-time routine; empty when none.
     engine::Coroutine boonusTimeRoutine;
+    /// True while IShowBoonusTime runs, however started: the board is not
+    /// settled while it still throws moves and fires specials.
+    bool boonusTimeRunning = false;
 
     // ---- obstacle registries ----------------------------------------------
     void AddCupHolderObsToDic(ObsCupHolder* obs);

@@ -144,6 +144,7 @@ bool LevelManager::IsBoardStable(bool checkSquare) {
         return true;
     }
     lastStopCheckFlyId = -1;
+    if (boonusTimeRunning) return false;
     if (collectingItemCount >= 1) {
         LogCtrl::Log("check win lose anim count {0}", collectingItemCount);
         return false;
@@ -287,6 +288,14 @@ void LevelManager::StartBoonusTimeRoutine() {
 }
 
 engine::Routine LevelManager::IShowBoonusTime() {
+    // Cleared however the routine ends, stopped or not.
+    struct RunningFlag {
+        bool& flag;
+        explicit RunningFlag(bool& f) : flag(f) { flag = true; }
+        RunningFlag(const RunningFlag&) = delete;
+        RunningFlag& operator=(const RunningFlag&) = delete;
+        ~RunningFlag() { flag = false; }
+    } running(boonusTimeRunning);
     if (gameStatus != GameState::Win) SetGameStatus(GameState::Win);
     const auto gather = [this](bool withBombs) {
         std::vector<engine::Ref<Square>> cells;

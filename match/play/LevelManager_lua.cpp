@@ -11,6 +11,8 @@
 #include "engine/Transform.h"
 #include "engine/lua/Binding.h"
 #include "engine/lua/LuaHeaders.h"
+#include "match/board/BaseElement.h"
+#include "match/board/BoardItem.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/GameState.h"
 #include "match/board/Square.h"
@@ -95,6 +97,8 @@ void RegisterLevelManagerLua(engine::lua::LuaState& lua) {
     // Cells, the board and generators reach the scripts only as handles to pass back.
     lua.Class<Square>("Square").Base<engine::Behaviour>();
     lua.Class<FieldBoard>("FieldBoard").Base<engine::Behaviour>();
+    lua.Class<BaseElement>("BaseElement").Base<engine::Behaviour>();
+    lua.Class<BoardItem>("BoardItem").Base<BaseElement>();
     lua.Class<SeededRandom>("SeededRandom")
         .Method("Next", [](SeededRandom& self, int a, int b) { return self.Next(a, b); })
         .Method("NextDouble", &SeededRandom::NextDouble);
@@ -179,7 +183,15 @@ void RegisterLevelManagerLua(engine::lua::LuaState& lua) {
                 [](LevelManager& self, const std::string& tag, glm::vec3 position) {
                     return self.PlayParticleEffect(tag, position, 0.0f, nullptr);
                 })
-        .Method("World2MatchUIPos", &LevelManager::World2MatchUIPos);
+        .Method("World2MatchUIPos", &LevelManager::World2MatchUIPos)
+        .Method("GetElemCount", &LevelManager::GetElemCount)
+        .Method("IsGameOver", &LevelManager::IsGameOver)
+        .Method("IsBoardStable", &LevelManager::IsBoardStable)
+        .Method("SetWorldTransToMatch", &LevelManager::SetWorldTransToMatch)
+        .Method("SetFlyItemRootSibling", &LevelManager::SetFlyItemRootSibling)
+        .Method("SkipBoonusTime", &LevelManager::SkipBoonusTime)
+        .Method("AddHourEnergy", &LevelManager::AddHourEnergy)
+        .Method("DoubleColorHour", &LevelManager::DoubleColorHour);
 }
 
 }  // namespace game

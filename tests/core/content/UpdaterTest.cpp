@@ -89,6 +89,25 @@ TEST_F(UpdaterTest, UpdateFetchesOnlyTheChangedFiles) {
               BundleVersionList::Load(serverDir / "vercdn")->Find("level.bundle")->sha256);
 }
 
+TEST_F(UpdaterTest, APackageRebuiltUnderTheSameVersionReplacesTheCopyOnTheDevice) {
+    const auto runOffline = [this] {
+        NewUpdater();
+        updater->OnBegin("", "", [this](bool ok) { comCalls.push_back(ok); });
+        RunUntil([this] { return updater->step() == Updater::Step::Com; });
+    };
+    Build(packaged, 1);
+    runOffline();
+    ASSERT_NE(LoadedLevel().find("\"moves\": 20"), std::string::npos);
+
+    Restart();
+    Edit("Resources/Level/1.json", R"({"level": 1, "moves": 30})");
+    Build(packaged, 1);
+    runOffline();
+    EXPECT_NE(LoadedLevel().find("\"moves\": 30"), std::string::npos) << "the rebuilt package is played";
+    EXPECT_EQ(Record().Find("level.bundle")->sha256,
+              BundleVersionList::Load(packaged / "ver")->Find("level.bundle")->sha256);
+}
+
 TEST_F(UpdaterTest, VersionRequestsAreTriedThreeTimesThenTheGameGoesOnOffline) {
     struct Case {
         int failures;

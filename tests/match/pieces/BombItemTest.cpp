@@ -68,6 +68,55 @@ protected:
 
 const std::vector<std::string> kBoard{"abcab", "bcabc", "cabca", "abcab", "bcabc"};
 
+TEST_F(BombItemTest, FiredLineBombSweepsItsLineThenLeavesTheBoard) {
+    struct Case {
+        int elemId;
+        std::vector<std::string> hits;
+    };
+    const Case cases[] = {
+        {1102, {"00000", "00000", "11.11", "00000", "00000"}},
+        {1103, {"00100", "00100", "00.00", "00100", "00100"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elemId);
+        Board(kBoard);
+        ItemStriped* bomb = Bomb(2, 2, c.elemId);
+        ASSERT_NE(bomb, nullptr);
+        EXPECT_TRUE(bomb->isBomb);
+        EXPECT_EQ(bomb->IsHorizontal(), c.elemId == 1102);
+        board->At(2, 2)->DestroyItem(true, -1, -1, false);
+        EXPECT_TRUE(bomb->triggered);
+        EXPECT_TRUE(bomb->destroying);
+        EXPECT_FALSE(Shown(bomb));
+        EXPECT_EQ(board->At(2, 2)->Item(), bomb);  // hidden on its cell until the sweep hits it
+        Seconds(1.5f);
+        EXPECT_EQ(Hits(), c.hits);
+        EXPECT_FALSE(bomb->gameObject()->activeSelf());
+        EXPECT_EQ(board->At(2, 2)->Item(), nullptr);
+        EXPECT_EQ(BusyCells(), 0);
+    }
+}
+
+TEST_F(BombItemTest, TwoLineBombsCrossThroughTheTargetCell) {
+    const int pairs[][2] = {{1102, 1103}, {1102, 1102}, {1103, 1103}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::to_string(pair[0]) + "+" + std::to_string(pair[1]));
+        Board(kBoard);
+        lm->curUseSteps = 0;
+        ItemStriped* dragged = Bomb(1, 2, pair[0]);
+        ItemStriped* target = Bomb(2, 2, pair[1]);
+        ASSERT_TRUE(dragged && target);
+        dragged->dragThis = true;
+        dragged->SwitchCor(board->At(2, 2));
+        EXPECT_EQ(lm->curUseSteps, 1);
+        Seconds(1.5f);
+        EXPECT_EQ(Hits(), (std::vector<std::string>{"00100", "00100", "1..11", "00100", "00100"}));
+        EXPECT_FALSE(dragged->gameObject()->activeSelf());
+        EXPECT_FALSE(target->gameObject()->activeSelf());
+        EXPECT_EQ(BusyCells(), 0);
+    }
+}
+
 TEST_F(BombItemTest, TapFiresAFreeSpecialForOneMove) {
     struct Case {
         const char* what;
@@ -104,10 +153,10 @@ TEST_F(BombItemTest, LineBombSwappedIntoAnEmptyCellFiresThereForOneMove) {
     EXPECT_EQ(lm->curUseSteps, 1);
     EXPECT_EQ(empty->Item(), bomb);
     EXPECT_FALSE(bomb->triggered);  // it goes off when the slide ends
-    Seconds(0.2f);
-    EXPECT_EQ(bomb->square, empty);
-    EXPECT_EQ(bomb->transform()->position(), empty->transform()->position());
-    EXPECT_TRUE(bomb->triggered);
+    Seconds(1.5f);
+    EXPECT_EQ(Hits(), (std::vector<std::string>{"00000", "1..11", "00000", "00000", "00000"}));
+    EXPECT_FALSE(bomb->gameObject()->activeSelf());
+    EXPECT_EQ(BusyCells(), 0);
 }
 
 TEST_F(BombItemTest, PairWithAKindNotBuiltIsDroppedWithALog) {

@@ -76,15 +76,17 @@ protected:
         EngineTest::TearDown();
     }
 
-    /// Builds `rows` (all cells fixed) with `seed` and starts play.
-    void Build(const std::vector<std::string>& rows, int seed) {
+    /// Builds `rows` (all cells fixed) with `seed` and starts play as the
+    /// level load does; `target` as the level file writes it (element id to
+    /// count; the default is a colour that never drops, so the level stays open).
+    void Build(const std::vector<std::string>& rows, int seed, const std::string& target = R"({"1006": 99})") {
         using Json = nlohmann::ordered_json;
         Json level = Json::parse(ReadFile(ContentDir() / "Resources" / "Level" / "1.json"));
         const int height = static_cast<int>(rows.size());
         const int width = static_cast<int>(rows[0].size());
         level["boardSize"] = {{"row", height}, {"col", width}};
         level["randomSeed"] = seed;
-        level["target"] = Json::object();
+        level["target"] = Json::parse(target);
         level["guideDatas"] = Json::array();
         Json cells = Json::array();
         Json holes = Json::array();
@@ -103,6 +105,9 @@ protected:
         ASSERT_NE(data, nullptr);
         data->PretreatData();
         lm->levelData = std::shared_ptr<game::LevelData>(std::move(data));
+        lm->RegisterDynamicRules();
+        lm->limitStep = lm->levelData->limitStep;
+        lm->levelTargets = &lm->levelData->target;
         game::LevelManager::SetRnd(seed);
         field = engine::GameObject::Create("FieldBoard")->AddComponent<game::FieldBoard>();
         lm->field = field;

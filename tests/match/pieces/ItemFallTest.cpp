@@ -6,6 +6,7 @@
 #include "engine/Animator.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
+#include "match/board/BoardPortal.h"
 #include "tests/match/pieces/ItemBoard.h"
 
 namespace {
@@ -102,6 +103,68 @@ TEST_F(ItemFallTest, ALockedOrTurningPieceDoesNotStartAFall) {
     EXPECT_TRUE(piece->CheckFallingDown(0.0f));
     Frames(300);
     EXPECT_EQ(piece->square, At(2, 6));
+    EXPECT_TRUE(Settled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemFallTest, APieceFallingThroughAPortalComesOutOneUnitAboveTheExitMasked) {
+    std::vector<std::string> board = test::kBoard;
+    board[3] = "cdab#da";  // a hole at (4, 3) between the portal's ends
+    Build(board, 7);
+    game::Square* entrance = At(4, 2);
+    game::Square* exit = At(4, 4);
+    auto* inPortal = engine::GameObject::Create("PortalEnterance")->AddComponent<game::BoardPortal>();
+    auto* outPortal = engine::GameObject::Create("PortalExit")->AddComponent<game::BoardPortal>();
+    inPortal->exitSquare = exit;
+    outPortal->enterSquare = entrance;
+    entrance->isPortalEnterance = true;
+    entrance->obsPortalEnterance = inPortal;
+    exit->isPortalExit = true;
+    exit->obsPortalExit = outPortal;
+
+    Item* piece = ItemAt(4, 2);
+    ItemAt(4, 4)->DestroyBehaviour();  // the exit empties at once
+    ASSERT_TRUE(exit->IsEmpty());
+    ASSERT_TRUE(piece->CheckFallingDown(0.0f));
+    EXPECT_EQ(piece->square, exit);
+    EXPECT_EQ(piece->curFallDire, glm::ivec2(0, 1));
+    EXPECT_NEAR(Pos(piece).y, Pos(exit).y + 1.0f, 1e-4f) << "one unit above the exit";
+    EXPECT_NEAR(Pos(piece).x, Pos(exit).x, 1e-4f);
+    auto* sprite = piece->gameObject()->GetComponent<engine::SpriteRenderer>();
+    EXPECT_EQ(sprite->sortingLayerName, "Item mask");
+    EXPECT_EQ(sprite->sortingOrder, 5 - 10 * 4);
+    Frames(120);
+    EXPECT_EQ(Pos(piece), Pos(exit));
+    EXPECT_EQ(sprite->sortingLayerName, "Default");
+    EXPECT_FALSE(piece->falling);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemFallTest, TheLandingCheckWaitsForASameColouredNeighbourStillFalling) {
+    Build(test::kBoard, 7);
+    Item* neighbour = ItemAt(1, 6);  // 'b'
+    Item* changed = ItemAt(2, 6)->ChangeItemTypeByElementID(1002);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(ItemAt(2, 6), changed) << "the new piece stands in the cell";
+    EXPECT_EQ(changed->elementIntId, 1002);
+    neighbour->falling = true;
+    changed->CheckCombines();
+    Frames(40);  // two retries
+    EXPECT_FALSE(changed->destroying) << "waits while the neighbour falls";
+    EXPECT_FALSE(ItemAt(0, 6)->locked);
+    neighbour->falling = false;
+    Frames(20);
+    // Four in the bottom row: the pieces slide into a line bomb.
+    EXPECT_TRUE(changed->partOfBomb || changed->destroying || !changed->gameObject()->activeSelf())
+        << "matched once it landed";
+    EXPECT_EQ(lm->DropMatchTimes(), 1) << "a landing match counts as a drop match";
+    Frames(300);
     EXPECT_TRUE(Settled());
 }
 

@@ -11,6 +11,7 @@
 #include "engine/Renderer.h"
 #include "match/pieces/ItemSimple.h"
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
+#include "match/pieces/obstacles/ObsCurtain.h"
 #include "tests/match/pieces/ItemBoard.h"
 
 namespace {
@@ -109,6 +110,61 @@ TEST_F(ItemSimpleTest, ADestroyedPiecePlaysItsThreePhasesAndReturnsToThePool) {
     EXPECT_TRUE(Settled());
 }
 
+TEST_F(ItemSimpleTest, APieceCountedForALevelTargetVanishesAtOnceWithItsBurst) {
+    Build(test::kBoard, 7, R"({"1002": 10})");
+    lm->targetCells[1002] = engine::Ref<engine::Transform>(engine::GameObject::Create("cell 1002")->transform());
+    auto* target = static_cast<game::ItemSimple*>(ItemAt(3, 6));  // 'b' = 1002
+    auto* other = static_cast<game::ItemSimple*>(ItemAt(2, 6));   // 'd'
+    At(3, 6)->DestroyItem(false, 1002, false);
+    At(2, 6)->DestroyItem(false, 1004, false);
+    auto sprite = [](Item* piece) { return piece->gameObject()->GetComponent<engine::SpriteRenderer>(); };
+    EXPECT_FALSE(sprite(target)->enabled) << "hidden at once";
+    EXPECT_TRUE(sprite(other)->enabled) << "a plain piece plays its destroy first";
+    EXPECT_EQ(ActiveMembers("StoneParticles"), 1) << "only the target's burst so far";
+    int left = 0;
+    EXPECT_TRUE(lm->TryGetTarget(1002, left));
+    EXPECT_EQ(left, 9);
+    Frames(13);
+    EXPECT_FALSE(target->gameObject()->activeSelf());
+    EXPECT_FALSE(other->gameObject()->activeSelf());
+}
+
+/// A curtain that takes or refuses what it is offered.
+class TestCurtain : public game::ObsCurtain {
+public:
+    bool take = false;
+    int offered = 0;
+    bool CheckUnlock(game::BaseElement* /*item*/) override {
+        ++offered;
+        return take;
+    }
+};
+
+TEST_F(ItemSimpleTest, ACurtainWaitingForTheColourDecidesAloneWhetherThePieceCounts) {
+    for (bool take : {true, false}) {
+        SCOPED_TRACE(take ? "taken" : "refused");
+        Build(test::kBoard, 7, R"({"1002": 10})");
+        lm->targetCells[1002] = engine::Ref<engine::Transform>(engine::GameObject::Create("cell")->transform());
+        auto* curtain = engine::GameObject::Create("curtain")->AddComponent<TestCurtain>();
+        curtain->take = take;
+        curtain->obsInfo.incId = 1002;
+        lm->AddCurtainToDic(curtain);
+        Item* piece = ItemAt(3, 6);
+        At(3, 6)->DestroyItem(false, 1002, false);
+        EXPECT_EQ(curtain->offered, 1);
+        EXPECT_EQ(piece->gameObject()->GetComponent<engine::SpriteRenderer>()->enabled, !take)
+            << "taken by the curtain it vanishes at once";
+        int left = 0;
+        lm->TryGetTarget(1002, left);
+        EXPECT_EQ(left, 10) << "the level target does not count it";
+        lm->RemoveCurtain(curtain);
+        Frames(60);
+        engine::Player::Reset();
+        TearDown();
+        SetUp();
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -180,6 +236,36 @@ TEST_F(ItemSwipeTest, TheSameSeedGivesTheSameOutcome) {
     TearDown();
     SetUp();
     EXPECT_EQ(PlayTheMatch(31), first);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemSwipeTest, ABlockOfFourSlidesIntoItsCentreAndAnAbsentSpecialIsLoggedNotCrashed) {
+    // Swapping (1, 5) and (2, 5) squares up four 'b' in the bottom-left corner.
+    std::vector<std::string> board = test::kBoard;
+    board[4] = "acbdabc";
+    board[5] = "bcbbcda";
+    Build(board, 7);
+    const std::vector<Item*> block{ItemAt(0, 5), ItemAt(2, 5), ItemAt(0, 6), ItemAt(1, 6)};
+    engine::LogCapture log;
+    Swipe(Pos(At(2, 5)), {-0.6f, 0.0f});
+    EXPECT_EQ(lm->curUseSteps, 1);
+    int sliding = 0;
+    int frames = 0;
+    while (!Settled() && frames < 900) {
+        Frames(1);
+        ++frames;
+        int n = 0;
+        for (Item* piece : block) n += piece->partOfBomb ? 1 : 0;
+        sliding = std::max(sliding, n);
+    }
+    EXPECT_EQ(sliding, 4) << "the four pieces slid to the centre together";
+    EXPECT_LT(frames, 900) << "the board settles without the special";
+    EXPECT_TRUE(log.Contains("there is no")) << "the special's missing pool is logged";
+    for (Item* piece : block) EXPECT_FALSE(piece->partOfBomb);
+    EXPECT_EQ(ActiveMembers("NORMAL"), 49);
 }
 
 }  // namespace

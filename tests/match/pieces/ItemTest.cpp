@@ -2,6 +2,8 @@
 
 #include "core/pools/PoolBehaviour.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "match/pieces/IColorableComponent.h"
 #include "match/pieces/Item.h"
 #include "tests/support/EngineFixture.h"
 
@@ -53,6 +55,48 @@ TEST_F(ItemTest, InitDataMakesAPooledPieceReusableAgain) {
     EXPECT_TRUE(item->CanJoinMatch());
     EXPECT_EQ(item->fallSpeed, 1.0f) << "minSpeed";
     EXPECT_EQ(item->NextType, item->elementId) << "no change pending";
+}
+
+}  // namespace
+
+namespace {
+
+// An inactive piece of element `id` with a colour companion, then activated.
+Item* ColouredPiece(int id) {
+    engine::GameObject* go = engine::GameObject::Create("Piece");
+    go->SetActive(false);
+    Item* item = go->AddComponent<Item>();
+    item->elementId = static_cast<game::ElementID>(id);
+    go->AddComponent<game::IColorableComponent>();
+    go->SetActive(true);
+    return item;
+}
+
+TEST_F(ItemTest, TheColourCompanionHoldsTheColourAndTheRainbowKeepsItsOwn) {
+    engine::LogCapture log;  // no sprite atlas here
+    Item* plain = ColouredPiece(1001);
+    ASSERT_TRUE(plain->HasColorComponent());
+    plain->BoardItem::SetColor(3);  // as the board sets it
+    EXPECT_EQ(plain->colorableComponent->color, 3);
+    EXPECT_EQ(plain->Color(), 3);
+    plain->SetColor(9);  // out of range: a colour from the level's generator
+    EXPECT_GE(plain->Color(), 0);
+    EXPECT_LT(plain->Color(), 6);
+    EXPECT_EQ(plain->BoardItem::Color(), plain->Color()) << "the match search sees the companion's colour";
+
+    Item* rainbow = ColouredPiece(1105);
+    rainbow->BoardItem::SetColor(4);
+    EXPECT_EQ(rainbow->Color(), 0);
+    EXPECT_EQ(rainbow->BoardItem::Color(), 0);
+}
+
+TEST_F(ItemTest, ChangingIntoAColourLeavesThePieceAndHandsItBack) {
+    Item* item = ColouredPiece(1001);
+    item->NextType = game::ElementID::Normal_3;
+    Item* result = nullptr;
+    item->ChangeType([&](Item* changed) { result = changed; }, true, true);
+    EXPECT_EQ(result, item);
+    EXPECT_TRUE(item->gameObject()->activeSelf());
 }
 
 }  // namespace

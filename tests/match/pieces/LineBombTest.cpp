@@ -7,6 +7,7 @@
 #include "core/pools/PoolObjName.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "match/board/BoardObstacle.h"
 #include "match/board/Square.h"
 #include "match/pieces/StripesEffect.h"
 #include "tests/match/pieces/BombFixture.h"
@@ -60,6 +61,7 @@ TEST_F(LineBombTest, SweepHitsEachRealCellOnceAndReleasesWhatItRaised) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        log.Clear();
         Board(c.rows);
         StripesEffect* fx = Sweep();
         ASSERT_NE(fx, nullptr);
@@ -80,7 +82,9 @@ TEST_F(LineBombTest, SweepHitsEachRealCellOnceAndReleasesWhatItRaised) {
         Seconds(0.1f);
         for (Square* sq : board->field->nonEmtpySquares) EXPECT_EQ(sq->PlayingEffects(), 0);
         EXPECT_TRUE(fx->attackAreaSquares.empty());
+        EXPECT_FALSE(log.Contains("check win lose s lineBomb"));  // the level end is checked 0.3 s later
         Seconds(1.0f);
+        EXPECT_TRUE(log.Contains("check win lose s lineBomb"));
         EXPECT_FALSE(fx->gameObject()->activeSelf());  // back in its pool after the clip and trails
         for (Square* sq : board->field->nonEmtpySquares) {
             if (auto* p = dynamic_cast<test::TestPiece*>(sq->Item())) {
@@ -101,6 +105,28 @@ TEST_F(LineBombTest, EarlyReleaseLeavesOtherEffectsBusyCounts) {
     Seconds(1.0f);
     EXPECT_EQ(RowHits(0), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(Busy(0), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 1}));
+}
+
+TEST_F(LineBombTest, BeamPicksUpRugOnlyForTheCellsAfterIt) {
+    struct Case {
+        int rugCol;
+        bool left;
+        bool right;
+    };
+    const Case cases[] = {{6, false, true}, {1, true, false}, {3, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rugCol);
+        Board({"abcdefabc"});
+        auto* rug = engine::GameObject::Create("rug")->AddComponent<game::BoardObstacle>();
+        board->At(c.rugCol, 0)->rug = rug;
+        StripesEffect* fx = Sweep();
+        ASSERT_NE(fx, nullptr);
+        fx->PlayEffect(board->At(3, 0), true, 9, false, false);
+        Seconds(1.0f);
+        EXPECT_EQ(fx->leftSpreadable, c.left);
+        EXPECT_EQ(fx->rightSpreadable, c.right);
+        board->At(c.rugCol, 0)->rug = nullptr;
+    }
 }
 
 TEST_F(LineBombTest, DisabledSweepReleasesAtOnce) {

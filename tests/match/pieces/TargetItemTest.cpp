@@ -128,6 +128,10 @@ TEST_F(TargetItemTest, LevelTargetIconFliesCountsAndReleasesTheLevelEnd) {
     EXPECT_TRUE(cellAnim->GetCurrentAnimatorStateInfo(0).IsName("collect"));
     EXPECT_EQ(refreshed, std::vector<int>{1003});
     EXPECT_TRUE(lm->flyingItems.empty());
+    // No level data: the level counts as over, so the end check follows 0.3 s later.
+    EXPECT_FALSE(log.Contains("check win lose s target"));
+    Seconds(0.35f);
+    EXPECT_TRUE(log.Contains("check win lose s target"));
 }
 
 TEST_F(TargetItemTest, IconsStackByCellIndexThenByHorizontalPosition) {

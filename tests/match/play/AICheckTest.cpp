@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/Time.h"
 #include "match/board/BoardItem.h"
 #include "match/board/Square.h"
+#include "match/level/LevelData.h"
 #include "match/play/AI.h"
 #include "match/play/LevelManager.h"
 #include "tests/match/board/TextBoard.h"
@@ -29,16 +31,16 @@ class AICheckTest : public test::EngineTest {
 protected:
     game::LevelManager* lm = nullptr;
     AI* ai = nullptr;
-    game::LevelData level;
     engine::LogCapture log;
 
     void SetUp() override {
         EngineTest::SetUp();
         lm = engine::GameObject::Create("Match")->AddComponent<game::LevelManager>();
         ai = engine::GameObject::Create("AI")->AddComponent<AI>();
-        level.limitStep = 20;
-        level.target.Set(1001, 10);
-        lm->levelTargets = &level.target;
+        lm->levelData = std::make_shared<game::LevelData>();
+        lm->levelData->limitStep = 20;
+        lm->levelData->target.Set(1001, 10);
+        lm->levelTargets = &lm->levelData->target;
         lm->limitStep = 20;
         lm->isBoardReady = true;
         // Directly: the state setter's own checks are not under test here.

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/events/MessageCenter.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/lua/ValueJson.h"
+#include "match/board/BoardObstacle.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
 #include "match/level/LevelType.h"
 #include "match/pieces/IFindTarget.h"
 #include "match/play/LevelManager.h"
+#include "tests/match/pieces/ItemBoard.h"
 #include "tests/match/play/EndFixture.h"
 
 namespace {
@@ -156,6 +161,49 @@ TEST_F(EndTest, WinningWithMovesLeftPlaysTheAnimationThenThrowsEveryMoveAndShows
     EXPECT_EQ(heard.back(), "ShowGameResult[true]");
 }
 
+/// An obstacle that goes after `layers` hits.
+class LayeredObstacle : public game::BoardObstacle {
+public:
+    int layers = 1;
+    int hits = 0;
+    void DestroyBlock(int /*instanceId*/) override {
+        if (++hits < layers || !square) return;
+        square->ForgetElement(this);
+        square = nullptr;
+    }
+};
+
+TEST_F(EndTest, ObstaclesLeftAfterAWinAreHitUntilGoneExceptTheIndestructible) {
+    Play(1);
+    MeetAllTargets();
+    lm->limitStep = 3;
+    const auto place = [this](int col, int row, int layers, bool cantDestroy) {
+        auto* obs = engine::GameObject::Create("obstacle")->AddComponent<LayeredObstacle>();
+        obs->layers = layers;
+        obs->cantDestroy = cantDestroy;
+        obs->square = lm->GetSquare(col, row);
+        obs->square->obstacles.push_back(obs);
+        return obs;
+    };
+    LayeredObstacle* tough = place(1, 1, 3, false);
+    LayeredObstacle* weak = place(4, 4, 1, false);
+    LayeredObstacle* fixed = place(2, 2, 1, true);
+    lm->CheckWinLose("AI");
+    lm->playWinAnim = false;
+    Frames(1);
+    EXPECT_EQ(lm->GameStatus(), GameState::ClearObs);
+    EXPECT_EQ(tough->hits, 1);
+    EXPECT_EQ(weak->hits, 1);
+    Frames(36);  // 0.6 s: the second round of hits (0.5 s after the first)
+    EXPECT_EQ(tough->hits, 2);
+    EXPECT_EQ(weak->hits, 1) << "a cleared cell is not hit again";
+    EXPECT_EQ(lm->GameStatus(), GameState::ClearObs);
+    while (lm->GameStatus() == GameState::ClearObs && tough->hits < 10) Frames(1);
+    EXPECT_EQ(tough->hits, 3);
+    EXPECT_EQ(fixed->hits, 0);
+    EXPECT_EQ(lm->GameStatus(), GameState::Win) << "bonus time follows on a stable board";
+}
+
 TEST_F(EndTest, TheSettlementPaysTheBombsLeftAndTheMovesNotThrown) {
     struct Case {
         const char* name;
@@ -236,6 +284,50 @@ TEST_F(EndTest, AWinAnimationThatCannotBeMadeDoesNotHoldTheLevel) {
     Frames(1);
     EXPECT_TRUE(log.Contains("ShowWinAnimation: no win animation from Modules/Match/Prefabs/UI/UIWinAnim"));
     EXPECT_EQ(lm->GameStatus(), GameState::GameOver) << "no move and no bomb: settled at once";
+}
+
+}  // namespace
+
+namespace {
+
+/// The shipped colour pieces and line bombs on a real board.
+class EndOnRealPiecesTest : public test::ItemBoardTest {
+protected:
+    std::vector<std::string> events;
+    engine::LogCapture log;
+    void SetUp() override {
+        ItemBoardTest::SetUp();
+        game::MessageCenter::SetDispatchObserver([this](const std::string& key, const engine::lua::ValueArray& p) {
+            events.push_back(key + engine::lua::ToJson(p));
+        });
+    }
+    void TearDown() override {
+        game::MessageCenter::SetDispatchObserver(nullptr);
+        ItemBoardTest::TearDown();
+    }
+    int Count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+};
+
+TEST_F(EndOnRealPiecesTest, BonusTimeTurnsTheMovesLeftIntoSpecialsThatFireBeforeTheResult) {
+    Build(test::kBoard, 11, "{}");  // no target: met
+    lm->limitStep = 4;
+    lm->isBoardReady = true;
+    std::vector<int> changedInto;  // the specials marked for firing
+    lm->CheckWinLose("AI");
+    ASSERT_EQ(lm->GameStatus(), GameState::PreWinAnimations);
+    for (int i = 0; i < 60 * 10 && Count("ShowGameResult[true]") == 0; ++i) {
+        Frames(1);
+        for (game::Square* sq : field->nonEmtpySquares)
+            if (game::BoardItem* item = sq->Item(); item && item->isBoonusBomb)
+                if (std::find(changedInto.begin(), changedInto.end(), item->GetInstanceID()) == changedInto.end())
+                    changedInto.push_back(item->GetInstanceID());
+    }
+    EXPECT_EQ(lm->limitStep, 0);
+    EXPECT_EQ(Count("RefreshStep[]"), 4);
+    EXPECT_EQ(Count("ShowGameResult[true]"), 1);
+    EXPECT_FALSE(changedInto.empty()) << "the thrown moves became specials and were fired";
+    EXPECT_TRUE(log.Contains("stripes add flag")) << "a line bomb swept before the result";
+    EXPECT_EQ(lm->GameStatus(), GameState::Win);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ TEST_F(LevelManagerLuaTest, ScreensLoadShowAndFollowTheLevel) {
         assert(lm.targetCells[1001] == cell)
         assert(lm:GetSquare(1) == lm:GetSquare(0, 0) and lm:GetSquare(9, 9) == nil and lm:GetSquare(9, 9, true) ~= nil)
         assert(lm:IsSquareEnable(1) and lm.field ~= nil)
+        assert(lm:GetElemCount(1001) > 0 and not lm:IsGameOver() and not lm:IsBoardStable(true))
         lm:ShowGameBoard()
     )");
     Frames(60);
@@ -54,7 +55,7 @@ TEST_F(LevelManagerLuaTest, ScreensLoadShowAndFollowTheLevel) {
     EXPECT_EQ(lm->targetCells[1001]->gameObject()->name, "TargetCell1001");
     Run(R"(
         local lm = LevelManager.Ins
-        assert(lm.GameStatus == GameState.Playing and lm.isBoardReady)
+        assert(lm.GameStatus == GameState.Playing and lm.isBoardReady and lm:IsBoardStable(true))
         lm.GameStatus = GameState.Pause
         lm.BlockTouch = true
         lm.DropMatchTimes = 2

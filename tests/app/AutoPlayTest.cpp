@@ -1,0 +1,100 @@
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/AutoPlay.h"
+#include "match/level/LevelData.h"
+#include "tests/app/PlayerFixture.h"
+
+namespace {
+
+using game::PlayResult;
+
+/// The shipped content booted offline through the player's start-up, then
+/// played by the hint engine's moves.
+class AutoPlayTest : public test::PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        engine::Application::internetReachability = engine::NetworkReachability::NotReachable;
+        ASSERT_TRUE(Boot(""));
+    }
+
+    static std::shared_ptr<game::LevelData> Level(int id) {
+        std::string error;
+        auto level = game::ReadPlayableLevel({id, ""}, error);
+        EXPECT_NE(level, nullptr) << error;
+        return level;
+    }
+};
+
+// The content's levels reach a result, and a seed played again (after other
+// seeds, in the same process) makes the same moves to the same result. Levels
+// 3 and 5 ask for collectibles, and level 6 ends on line bombs, which no piece
+// kind plays yet.
+TEST_F(AutoPlayTest, EveryContentLevelReachesAResultAndASeedRepeatsItsMoves) {
+    const int seeds[] = {1, 2};
+    std::ostringstream out;
+    game::AutoPlayer::Settings settings;
+    settings.printBoards = false;
+    game::AutoPlayer player(out, settings);
+    for (int id : {1, 2, 4}) {
+        const auto level = Level(id);
+        ASSERT_NE(level, nullptr);
+        std::map<int, PlayResult> first;
+        for (int seed : seeds) first[seed] = player.Play(*level, seed, true, "level " + std::to_string(id));
+        for (int seed : seeds) {
+            SCOPED_TRACE("level " + std::to_string(id) + " seed " + std::to_string(seed));
+            const PlayResult& a = first[seed];
+            EXPECT_TRUE(a.end == PlayResult::End::Win || a.end == PlayResult::End::Lose)
+                << game::AutoPlayer::ResultLine(a);
+            EXPECT_GT(a.moves.size(), 0u);
+            const PlayResult b = player.Play(*level, seed, true, "level " + std::to_string(id));
+            EXPECT_EQ(b.moves, a.moves);
+            EXPECT_EQ(b.end, a.end);
+            EXPECT_EQ(b.movesUsed, a.movesUsed);
+            EXPECT_EQ(b.score, a.score);
+        }
+    }
+}
+
+TEST_F(AutoPlayTest, TheBoardIsPrintedAfterEachMoveAndTheResultLast) {
+    std::ostringstream out;
+    game::AutoPlayer player(out, {});
+    const PlayResult result = player.Play(*Level(4), 4004, true, "level 4");
+    ASSERT_TRUE(result.end == PlayResult::End::Win || result.end == PlayResult::End::Lose)
+        << game::AutoPlayer::ResultLine(result);
+    const std::string text = out.str();
+    EXPECT_EQ(text.find("legend: "), 0u) << "the legend once, first";
+    EXPECT_EQ(text.find("legend: ", 1), std::string::npos);
+    // A board of 9 rows of 7 cells (two holes), then moves and targets, before every move.
+    std::size_t boards = 0;
+    for (std::size_t at = text.find("moves left: "); at != std::string::npos; at = text.find("moves left: ", at + 1))
+        ++boards;
+    EXPECT_GE(boards, result.moves.size());
+    EXPECT_NE(text.find("move 1: "), std::string::npos);
+    EXPECT_NE(text.find("targets: 1004x"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The frame budgets end a level that reaches no result with the reason, never a hang.
+TEST_F(AutoPlayTest, FrameBudgetsEndALevelWithoutAResult) {
+    std::ostringstream out;
+    game::AutoPlayer::Settings settings;
+    settings.printBoards = false;
+    settings.levelFrames = 40;
+    game::AutoPlayer player(out, settings);
+    const PlayResult result = player.Play(*Level(4), 1, true, "level 4");
+    EXPECT_EQ(result.end, PlayResult::End::Stuck);
+    EXPECT_EQ(result.message, "no result within 40 frames");
+    EXPECT_EQ(game::AutoPlayer::ResultLine(result).rfind("result: none moves ", 0), 0u);
+}
+
+}  // namespace
