@@ -24,9 +24,9 @@ public:
     int SelectPropId() const override { return owner_.selectPropId; }
     bool BlockTouch() const override { return owner_.BlockTouch(); }
     void SetBlockTouch(bool value) override { owner_.SetBlockTouch(value); }
-    void PlayGloveEffect(Square* /*square*/) override { NoPropEffect("glove"); }
-    void PlayHairdryerEffect(Square* /*square*/) override { NoPropEffect("hairdryer"); }
-    void PlayShaverEffect(Square* /*square*/) override { NoPropEffect("shaver"); }
+    void PlayGloveEffect(Square* square) override { owner_.PlayGloveEffect(square); }
+    void PlayHairdryerEffect(Square* square) override { owner_.PlayHairdryerEffect(square); }
+    void PlayShaverEffect(Square* square) override { owner_.PlayShaverEffect(square); }
     float CellWidth() const override { return owner_.cellWidth; }
     float SquareWidth() const override { return owner_.squareWidth; }
     FallTuning FallSettings() const override {
@@ -57,12 +57,6 @@ public:
     }
 
 private:
-    // A prop whose effect cannot run must not leave the board blocked.
-    void NoPropEffect(const char* prop) {
-        engine::Debug::LogError(std::string("LevelManager: the ") + prop + " effect is not available");
-        owner_.SetBlockTouch(false);
-    }
-
     LevelManager& owner_;
 };
 
