@@ -103,6 +103,7 @@ int PlayLevels(const game::PlayerOptions& options) {
     int wins = 0;
     long movesUsed = 0;
     int results = 0;
+    int stuck = 0;
     for (int i = 0; i < options.runs; ++i) {
         const int seed = first + i;
         if (options.runs == 1) std::cout << "play " << name << " seed " << seed << std::endl;
@@ -124,7 +125,8 @@ int PlayLevels(const game::PlayerOptions& options) {
         std::cout << game::AutoPlayer::ResultLine(result) << std::endl;
         if (result.end == game::PlayResult::End::Stuck) {
             std::cout << "player: " << name << " seed " << seed << " stopped: " << result.message << std::endl;
-            return 6;
+            ++stuck;
+            continue;
         }
         ++results;
         if (result.end == game::PlayResult::End::Win) ++wins;
@@ -134,8 +136,9 @@ int PlayLevels(const game::PlayerOptions& options) {
         std::cout << "win rate: " << wins << "/" << results << " (" << (results ? 100 * wins / results : 0)
                   << "%), mean moves used: " << (results ? static_cast<double>(movesUsed) / results : 0.0)
                   << std::endl;
+        if (stuck > 0) std::cout << "no result: " << stuck << " of " << options.runs << " seeds" << std::endl;
     }
-    return 0;
+    return stuck > 0 ? 6 : 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // level controller close the round and act on its state, then searches the
 // moves and shows one as a hint or schedules a reshuffle.
 #include <string>
+#include <unordered_set>
 
 #include "core/events/MessageCenter.h"
 #include "core/log/LogCtrl.h"
@@ -108,9 +109,14 @@ engine::Routine AI::IShowTip() {
         const CombineTip& tip = tips[static_cast<std::size_t>(tipIndex) % tips.size()];
         isShowingTip = true;
         BoardItem* moved = tip.switchSquare ? tip.switchSquare->Item() : nullptr;
+        // The tip's pieces as the search saw them: only those still on a cell are
+        // touched (a piece destroyed since counts as gone).
+        std::unordered_set<const BoardItem*> onBoard;
+        for (Square* sq : lm->field->nonEmtpySquares)
+            if (sq->Item()) onBoard.insert(sq->Item());
         if (tip.items)
             for (BoardItem* item : *tip.items)
-                if (item && item->square && item->square != tip.center) PlayTip(item, 0, 0);
+                if (onBoard.count(item) && item->square != tip.center) PlayTip(item, 0, 0);
         if (moved && tip.center) {
             moved->SetSortingOrder(kTipOrder);
             PlayTip(moved, tip.center->col - tip.switchSquare->col, tip.switchSquare->row - tip.center->row);

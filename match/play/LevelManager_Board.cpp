@@ -35,7 +35,7 @@ public:
     bool TryGetTarget(int elemId, int& left) const override { return owner_.TryGetTarget(elemId, left); }
     bool IsDropLimited(int elemId) const override { return owner_.IsDropLimited(elemId); }
     int GetElemIdByIndex(int rank) override { return owner_.GetElemIdByIndex(rank); }
-    void CheckWinLoseBySquare() override {}
+    void CheckWinLoseBySquare() override { owner_.CheckWinLoseBySquare(); }
     void ChangeElemSort(int elemId, bool add) override { owner_.ChangeElemSort(elemId, add); }
     void CheckElemCondition(int elemId) override { owner_.CheckElemCondition(elemId); }
     LevelData* CurrentLevel() override { return owner_.levelData.get(); }

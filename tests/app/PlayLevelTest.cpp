@@ -110,4 +110,32 @@ TEST(PlayLevelTest, WithoutAutoplayTheBuiltBoardIsPrintedWithTheLegend) {
     EXPECT_EQ(firstRow.back(), ' ');
 }
 
+TEST(PlayLevelTest, RunsPlayOneSeedAfterAnotherAndEndWithTheWinRate) {
+    test::TempDir dir;
+    const PlayerRun run = Player(dir.Path() / "data", "--level 4 --seed 7 --autoplay --runs 3");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* seed : {"seed 7: result: ", "seed 8: result: ", "seed 9: result: "})
+        EXPECT_NE(run.output.find(seed), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("legend: "), std::string::npos) << "no boards in a series";
+    const auto last = run.output.find("win rate: ");
+    ASSERT_NE(last, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("/3 (", last), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("mean moves used: 35", last), std::string::npos) << run.output;
+}
+
+TEST(PlayLevelTest, EventsArePrintedAmongTheBoardsUpToTheResult) {
+    test::TempDir dir;
+    const PlayerRun run = Player(dir.Path() / "data", "--level 4 --seed 7 --autoplay --events");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const auto firstBoard = run.output.find("moves left: 35");
+    const auto roundOver = run.output.find("event RoundOver []");
+    const auto result = run.output.find("event ShowGameResult [");
+    const auto resultLine = run.output.rfind("result: ");
+    ASSERT_NE(firstBoard, std::string::npos) << run.output;
+    ASSERT_NE(roundOver, std::string::npos) << run.output;
+    ASSERT_NE(result, std::string::npos) << run.output;
+    EXPECT_LT(roundOver, firstBoard) << "the board is printed as the round closes";
+    EXPECT_LT(result, resultLine);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/lua/ValueJson.h"
+#include "match/board/BoardObstacle.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
 #include "match/level/LevelType.h"
@@ -160,6 +161,49 @@ TEST_F(EndTest, WinningWithMovesLeftPlaysTheAnimationThenThrowsEveryMoveAndShows
     EXPECT_EQ(heard.back(), "ShowGameResult[true]");
 }
 
+/// An obstacle that goes after `layers` hits.
+class LayeredObstacle : public game::BoardObstacle {
+public:
+    int layers = 1;
+    int hits = 0;
+    void DestroyBlock(int /*instanceId*/) override {
+        if (++hits < layers || !square) return;
+        square->ForgetElement(this);
+        square = nullptr;
+    }
+};
+
+TEST_F(EndTest, ObstaclesLeftAfterAWinAreHitUntilGoneExceptTheIndestructible) {
+    Play(1);
+    MeetAllTargets();
+    lm->limitStep = 3;
+    const auto place = [this](int col, int row, int layers, bool cantDestroy) {
+        auto* obs = engine::GameObject::Create("obstacle")->AddComponent<LayeredObstacle>();
+        obs->layers = layers;
+        obs->cantDestroy = cantDestroy;
+        obs->square = lm->GetSquare(col, row);
+        obs->square->obstacles.push_back(obs);
+        return obs;
+    };
+    LayeredObstacle* tough = place(1, 1, 3, false);
+    LayeredObstacle* weak = place(4, 4, 1, false);
+    LayeredObstacle* fixed = place(2, 2, 1, true);
+    lm->CheckWinLose("AI");
+    lm->playWinAnim = false;
+    Frames(1);
+    EXPECT_EQ(lm->GameStatus(), GameState::ClearObs);
+    EXPECT_EQ(tough->hits, 1);
+    EXPECT_EQ(weak->hits, 1);
+    Frames(36);  // 0.6 s: the second round of hits (0.5 s after the first)
+    EXPECT_EQ(tough->hits, 2);
+    EXPECT_EQ(weak->hits, 1) << "a cleared cell is not hit again";
+    EXPECT_EQ(lm->GameStatus(), GameState::ClearObs);
+    while (lm->GameStatus() == GameState::ClearObs && tough->hits < 10) Frames(1);
+    EXPECT_EQ(tough->hits, 3);
+    EXPECT_EQ(fixed->hits, 0);
+    EXPECT_EQ(lm->GameStatus(), GameState::Win) << "bonus time follows on a stable board";
+}
+
 TEST_F(EndTest, TheSettlementPaysTheBombsLeftAndTheMovesNotThrown) {
     struct Case {
         const char* name;
@@ -265,8 +309,7 @@ protected:
 };
 
 TEST_F(EndOnRealPiecesTest, BonusTimeTurnsTheMovesLeftIntoSpecialsThatFireBeforeTheResult) {
-    Build(test::kBoard, 11);
-    lm->levelTargets = &lm->levelData->target;  // no target: met
+    Build(test::kBoard, 11, "{}");  // no target: met
     lm->limitStep = 4;
     lm->isBoardReady = true;
     std::vector<int> changedInto;  // the specials marked for firing
