@@ -78,8 +78,8 @@ protected:
 
     /// Builds `rows` (all cells fixed) with `seed` and starts play as the
     /// level load does; `target` as the level file writes it (element id to
-    /// count; the default is a colour that never drops, so the level stays open).
-    void Build(const std::vector<std::string>& rows, int seed, const std::string& target = R"({"1006": 99})") {
+    /// count). Without a target the level counts as met, and touches are refused.
+    void Build(const std::vector<std::string>& rows, int seed, const std::string& target = "{}") {
         using Json = nlohmann::ordered_json;
         Json level = Json::parse(ReadFile(ContentDir() / "Resources" / "Level" / "1.json"));
         const int height = static_cast<int>(rows.size());
@@ -158,6 +158,9 @@ protected:
         return n;
     }
 };
+
+/// A target of a colour that never drops: the level stays open for touches.
+inline const std::string kOpenTarget = R"({"1006": 99})";
 
 /// 7 × 7, no match; swapping (2, 6) and (3, 6) lines up three 'b' in the
 /// bottom row, swapping (4, 6) and (5, 6) makes nothing.

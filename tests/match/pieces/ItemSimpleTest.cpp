@@ -189,7 +189,7 @@ protected:
     /// Swipes (3, 6) onto (2, 6) and runs until the board is settled; the final board.
     std::vector<std::string> PlayTheMatch(int seed, int* moves = nullptr,
                                           const std::vector<std::string>& board = test::kBoard) {
-        Build(board, seed);
+        Build(board, seed, test::kOpenTarget);
         Item* mover = ItemAt(3, 6);
         const std::vector<Item*> matched{ItemAt(0, 6), ItemAt(1, 6), mover};
         Swipe(Pos(At(3, 6)), {-0.6f, 0.0f});
@@ -247,7 +247,7 @@ TEST_F(ItemSwipeTest, ABlockOfFourSlidesIntoItsCentreAndAnAbsentSpecialIsLoggedN
     std::vector<std::string> board = test::kBoard;
     board[4] = "acbdabc";
     board[5] = "bcbbcda";
-    Build(board, 7);
+    Build(board, 7, test::kOpenTarget);
     const std::vector<Item*> block{ItemAt(0, 5), ItemAt(2, 5), ItemAt(0, 6), ItemAt(1, 6)};
     engine::LogCapture log;
     Swipe(Pos(At(2, 5)), {-0.6f, 0.0f});
