@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Input.h"
 #include "match/pieces/ItemStriped.h"
 #include "tests/match/pieces/ItemBoard.h"
 
@@ -32,7 +33,7 @@ const std::vector<std::string> kFour{
 };
 
 TEST_F(LineBombBoardTest, FourInALineMakesALineBombThatSweepsWhenTapped) {
-    Build(kFour, 7);
+    Build(kFour, 7, test::kOpenTarget);
     lm->limitStep = 20;
     ASSERT_TRUE(LineBombs().empty());
     ItemAt(2, 6)->SwitchDirection({0.02f, -0.5f});  // finger moved up
@@ -49,7 +50,13 @@ TEST_F(LineBombBoardTest, FourInALineMakesALineBombThatSweepsWhenTapped) {
     game::Square* cell = bomb->square;
     std::vector<game::Square*> line =
         bomb->IsHorizontal() ? lm->GetRowSquare(cell->row) : lm->GetColumnSquare(cell->col);
-    EXPECT_TRUE(bomb->DoClick());
+    // A tap: a finger pressed and lifted on the bomb (world units, no camera).
+    const glm::vec3 at = bomb->transform()->position();
+    engine::Input::AddTouch({0, {at.x, at.y}, {0, 0}, engine::TouchPhase::Began});
+    Frames(1);
+    engine::Input::AddTouch({0, {at.x, at.y}, {0, 0}, engine::TouchPhase::Ended});
+    Frames(1);
+    EXPECT_TRUE(bomb->triggered) << "the tap set the bomb off";
     EXPECT_EQ(lm->curUseSteps, moves + 1);
     bool swept = false;
     for (int i = 0; i < 60 && !swept; ++i) {
