@@ -157,11 +157,14 @@ bool FieldBoard::GenerateNewItems() {
         }
         for (const ObstacleInfo& obs : list) sq->GenObstacle(obs);
     }
+    std::vector<Square*> unmade;
     for (int attempt = 0;; ) {
         if (!FillSimulation(*level_)) return false;
+        unmade.clear();
         for (std::size_t i = 0; i < boardSimulation.size() && i < squaresArray.size(); ++i) {
             Square* sq = squaresArray[i];
-            if (boardSimulation[i] > 0 && sq && !sq->isSqNone) sq->GenItem(boardSimulation[i], false, false);
+            if (boardSimulation[i] > 0 && sq && !sq->isSqNone && !sq->GenItem(boardSimulation[i], false, false))
+                unmade.push_back(sq);
         }
         BoardHost* host = BoardHost::Current();
         if (!host || host->HasPossibleMove()) break;
@@ -173,6 +176,9 @@ bool FieldBoard::GenerateNewItems() {
         PutBackItems();
     }
     SpecialObstacleHandle();
+    // A cell whose piece the board cannot make (a kind without a template or
+    // class) is refilled as an emptied cell would be, so it never stays empty.
+    for (Square* sq : unmade) sq->CheckItemIsNull(false);
     return true;
 }
 

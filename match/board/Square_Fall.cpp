@@ -63,7 +63,13 @@ engine::Routine Square::CheckNullItem() {
 BoardItem* Square::GenItem() {
     int id = GetRandomGenId(dropRule, false);
     for (int i = 0; i < kSpawnRedraws && WillCauseOver(id); ++i) id = GetRandomGenId(dropRule, false);
-    GenItem(id, true, false);
+    if (GenItem(id, true, false)) return nullptr;
+    // A kind the board cannot make (no template or no piece class) is left
+    // out of this drop: the spawner draws again, so the cell never stays empty.
+    for (int i = 0; i < kSpawnRedraws; ++i) {
+        const int other = GetRandomGenId(dropRule, false);
+        if (other != id && GenItem(other, true, false)) return nullptr;
+    }
     return nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "match/pieces/effects/ParticleTexCtrl.h"
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
 #include "match/pieces/effects/SplashParticles.h"
+#include "match/pieces/obstacles/ObsPortal.h"
 #include "match/play/AI.h"
 #include "match/play/GuideCtrl.h"
 #include "match/play/LevelManager.h"
@@ -31,6 +32,8 @@ void RegisterMatchComponents() {
     MultiBase::Register();
     SimpleItemPSCtrl::Register();
     SplashParticles::Register();
+    ObsPortalEnterance::Register();
+    ObsPortalExit::Register();
     engine::ComponentRegistry::Register<Square>("Match.Square");
     engine::ComponentRegistry::Register<FieldBoard>("Match.FieldBoard");
     engine::ComponentRegistry::Register<CameraManager>("Match.CameraManager");

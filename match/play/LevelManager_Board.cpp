@@ -24,9 +24,9 @@ public:
     int SelectPropId() const override { return owner_.selectPropId; }
     bool BlockTouch() const override { return owner_.BlockTouch(); }
     void SetBlockTouch(bool value) override { owner_.SetBlockTouch(value); }
-    void PlayGloveEffect(Square* /*square*/) override { NoPropEffect("glove"); }
-    void PlayHairdryerEffect(Square* /*square*/) override { NoPropEffect("hairdryer"); }
-    void PlayShaverEffect(Square* /*square*/) override { NoPropEffect("shaver"); }
+    void PlayGloveEffect(Square* square) override { owner_.PlayGloveEffect(square); }
+    void PlayHairdryerEffect(Square* square) override { owner_.PlayHairdryerEffect(square); }
+    void PlayShaverEffect(Square* square) override { owner_.PlayShaverEffect(square); }
     float CellWidth() const override { return owner_.cellWidth; }
     float SquareWidth() const override { return owner_.squareWidth; }
     FallTuning FallSettings() const override {
@@ -35,7 +35,7 @@ public:
     bool TryGetTarget(int elemId, int& left) const override { return owner_.TryGetTarget(elemId, left); }
     bool IsDropLimited(int elemId) const override { return owner_.IsDropLimited(elemId); }
     int GetElemIdByIndex(int rank) override { return owner_.GetElemIdByIndex(rank); }
-    void CheckWinLoseBySquare() override {}
+    void CheckWinLoseBySquare() override { owner_.CheckWinLoseBySquare(); }
     void ChangeElemSort(int elemId, bool add) override { owner_.ChangeElemSort(elemId, add); }
     void CheckElemCondition(int elemId) override { owner_.CheckElemCondition(elemId); }
     LevelData* CurrentLevel() override { return owner_.levelData.get(); }
@@ -57,12 +57,6 @@ public:
     }
 
 private:
-    // A prop whose effect cannot run must not leave the board blocked.
-    void NoPropEffect(const char* prop) {
-        engine::Debug::LogError(std::string("LevelManager: the ") + prop + " effect is not available");
-        owner_.SetBlockTouch(false);
-    }
-
     LevelManager& owner_;
 };
 

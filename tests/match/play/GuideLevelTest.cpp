@@ -98,6 +98,7 @@ TEST_F(GuideLevelTest, TheTutorialSteersTheFirstMoveAndTheLevelPlaysOn) {
         Touch(TouchPhase::Ended, ScreenOfCell(cell));
     }
     Drag(10, 11);
+    Drag(25, 24);  // a step cell towards a cell the step does not name
     Frames(30);
     EXPECT_EQ(Cells(), before);
     EXPECT_EQ(Guide().curStep, 0);

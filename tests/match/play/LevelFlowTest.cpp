@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "match/board/Square.h"
 #include "match/level/LevelType.h"
 #include "match/level/LoadLevelMgr.h"
+#include "match/level/GuideData.h"
+#include "match/play/GuideManager.h"
 #include "match/play/LevelManager.h"
 #include "match/play/LevelReportSdk.h"
 #include "sdk/SDKMgr.h"
@@ -157,6 +160,25 @@ TEST_F(LevelFlowTest, StateTransitions) {
         EXPECT_EQ(Heard(keys), row.heard);
     }
     EXPECT_TRUE(lm->isHighlight) << "prop use raised the board";
+}
+
+TEST_F(LevelFlowTest, ATutorialStepOnTheInterfaceHoldsThePropsBack) {
+    ASSERT_TRUE(Load(1));
+    game::GuideData step;
+    step.scene = game::GuideScene::Game;
+    step.highlightType = game::HighlightType::PlayBtn;
+    game::GuideManager& guide = game::GuideManager::Ins();
+    guide.SetGuideData(std::vector<game::GuideData>{step});
+    ASSERT_TRUE(guide.IsGuiding());
+    events.clear();
+    Show();
+    EXPECT_EQ(lm->GameStatus(), GameState::Tutorial);
+    // The slide's own announcements come first (the tutorial may ask again later).
+    std::vector<std::string> heard = Heard({"ChangeGameStatus", "CheckGuideData", "GameBoardShowed"});
+    heard.resize(std::min<std::size_t>(heard.size(), 3));
+    EXPECT_EQ(heard, (std::vector<std::string>{"ChangeGameStatus[2]", "CheckGuideData[]", "GameBoardShowed[]"}));
+    guide.curGuideDatas.reset();
+    guide.isGuiding = false;
 }
 
 TEST_F(LevelFlowTest, AStateSetByAListenerIsAnnouncedAfterTheOneThatCausedIt) {

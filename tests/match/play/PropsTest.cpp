@@ -150,6 +150,19 @@ TEST_F(PropsTest, TheGloveHitsItsCellOnceAndGivesTouchBack) {
     }
 }
 
+TEST_F(PropsTest, ATapWithTheGloveChosenPlaysTheGloveOnTheTappedCell) {
+    UseBoard({"ac.", "cab"});
+    lm->selectPropId = 11;
+    PieceAt(1, 0)->ClickElement();
+    EXPECT_TRUE(lm->BlockTouch()) << "touch waits for the prop";
+    engine::GameObject* fx = Effect("fx_quantao");
+    ASSERT_NE(fx, nullptr) << "the tap reached the glove";
+    EXPECT_TRUE(fx->activeSelf());
+    Frames(14, 0.02f);
+    EXPECT_EQ(PieceAt(1, 0)->destroyCalls, 1);
+    EXPECT_FALSE(lm->BlockTouch());
+}
+
 TEST_F(PropsTest, ATapWithAPropTheBoardDoesNotKnowLeavesTouchFree) {
     UseBoard({"ab"});
     lm->selectPropId = 14;

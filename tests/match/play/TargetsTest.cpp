@@ -7,6 +7,8 @@
 #include "core/config/GameConfig.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/Transform.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
 #include "match/level/LevelType.h"
@@ -249,6 +251,52 @@ TEST_F(TargetsTest, HourEnergyReportsRainbowWorkAndTheRainbowsLeft) {
     EXPECT_EQ(Heard({"RefrishHourNum"}), (std::vector<std::string>{"RefrishHourNum[45,[0,10000,0],false,true]"}));
     EXPECT_TRUE(log.Contains("当前剩余彩球：3,一共增加数量：45"));
     EXPECT_EQ(lm->colorBombNum, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TargetsTest, CollectedCoinsAndDiamondsPayOnlyWhenTheLevelShowsTheirCounter) {
+    Play(1);
+    lm->field->AddCount(1201, 2);
+    lm->field->AddCount(1202, 2);
+    auto* diamond = engine::GameObject::Create("diamond")->AddComponent<test::TestPiece>();
+    diamond->elementIntId = 1201;
+    const int diamonds = lm->levelDiamondNum;
+    const int coins = lm->levelCoinNum;
+
+    lm->CollectBoonusItem(diamond, 0.0f, false);
+    lm->AddSettleReward({0.0f, 0.0f, 0.0f}, 0.3f);
+    EXPECT_EQ(lm->levelDiamondNum, diamonds) << "no diamond counter: only the board count";
+    EXPECT_EQ(lm->levelCoinNum, coins);
+    EXPECT_EQ(lm->GetElemCount(1201), 1);
+    EXPECT_EQ(lm->GetElemCount(1202), 1);
+
+    TargetCell(1201, {3.0f, 4.0f, 0.0f});
+    TargetCell(1202, {4.0f, 4.0f, 0.0f});
+    lm->CollectBoonusItem(diamond, 0.0f, false);
+    lm->AddSettleReward({0.0f, 0.0f, 0.0f}, 0.3f);
+    EXPECT_EQ(lm->levelDiamondNum, diamonds + 1);
+    EXPECT_EQ(lm->levelCoinNum, coins + 1);
+    EXPECT_EQ(lm->flyingItems.size(), 1u) << "the diamond flies to its counter";
+    Frames(120);
+    EXPECT_TRUE(lm->flyingItems.empty());
+    EXPECT_EQ(Heard({"RefreshTarget"}), (std::vector<std::string>{"RefreshTarget[1201]"}));
+}
+
+TEST_F(TargetsTest, AnInterfaceNodeOverABoardObjectTakesItsScaleInCellWidths) {
+    Play(1);
+    engine::GameObject* board = engine::GameObject::Create("obstacle");
+    board->transform()->SetLocalScale({2.0f, 2.0f, 1.0f});
+    engine::GameObject* ui = engine::GameObject::Create("icon");
+    auto* rect = ui->AddComponent<engine::RectTransform>();
+    lm->SetWorldTransToMatch(board->transform(), rect);
+    const glm::vec3 scale = ui->transform()->localScale();
+    EXPECT_FLOAT_EQ(scale.x, 2.0f * 1.09f) << "without an interface camera the cameras count as equal";
+    EXPECT_FLOAT_EQ(scale.z, 1.09f);
+    lm->SetWorldTransToMatch(nullptr, rect);  // nothing to follow: unchanged
+    EXPECT_FLOAT_EQ(ui->transform()->localScale().x, 2.0f * 1.09f);
 }
 
 }  // namespace

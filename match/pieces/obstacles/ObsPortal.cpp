@@ -1,0 +1,79 @@
+#include "match/pieces/obstacles/ObsPortal.h"
+
+#include <string>
+
+#include "core/pools/ObjectPooler.h"
+#include "core/pools/PoolObjName.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/SerializedObject.h"
+#include "engine/SpriteMask.h"
+#include "engine/Transform.h"
+#include "match/board/Square.h"
+#include "match/play/LevelManager.h"
+
+namespace game {
+
+namespace {
+
+// Masks of an upper row draw over those of lower rows.
+void SortMask(engine::SpriteMask* mask, int row) {
+    if (!mask) return;
+    mask->frontSortingOrder = 10 - 10 * row;
+    mask->backSortingOrder = -10 * row;
+}
+
+}  // namespace
+
+void ObsPortalExit::Register() { engine::ComponentRegistry::Register<ObsPortalExit>("Match.ObsPortalExit"); }
+
+void ObsPortalExit::SetPortalExit(Square* enter, Square* exit) {
+    enterSquare = enter;
+    square = exit;
+    exit->isPortalExit = true;
+    exit->obsPortalExit = this;
+    transform()->SetPosition(exit->transform()->position());
+    SortMask(exitMask.Get(), exit->row);
+}
+
+void ObsPortalExit::Deserialize(const engine::SerializedObject& fields) {
+    BoardPortal::Deserialize(fields);
+    exitMask = fields.ReadComponent<engine::SpriteMask>("exitMask");
+}
+
+void ObsPortalEnterance::Register() {
+    engine::ComponentRegistry::Register<ObsPortalEnterance>("Match.ObsPortalEnterance");
+}
+
+void ObsPortalEnterance::AddObstacleToSquare() {
+    if (!square) return;
+    LevelManager* lm = LevelManager::Ins();
+    Square* exit = lm ? lm->GetSquare(obsInfo.exitCId) : nullptr;
+    if (!exit || exit == square) {
+        engine::Debug::LogError("portal at cell " + std::to_string(square->index) + ": no exit cell " +
+                                std::to_string(obsInfo.exitCId));
+        return;
+    }
+    square->isPortalEnterance = true;
+    square->obsPortalEnterance = this;
+    exitSquare = exit;
+    SortMask(enterMask.Get(), square->row);
+    ObjectPooler* pooler = ObjectPooler::Ins();
+    engine::GameObject* go = pooler ? pooler->GetPooledObject(PoolObjName::PortalExit) : nullptr;
+    ObsPortalExit* portalExit = go ? go->GetComponent<ObsPortalExit>() : nullptr;
+    if (!portalExit) {
+        // The fall still goes through; only the exit's picture is missing.
+        engine::Debug::LogError(std::string("portal: pool ") + PoolObjName::PortalExit + " gives no portal exit");
+        exit->isPortalExit = true;
+        return;
+    }
+    portalExit->SetPortalExit(square, exit);
+}
+
+void ObsPortalEnterance::Deserialize(const engine::SerializedObject& fields) {
+    BoardPortal::Deserialize(fields);
+    enterMask = fields.ReadComponent<engine::SpriteMask>("enterMask");
+}
+
+}  // namespace game

@@ -1,0 +1,70 @@
+// Portals and kinds the board cannot make, on the shipped level 5: diamonds
+// in the top row (no diamond piece yet) and two portals over a hole.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "match/pieces/obstacles/ObsPortal.h"
+#include "tests/match/pieces/ItemBoard.h"
+
+namespace {
+
+using test::ItemBoardTest;
+using Json = nlohmann::json;
+
+class PortalTest : public ItemBoardTest {
+protected:
+    /// Builds level 5 as the load does, with `drops` as the drop rule's rates.
+    void BuildLevel5(const Json& drops) {
+        Json level = Json::parse(test::ReadFile(test::ContentDir() / "Resources" / "Level" / "5.json"));
+        level["dropRules"]["101"]["rates"] = drops;
+        auto data = game::LevelFile::Read(level.dump(), "level 5");
+        ASSERT_NE(data, nullptr);
+        data->PretreatData();
+        lm->levelData = std::shared_ptr<game::LevelData>(std::move(data));
+        lm->RegisterDynamicRules();
+        lm->limitStep = lm->levelData->limitStep;
+        lm->levelTargets = &lm->levelData->target;
+        game::LevelManager::SetRnd(5);
+        field = engine::GameObject::Create("FieldBoard")->AddComponent<game::FieldBoard>();
+        lm->field = field;
+        ASSERT_TRUE(field->CreateField());
+        lm->SetGameStatus(game::GameState::Playing);
+    }
+    bool SettleWithin(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (Settled()) return true;
+            Frames(1);
+        }
+        return Settled();
+    }
+};
+
+TEST_F(PortalTest, CellsWhosePieceCannotBeMadeAreRefilledAndPortalsCarryPiecesOverTheHole) {
+    BuildLevel5(Json::parse(R"({"1001": 25, "1002": 25, "1003": 25, "1201": 25})"));
+    // Settled: every cell holds a resting piece, the top row's diamond cells too.
+    ASSERT_TRUE(SettleWithin(600)) << "the cells without a piece are refilled";
+
+    // Cells 11 and 12 send their pieces to 35 and 36, under the hole.
+    for (const auto& [enter, exit] : std::vector<std::pair<int, int>>{{11, 35}, {12, 36}}) {
+        game::Square* in = field->GetSquare(enter);
+        game::Square* out = field->GetSquare(exit);
+        ASSERT_TRUE(in->isPortalEnterance) << enter;
+        EXPECT_EQ(in->GetBottomSquareWithPortal(), out);
+        EXPECT_TRUE(out->isPortalExit) << exit;
+        ASSERT_NE(out->obsPortalExit, nullptr);
+        EXPECT_EQ(out->obsPortalExit->enterSquare, in);
+        EXPECT_EQ(out->obsPortalExit->transform()->position(), Pos(out));
+    }
+
+    // The exit cell's piece goes; the only way in is through the portal.
+    game::Square* exit = field->GetSquare(35);
+    game::Item* above = dynamic_cast<game::Item*>(field->GetSquare(11)->Item());
+    ASSERT_NE(above, nullptr);
+    exit->DestroyItem(false, -1, -1, false);
+    ASSERT_TRUE(SettleWithin(600)) << "every cell holds a piece again";
+    EXPECT_EQ(exit->Item(), above) << "the entrance cell's piece came out at the exit";
+}
+
+}  // namespace
