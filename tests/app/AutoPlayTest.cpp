@@ -32,17 +32,15 @@ protected:
     }
 };
 
-// The content's levels reach a result, and a seed played again (after other
-// seeds, in the same process) makes the same moves to the same result. Levels
-// 3 and 5 ask for collectibles, and level 6 ends on line bombs, which no piece
-// kind plays yet.
+// Every level of the content reaches a result, and a seed played again (after
+// other seeds, in the same process) makes the same moves to the same result.
 TEST_F(AutoPlayTest, EveryContentLevelReachesAResultAndASeedRepeatsItsMoves) {
     const int seeds[] = {1, 2};
     std::ostringstream out;
     game::AutoPlayer::Settings settings;
     settings.printBoards = false;
     game::AutoPlayer player(out, settings);
-    for (int id : {1, 2, 4}) {
+    for (int id = 1; id <= 6; ++id) {
         const auto level = Level(id);
         ASSERT_NE(level, nullptr);
         std::map<int, PlayResult> first;
