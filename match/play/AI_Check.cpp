@@ -64,7 +64,7 @@ engine::Routine AI::ICheckCombine(bool delayCheck) {
     lm->BoardStable();
     switch (lm->GameStatus()) {
         case GameState::ClearComplete:
-            lm->StartCoroutine(lm->IShowBoonusTime());
+            lm->StartBoonusTimeRoutine();
             co_return;
         case GameState::Win:
             MessageCenter::Dispatch("ShowGameResult", true);
