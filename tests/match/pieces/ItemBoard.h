@@ -101,7 +101,12 @@ protected:
         Json drops = Json::object();
         for (int c = 1; c <= width; ++c) drops[std::to_string(c)] = {101};
         level["dropGridWeight"] = drops;
-        auto data = game::LevelFile::Read(level.dump(), "test");
+        Start(level.dump(), seed);
+    }
+
+    /// Reads the level file `text` and starts play on its board as the level load does.
+    void Start(const std::string& text, int seed) {
+        auto data = game::LevelFile::Read(text, "test");
         ASSERT_NE(data, nullptr);
         data->PretreatData();
         lm->levelData = std::shared_ptr<game::LevelData>(std::move(data));

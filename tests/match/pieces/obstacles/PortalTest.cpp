@@ -19,18 +19,7 @@ protected:
     void BuildLevel5(const Json& drops) {
         Json level = Json::parse(test::ReadFile(test::ContentDir() / "Resources" / "Level" / "5.json"));
         level["dropRules"]["101"]["rates"] = drops;
-        auto data = game::LevelFile::Read(level.dump(), "level 5");
-        ASSERT_NE(data, nullptr);
-        data->PretreatData();
-        lm->levelData = std::shared_ptr<game::LevelData>(std::move(data));
-        lm->RegisterDynamicRules();
-        lm->limitStep = lm->levelData->limitStep;
-        lm->levelTargets = &lm->levelData->target;
-        game::LevelManager::SetRnd(5);
-        field = engine::GameObject::Create("FieldBoard")->AddComponent<game::FieldBoard>();
-        lm->field = field;
-        ASSERT_TRUE(field->CreateField());
-        lm->SetGameStatus(game::GameState::Playing);
+        Start(level.dump(), 5);
     }
     bool SettleWithin(int frames) {
         for (int i = 0; i < frames; ++i) {
