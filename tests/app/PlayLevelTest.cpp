@@ -1,13 +1,10 @@
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/app/PlayerProcess.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -15,22 +12,10 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-struct PlayerRun {
-    int exitCode = -1;
-    std::string output;
-};
+using test::PlayerRun;
 
 PlayerRun Player(const fs::path& data, const std::string& options) {
-    const std::string command = std::string(GAME_PLAYER) + " --content '" + test::ContentDir().string() +
-                                "' --data '" + data.string() + "' " + options + " 2>&1";
-    PlayerRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> block{};
-    while (std::fgets(block.data(), block.size(), pipe)) run.output += block.data();
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return test::RunPlayer("--content '" + test::ContentDir().string() + "' --data '" + data.string() + "' " + options);
 }
 
 Json ContentLevel(int id) {
