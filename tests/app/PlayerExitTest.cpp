@@ -1,7 +1,3 @@
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -9,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/content/BundleFiles.h"
+#include "tests/app/PlayerProcess.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -16,23 +13,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct PlayerRun {
-    int exitCode = -1;
-    std::string output;
-};
+using test::PlayerRun;
 
 // Runs the player binary on `content` and returns its exit code and output.
 PlayerRun Player(const fs::path& content, const fs::path& data, const std::string& extra = {}) {
-    const std::string command = std::string(GAME_PLAYER) + " --content '" + content.string() + "' --data '" +
-                                data.string() + "' --frames 20 " + extra + " 2>&1";
-    PlayerRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> block{};
-    while (std::fgets(block.data(), block.size(), pipe)) run.output += block.data();
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return test::RunPlayer("--content '" + content.string() + "' --data '" + data.string() + "' --frames 20 " + extra);
 }
 
 // The last line the player wrote.
@@ -128,6 +113,20 @@ TEST(PlayerExitTest, ThePlayerExitsWithARequestInFlight) {
     EXPECT_EQ(run.exitCode, 4) << run.output;
     EXPECT_NE(LastLine(run.output).find("still starting after 20 frames"), std::string::npos) << run.output;
     EXPECT_EQ(server.Hits("/Android/vercdn"), 1);
+}
+
+// The player's own start-up registers the board's, the SDK's and the play
+// lists: a development script run by `game --lua DIR` reaches a class of each.
+TEST(PlayerExitTest, ADevelopmentScriptReachesTheBoardSdkAndPlayClasses) {
+    test::TempDir dir;
+    dir.Write("lua/Main.lua", R"(function Main()
+        print("reach " .. type(GridConfig) .. " " .. type(SDKMgr) .. " " .. type(LevelManager) .. " " ..
+              type(GuideManager) .. " " .. type(TargetItem))
+    end
+)");
+    const PlayerRun run = Player(test::ContentDir(), dir.Path() / "data", "--lua '" + (dir.Path() / "lua").string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("reach table table table table table"), std::string::npos) << run.output;
 }
 
 }  // namespace
