@@ -1,7 +1,10 @@
 // A C++ call made from Lua through the binding layer, against the same call
-// written by hand on the Lua C API. Each iteration runs a Lua loop of
-// kCalls calls; compare the per-item times of a Bound and a Raw pair.
+// written by hand on the Lua C API. Each iteration runs a Lua loop of kCalls
+// bound calls and one of kCalls hand-written calls; the counters give the
+// time per call of each and the ratio. BM_Static binds the function as
+// `Fn<&f>`, BM_StaticPtr as a pointer value.
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -86,6 +89,7 @@ void RegisterRaw(lua_State* L) {
 
 constexpr const char* kLoops = R"(
     function StaticLoop(n)  local s = 0 for i = 1, n do s = s + Counter.Twice(i) end return s end
+    function StaticPtrLoop(n) local s = 0 for i = 1, n do s = s + Counter.TwicePtr(i) end return s end
     function RawStaticLoop(n) local s = 0 for i = 1, n do s = s + RawCounter.Twice(i) end return s end
     function MethodLoop(c, n) local s = 0 for i = 1, n do s = s + c:Add(1) end return s end
     function FieldLoop(c, n) local s = 0 for i = 1, n do s = s + c.value end return s end
@@ -104,34 +108,55 @@ public:
             .Method("Add", &Counter::Add)
             .Field("value", &Counter::value)
             .Property("Limit", &Counter::Limit)
-            .Static("Twice", &Counter::Twice);
+            .Static("Twice", engine::lua::Fn<&Counter::Twice>)
+            .Static("TwicePtr", &Counter::Twice);
         RegisterRaw(lua_.L());
         if (!lua_.DoString(kLoops)) std::abort();
     }
 
-    /// Runs `loop(object, kCalls)` (or `loop(kCalls)` without an object).
-    void Run(benchmark::State& state, const char* loop, const char* object) {
-        lua_State* L = lua_.L();
+    /// Runs the bound and the hand-written loop alternately, each
+    /// `loop(object, kCalls)`, and reports the time per call of both and
+    /// their ratio. Alternating keeps machine noise out of the ratio.
+    void Pair(benchmark::State& state, const char* boundLoop, const char* bound, const char* rawLoop,
+              const char* raw) {
+        using Clock = std::chrono::steady_clock;
+        Clock::duration boundTime{}, rawTime{};
         for (auto _ : state) {
-            lua_getglobal(L, loop);
-            int args = 1;
-            if (object) {
-                lua_getglobal(L, object);
-                ++args;
-            }
-            lua_pushnumber(L, kCalls);
-            if (lua_pcall(L, args, 1, 0) != 0) {
-                state.SkipWithError(lua_tostring(L, -1));
-                lua_pop(L, 1);
-                break;
-            }
-            benchmark::DoNotOptimize(lua_tonumber(L, -1));
-            lua_pop(L, 1);
+            auto start = Clock::now();
+            if (!Loop(state, boundLoop, bound)) break;
+            auto middle = Clock::now();
+            if (!Loop(state, rawLoop, raw)) break;
+            boundTime += middle - start;
+            rawTime += Clock::now() - middle;
         }
-        state.SetItemsProcessed(state.iterations() * kCalls);
+        double calls = static_cast<double>(state.iterations()) * kCalls;
+        double boundNs = std::chrono::duration<double, std::nano>(boundTime).count() / calls;
+        double rawNs = std::chrono::duration<double, std::nano>(rawTime).count() / calls;
+        state.counters["bound_ns"] = boundNs;
+        state.counters["raw_ns"] = rawNs;
+        state.counters["ratio"] = rawNs > 0 ? boundNs / rawNs : 0;
     }
 
 private:
+    bool Loop(benchmark::State& state, const char* loop, const char* object) {
+        lua_State* L = lua_.L();
+        lua_getglobal(L, loop);
+        int args = 1;
+        if (object) {
+            lua_getglobal(L, object);
+            ++args;
+        }
+        lua_pushnumber(L, kCalls);
+        if (lua_pcall(L, args, 1, 0) != 0) {
+            state.SkipWithError(lua_tostring(L, -1));
+            lua_pop(L, 1);
+            return false;
+        }
+        benchmark::DoNotOptimize(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+        return true;
+    }
+
     engine::lua::LuaState lua_;
 };
 
@@ -140,38 +165,26 @@ Vm& TheVm() {
     return vm;
 }
 
-void BM_Static_Bound(benchmark::State& s) {
-    TheVm().Run(s, "StaticLoop", nullptr);
+void BM_Static(benchmark::State& s) {
+    TheVm().Pair(s, "StaticLoop", nullptr, "RawStaticLoop", nullptr);
 }
-void BM_Static_Raw(benchmark::State& s) {
-    TheVm().Run(s, "RawStaticLoop", nullptr);
+void BM_StaticPtr(benchmark::State& s) {
+    TheVm().Pair(s, "StaticPtrLoop", nullptr, "RawStaticLoop", nullptr);
 }
-void BM_Method_Bound(benchmark::State& s) {
-    TheVm().Run(s, "MethodLoop", "bound");
+void BM_Method(benchmark::State& s) {
+    TheVm().Pair(s, "MethodLoop", "bound", "MethodLoop", "rawMethods");
 }
-void BM_Method_Raw(benchmark::State& s) {
-    TheVm().Run(s, "MethodLoop", "rawMethods");
+void BM_Field(benchmark::State& s) {
+    TheVm().Pair(s, "FieldLoop", "bound", "FieldLoop", "rawFields");
 }
-void BM_Field_Bound(benchmark::State& s) {
-    TheVm().Run(s, "FieldLoop", "bound");
-}
-void BM_Field_Raw(benchmark::State& s) {
-    TheVm().Run(s, "FieldLoop", "rawFields");
-}
-void BM_Property_Bound(benchmark::State& s) {
-    TheVm().Run(s, "PropertyLoop", "bound");
-}
-void BM_Property_Raw(benchmark::State& s) {
-    TheVm().Run(s, "PropertyLoop", "rawFields");
+void BM_Property(benchmark::State& s) {
+    TheVm().Pair(s, "PropertyLoop", "bound", "PropertyLoop", "rawFields");
 }
 
-BENCHMARK(BM_Static_Bound);
-BENCHMARK(BM_Static_Raw);
-BENCHMARK(BM_Method_Bound);
-BENCHMARK(BM_Method_Raw);
-BENCHMARK(BM_Field_Bound);
-BENCHMARK(BM_Field_Raw);
-BENCHMARK(BM_Property_Bound);
-BENCHMARK(BM_Property_Raw);
+BENCHMARK(BM_Static);
+BENCHMARK(BM_StaticPtr);
+BENCHMARK(BM_Method);
+BENCHMARK(BM_Field);
+BENCHMARK(BM_Property);
 
 }  // namespace

@@ -20,7 +20,7 @@ void RegisterGameConfigLua(engine::lua::LuaState& lua) {
         .StaticProperty("Instance", &GameConfig::Instance)
         .StaticProperty("safeArea", &GameConfig::safeArea, &GameConfig::SetSafeArea)
         .StaticProperty("IsGameStart", &GameConfig::IsGameStart, &GameConfig::SetIsGameStart)
-        .Static("QuitGame", &GameConfig::QuitGame)
+        .Static("QuitGame", engine::lua::Fn<&GameConfig::QuitGame>)
         // The asset itself has no scripting API: scripts pass it on as it is.
         .Property(
             "setting", [](const GameConfig& self) { return self.setting.get(); },

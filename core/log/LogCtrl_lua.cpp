@@ -26,9 +26,9 @@ void LogFromLua(const Value& first, const VarArgs& rest) {
 void RegisterLogCtrlLua(engine::lua::LuaState& lua) {
     lua.Class<LogCtrl>("LogCtrl")
         .StaticProperty("IsLog", &LogCtrl::IsLog, &LogCtrl::SetIsLog)
-        .Static("Log", &LogFromLua<&LogCtrl::Log, &LogCtrl::Log>)
-        .Static("LogWarning", &LogFromLua<&LogCtrl::LogWarning, &LogCtrl::LogWarning>)
-        .Static("LogError", &LogFromLua<&LogCtrl::LogError, &LogCtrl::LogError>)
+        .Static("Log", engine::lua::Fn<&LogFromLua<&LogCtrl::Log, &LogCtrl::Log>>)
+        .Static("LogWarning", engine::lua::Fn<&LogFromLua<&LogCtrl::LogWarning, &LogCtrl::LogWarning>>)
+        .Static("LogError", engine::lua::Fn<&LogFromLua<&LogCtrl::LogError, &LogCtrl::LogError>>)
         .Static("LogException", [](const std::string& message) { LogCtrl::LogException(std::runtime_error(message)); })
         .Static("LogException", [](const std::string& message, const std::string& error) {
             LogCtrl::LogException(message, std::runtime_error(error));

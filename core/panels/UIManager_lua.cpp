@@ -56,12 +56,12 @@ void RegisterUIManagerLua(engine::lua::LuaState& lua) {
         .Method("ClearRaycastResults", &UIManager::ClearRaycastResults)
         .Method("ClearPools", &UIManager::ClearPools)
         .Method("OnCloseUI", &UIManager::OnCloseUI)
-        .Static("DestroyImmediateUI", &UIManager::DestroyImmediateUI)
-        .Static("RefreshStack", &UIManager::RefreshStack)
-        .Static("RefreshSortObjects", &UIManager::RefreshSortObjects)
+        .Static("DestroyImmediateUI", engine::lua::Fn<&UIManager::DestroyImmediateUI>)
+        .Static("RefreshStack", engine::lua::Fn<&UIManager::RefreshStack>)
+        .Static("RefreshSortObjects", engine::lua::Fn<&UIManager::RefreshSortObjects>)
         .Static("BeginSample", [](const std::string& tag) { UIManager::BeginSample(tag); })
         .Static("BeginSample", [](const std::string& tag, bool bEnd) { UIManager::BeginSample(tag, bEnd); })
-        .Static("EndSample", &UIManager::EndSample);
+        .Static("EndSample", engine::lua::Fn<&UIManager::EndSample>);
 }
 
 }  // namespace game

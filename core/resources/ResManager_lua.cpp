@@ -61,7 +61,7 @@ void RegisterResManagerLua(engine::lua::LuaState& lua) {
 
     lua.Class<ResManager>("ResManager")
         .StaticProperty("instance", &ResManager::instance, &ResManager::SetInstance)
-        .Static("SpawnPrefabAlone", &ResManager::SpawnPrefabAlone)
+        .Static("SpawnPrefabAlone", engine::lua::Fn<&ResManager::SpawnPrefabAlone>)
         .Static("SpawnPrefab", [](const std::string& path, Transform* parent) { return ResManager::SpawnPrefab(path, parent); })
         .Static("SpawnPrefab", [](const std::string& path, Transform* parent, bool unload) {
             return ResManager::SpawnPrefab(path, parent, unload);
@@ -100,10 +100,10 @@ void RegisterResManagerLua(engine::lua::LuaState& lua) {
                 if (callback) callback();
             });
         })
-        .Static("UnloadScene", &ResManager::UnloadScene)
+        .Static("UnloadScene", engine::lua::Fn<&ResManager::UnloadScene>)
         .Method("ShaderRecover", [](ResManager& self, GameObject* obj) { self.ShaderRecover(obj); })
         .Method("ShaderRecover", [](ResManager& self, engine::Material* m) { self.ShaderRecover(m); })
-        .Static("GetShader", &ResManager::GetShader)
+        .Static("GetShader", engine::lua::Fn<&ResManager::GetShader>)
         .Static("LoadShader", [](const std::string& path) { ResManager::LoadShader(path); })
         .Static("LoadShader", [](const std::string& path, Delegate<void(engine::Shader*)> callback) {
             ResManager::LoadShader(path, [callback](engine::Shader* shader) {
@@ -112,9 +112,9 @@ void RegisterResManagerLua(engine::lua::LuaState& lua) {
         })
         .Static("LoadTexture", [](const std::string& name) { return ResManager::LoadTexture(name); })
         .Static("LoadTexture", [](const std::string& name, bool full) { return ResManager::LoadTexture(name, full); })
-        .Static("LoadMaterialSyn", &ResManager::LoadMaterialSyn)
-        .Static("LoadTextureByUrl", &ResManager::LoadTextureByUrl)
-        .Static("LoadSpriteByUrl", &ResManager::LoadSpriteByUrl)
+        .Static("LoadMaterialSyn", engine::lua::Fn<&ResManager::LoadMaterialSyn>)
+        .Static("LoadTextureByUrl", engine::lua::Fn<&ResManager::LoadTextureByUrl>)
+        .Static("LoadSpriteByUrl", engine::lua::Fn<&ResManager::LoadSpriteByUrl>)
         .Static("LoadMultiAtlas", [](const std::vector<std::string>& tags, Delegate<void()> callback) {
             ResManager::LoadMultiAtlas(tags, [callback] {
                 if (callback) callback();
@@ -128,10 +128,10 @@ void RegisterResManagerLua(engine::lua::LuaState& lua) {
         .Static("LoadSprite", [](const std::string& atlas, const std::string& sprite) {
             return ResManager::LoadSprite(atlas, sprite);
         })
-        .Static("LoadSprite", &ResManager::LoadSprite)
-        .Static("ClearAtla", &ResManager::ClearAtla)
-        .Static("ClearAllAtlas", &ResManager::ClearAllAtlas)
-        .Static("LoadTextAssetSyn", &ResManager::LoadTextAssetSyn)
+        .Static("LoadSprite", engine::lua::Fn<&ResManager::LoadSprite>)
+        .Static("ClearAtla", engine::lua::Fn<&ResManager::ClearAtla>)
+        .Static("ClearAllAtlas", engine::lua::Fn<&ResManager::ClearAllAtlas>)
+        .Static("LoadTextAssetSyn", engine::lua::Fn<&ResManager::LoadTextAssetSyn>)
         .Static("LoadSoundSyn", [](const std::string& path) {
             std::string resPath;
             return ResManager::LoadSoundSyn(path, resPath);
@@ -142,7 +142,7 @@ void RegisterResManagerLua(engine::lua::LuaState& lua) {
                         if (callback) callback(go, p);
                     });
                 })
-        .Static("ClearMemory", &ResManager::ClearMemory)
+        .Static("ClearMemory", engine::lua::Fn<&ResManager::ClearMemory>)
         .Method("LoadPrefab",
                 [](ResManager& self, const std::string& name, Delegate<void(engine::lua::Value, AssetRequest*)> done) {
                     self.LoadPrefab(name, [done](engine::Object* asset, AssetRequest* request) {
@@ -176,11 +176,11 @@ void RegisterResManagerLua(engine::lua::LuaState& lua) {
         .Static("OnDestroy", [](GameObject* go) { ResManager::OnDestroy(go); })
         .Static("OnDestroy", [](GameObject* go, bool destroy) { ResManager::OnDestroy(go, destroy); })
         .Static("OnDestroy", [](engine::Texture2D* tex) { ResManager::OnDestroy(tex); })
-        .Static("OnLuaDestroy", &ResManager::OnLuaDestroy)
-        .Static("UnloadResAsset", &ResManager::UnloadResAsset)
+        .Static("OnLuaDestroy", engine::lua::Fn<&ResManager::OnLuaDestroy>)
+        .Static("UnloadResAsset", engine::lua::Fn<&ResManager::UnloadResAsset>)
         .Static("UnloadAllAssets", [] { ResManager::UnloadAllAssets(); })
         .Static("UnloadAllAssets", [](const std::string& path) { ResManager::UnloadAllAssets(path); })
-        .Static("AssetLog", &ResManager::AssetLog);
+        .Static("AssetLog", engine::lua::Fn<&ResManager::AssetLog>);
 }
 
 }  // namespace game

@@ -28,17 +28,17 @@ void RegisterSoundManagerLua(engine::lua::LuaState& lua) {
         .Static(
             "StopSound",
             [](const engine::lua::Value& loopID) { SoundManager::StopSound(loopID.IsNil() ? "" : loopID.ToString()); })
-        .Static("PlayRainbowSound", &SoundManager::PlayRainbowSound)
-        .Static("StopRainbowSound", &SoundManager::StopRainbowSound)
+        .Static("PlayRainbowSound", engine::lua::Fn<&SoundManager::PlayRainbowSound>)
+        .Static("StopRainbowSound", engine::lua::Fn<&SoundManager::StopRainbowSound>)
         .Static("PlayBgSound", [](const std::string& clip) { return SoundManager::PlayBgSound(clip); })
         .Static("PlayBgSound",
                 [](const std::string& clip, float volume) { return SoundManager::PlayBgSound(clip, volume); })
         .Static("StopBgSound", [] { SoundManager::StopBgSound(); })
         .Static("StopBgSound", [](const std::string& clip) { SoundManager::StopBgSound(clip); })
-        .Static("SetBgSound", &SoundManager::SetBgSound)
+        .Static("SetBgSound", engine::lua::Fn<&SoundManager::SetBgSound>)
         .Static("ClearAllSound", [] { SoundManager::ClearAllSound(); })
         .Static("ClearAllSound", [](bool onlySound) { SoundManager::ClearAllSound(onlySound); })
-        .Static("UnloadSound", &SoundManager::UnloadSound);
+        .Static("UnloadSound", engine::lua::Fn<&SoundManager::UnloadSound>);
 }
 
 }  // namespace game

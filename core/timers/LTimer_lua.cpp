@@ -5,8 +5,8 @@ namespace game {
 
 void RegisterLTimerLua(engine::lua::LuaState& lua) {
     lua.Class<LTimer>("LTimer")
-        .Static("Invoke", &LTimer::Invoke)
-        .Static("InvokeCancel", &LTimer::InvokeCancel);
+        .Static("Invoke", engine::lua::Fn<&LTimer::Invoke>)
+        .Static("InvokeCancel", engine::lua::Fn<&LTimer::InvokeCancel>);
 }
 
 }  // namespace game

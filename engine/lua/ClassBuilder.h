@@ -13,12 +13,14 @@
 //       .Property("Count", &Foo::Count, &Foo::SetCount)
 //       .Property("IsDone", &Foo::IsDone)           // read-only
 //       .Static("Ins", &Foo::Ins)
+//       .Static("Twice", Fn<&Foo::Twice>)           // fixed at compile time: the fastest call
 //       .StaticProperty("instance", &Foo::GetInstance, &Foo::SetInstance)
 //       .Constant("MaxCount", 10);
 
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,6 +83,25 @@ template <class F>
 F AsCallable(F fn) {
     return fn;
 }
+
+// A function or member function fixed at compile time, as an empty callable.
+template <auto Function>
+struct FnConst {
+    template <class... A>
+    decltype(auto) operator()(A&&... args) const {
+        return std::invoke(Function, std::forward<A>(args)...);
+    }
+};
+template <auto Function>
+struct FnTraits<FnConst<Function>> : FnTraits<decltype(Function)> {};
+template <class C, class R, class... A, R (C::*Function)(A...)>
+struct FnTraits<FnConst<Function>> : FnTraits<R (*)(C&, A...)> {};
+template <class C, class R, class... A, R (C::*Function)(A...) const>
+struct FnTraits<FnConst<Function>> : FnTraits<R (*)(const C&, A...)> {};
+template <class C, class R, class... A, R (C::*Function)(A...) noexcept>
+struct FnTraits<FnConst<Function>> : FnTraits<R (*)(C&, A...)> {};
+template <class C, class R, class... A, R (C::*Function)(A...) const noexcept>
+struct FnTraits<FnConst<Function>> : FnTraits<R (*)(const C&, A...)> {};
 
 template <class P>
 using Bare = std::remove_cv_t<std::remove_reference_t<P>>;
@@ -230,7 +251,16 @@ struct Binder {
     static constexpr int kArity = static_cast<int>(kCount) - (kVariadic ? 1 : 0);
     static constexpr std::size_t kFirst = IsMethod ? 1 : 0;
 
+    // An empty callable (a captureless lambda, `Fn<&f>`) is made on the spot,
+    // so its direct entry needs no upvalue.
+    static constexpr bool kStateless = std::is_empty_v<F> && std::is_default_constructible_v<F> && !IsMethod;
+
     static const F& Callable(const Overload& o) { return *static_cast<const F*>(o.callable.get()); }
+
+    static const OverloadSet& SetOf(lua_State* L) {
+        return *static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+    }
+    [[gnu::cold, gnu::noinline]] static int DirectError(lua_State* L) { return RaiseCallError(L, SetOf(L)); }
 
     // The object's pointer (null for a nil pointer parameter); `score` is
     // its fit, -1 when it does not fit.
@@ -316,20 +346,28 @@ struct Binder {
 
     // The entry point of a name with only this overload: checks and calls in one pass.
     static int Direct(lua_State* L) {
-        const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
-        StackCheck check(L, set->name.c_str());
-        const Overload& o = set->overloads.front();
-        int n = lua_gettop(L);
-        if (kVariadic ? n < kArity : n != kArity) return RaiseCallError(L, *set);
-        void* self = nullptr;
-        if constexpr (IsMethod) {
-            int score = 0;
-            self = SelfOf(L, o, score);
-            if (score < 0) return RaiseCallError(L, *set);
+        if constexpr (kStateless) {
+            StackCheck check(L, kStackChecks ? SetOf(L).name.c_str() : "");
+            int n = lua_gettop(L);
+            if (kVariadic ? n < kArity : n != kArity) return DirectError(L);
+            if (!FitArgs(L, std::index_sequence_for<P...>{})) return DirectError(L);
+            return check.Return(Guarded(L, [&] { return Call(L, F{}, nullptr, std::index_sequence_for<P...>{}); }));
+        } else {
+            const OverloadSet& set = SetOf(L);
+            StackCheck check(L, set.name.c_str());
+            const Overload& o = set.overloads.front();
+            int n = lua_gettop(L);
+            if (kVariadic ? n < kArity : n != kArity) return RaiseCallError(L, set);
+            void* self = nullptr;
+            if constexpr (IsMethod) {
+                int score = 0;
+                self = SelfOf(L, o, score);
+                if (score < 0) return RaiseCallError(L, set);
+            }
+            if (!FitArgs(L, std::index_sequence_for<P...>{})) return RaiseCallError(L, set);
+            return check.Return(
+                Guarded(L, [&] { return Call(L, Callable(o), self, std::index_sequence_for<P...>{}); }));
         }
-        if (!FitArgs(L, std::index_sequence_for<P...>{})) return RaiseCallError(L, *set);
-        return check.Return(
-            Guarded(L, [&] { return Call(L, Callable(o), self, std::index_sequence_for<P...>{}); }));
     }
 };
 
@@ -477,6 +515,12 @@ int StaticSetter(lua_State* L) {
 }
 
 }  // namespace detail
+
+/// A function fixed at compile time, for `Static` and `Method`:
+/// `.Static("Twice", Fn<&Foo::Twice>)`. Unlike a function pointer value, its
+/// direct entry finds the function without a lookup.
+template <auto Function>
+inline constexpr detail::FnConst<Function> Fn{};
 
 /// Adds the members of one class; see the example at the top of this file.
 template <class T>

@@ -22,7 +22,7 @@ void RegisterGridConfigLua(engine::lua::LuaState& lua) {
     // The element ids are not exposed as an enumeration, so a number always
     // selects the integer overload.
     lua.Class<GridConfig>("GridConfig")
-        .Static("Init", &GridConfig::Init)
+        .Static("Init", engine::lua::Fn<&GridConfig::Init>)
         .Static("GetElementById", [](int id) { return GridConfig::GetElementById(id); })
         .StaticProperty("iconPath", []() -> std::string { return GridConfig::iconPath; })
         .StaticProperty("MatchPath", []() -> std::string { return GridConfig::MatchPath; });

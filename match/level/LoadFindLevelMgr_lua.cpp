@@ -117,8 +117,8 @@ void RegisterLoadFindLevelMgrLua(engine::lua::LuaState& lua) {
                     self.LoadFindLevel(path, parent, LevelCallbackOf(std::move(callback)));
                 })
         .Method("CreatLevel", &LoadFindLevelMgr::CreatLevel)
-        .Static("GetPersistentDataPath", &LoadFindLevelMgr::GetPersistentDataPath)
-        .Static("GetStreamAssetDataPath", &LoadFindLevelMgr::GetStreamAssetDataPath);
+        .Static("GetPersistentDataPath", engine::lua::Fn<&LoadFindLevelMgr::GetPersistentDataPath>)
+        .Static("GetStreamAssetDataPath", engine::lua::Fn<&LoadFindLevelMgr::GetStreamAssetDataPath>);
 }
 
 }  // namespace game

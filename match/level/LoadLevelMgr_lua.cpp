@@ -63,10 +63,10 @@ void RegisterLoadLevelMgrLua(engine::lua::LuaState& lua) {
                     self.LoadOriginFileToPersistent(fileName, callback);
                 })
         // Both as `LoadLevelMgr.F(path, useUri)` and as `mgr:F(path, useUri)`.
-        .Static("GetPersistentDataPath", &PersistentPath)
+        .Static("GetPersistentDataPath", engine::lua::Fn<&PersistentPath>)
         .Method("GetPersistentDataPath", [](const LoadLevelMgr&, const std::string& filePath,
                                             bool useUri) { return PersistentPath(filePath, useUri); })
-        .Static("GetStreamAssetDataPath", &StreamAssetPath)
+        .Static("GetStreamAssetDataPath", engine::lua::Fn<&StreamAssetPath>)
         .Method("GetStreamAssetDataPath", [](const LoadLevelMgr&, const std::string& filePath, bool useUri) {
             return StreamAssetPath(filePath, useUri);
         });

@@ -16,7 +16,7 @@ void RegisterUtilsLua(engine::lua::LuaState& lua) {
     // GetBezierPath: three arguments take the implicit control point; with
     // four, a number is the point count and a table the list of t values.
     lua.Class<Utils>("Utils")
-        .Static("World2UIPos", &Utils::World2UIPos)
+        .Static("World2UIPos", engine::lua::Fn<&Utils::World2UIPos>)
         .Static("GetBezierPath", static_cast<Path (*)(glm::vec3, glm::vec3, const Points&)>(&Utils::GetBezierPath))
         .Static("GetBezierPath", static_cast<Path (*)(glm::vec3, glm::vec3, glm::vec3, int)>(&Utils::GetBezierPath))
         .Static("GetBezierPath",
@@ -24,7 +24,7 @@ void RegisterUtilsLua(engine::lua::LuaState& lua) {
         .Static("GetPointInBezier", static_cast<glm::vec3 (*)(glm::vec3, glm::vec3, float)>(&Utils::GetPointInBezier))
         .Static("GetPointInBezier",
                 static_cast<glm::vec3 (*)(glm::vec3, glm::vec3, glm::vec3, float)>(&Utils::GetPointInBezier))
-        .Static("ConcatArray", &Utils::ConcatArray);
+        .Static("ConcatArray", engine::lua::Fn<&Utils::ConcatArray>);
 }
 
 }  // namespace game

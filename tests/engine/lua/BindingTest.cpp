@@ -82,6 +82,9 @@ void RegisterTestClasses(LuaState& lua) {
         .Property("Double", &Counter::Double)
         .Property("Limit", &Counter::Limit, &Counter::SetLimit)
         .Static("Twice", &Counter::Twice)
+        .Static("TwiceFn", engine::lua::Fn<&Counter::Twice>)
+        .Method("ScaleFn", engine::lua::Fn<&Counter::Scale>)
+        .Method("AddFn", engine::lua::Fn<static_cast<int (Counter::*)(int)>(&Counter::Add)>)
         .StaticField("shared", &Counter::shared)
         .Constant("MaxCount", 10)
         .Constant("Label", "counter")
@@ -176,6 +179,9 @@ TEST_F(LuaBindingTest, ScriptMisuseRaisesClearErrors) {
         {"local c = Counter.New() c.value = 'text'", "Counter.value expects integer, got string"},
         {"local c = Counter.New() c:Add(true)", "Counter.Add: no overload takes (Counter, boolean)"},
         {"Counter.New(1, 2, 3)", "Counter.New: no overload takes (number, number, number)"},
+        {"Counter.TwiceFn('2')", "Counter.TwiceFn: no overload takes (string)"},
+        {"Counter.TwiceFn(2, 3)", "Counter.TwiceFn: no overload takes (number, number)"},
+        {"Counter.New():AddFn()", "Counter.AddFn: no overload takes (Counter)"},
         {"local c = Counter.New() c:Fail()", "counter broke"},
         {"Counter.MaxCountX = 3", "Counter has no static member 'MaxCountX'"},
         {"getmetatable(Counter.New()).__index(5, 'value')", "expected a Counter object"},
@@ -193,7 +199,9 @@ TEST_F(LuaBindingTest, ScriptMisuseRaisesClearErrors) {
 
 TEST_F(LuaBindingTest, StaticsConstantsAndEnums) {
     test::ExpectLua(lua, R"(
-        assert(Counter.Twice(4) == 8)
+        assert(Counter.Twice(4) == 8 and Counter.TwiceFn(4) == 8)
+        local c = Counter.New(4)
+        assert(c:AddFn(2) == 6 and c:ScaleFn(0.5) == 3)
         assert(Counter.MaxCount == 10 and Counter.Label == "counter")
         assert(Mode.Idle == 0 and Mode.Run == 2)
         assert(Counter.shared == 1)
