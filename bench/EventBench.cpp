@@ -1,6 +1,7 @@
 // One event dispatch to one C++ listener, against a plain std::function call
 // with the same record.
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -37,58 +38,74 @@ public:
     }
 };
 
-void BM_StdFunction(benchmark::State& state) {
+// Runs kCalls dispatches and kCalls std::function calls alternately and
+// reports the time per call of both and their ratio, so machine noise stays
+// out of the ratio.
+constexpr int kCalls = 1000;
+
+template <class Dispatch>
+void Pair(benchmark::State& state, const Dispatch& dispatch) {
+    using Clock = std::chrono::steady_clock;
     std::function<void(BaseMsg&)> fn = &OnEvent;
     BaseMsg msg;
+    Clock::duration dispatchTime{}, functionTime{};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fn);
-        fn(msg);
+        auto start = Clock::now();
+        for (int i = 0; i < kCalls; ++i) dispatch(msg);
+        auto middle = Clock::now();
+        for (int i = 0; i < kCalls; ++i) {
+            benchmark::DoNotOptimize(fn);
+            fn(msg);
+        }
+        dispatchTime += middle - start;
+        functionTime += Clock::now() - middle;
     }
+    double made = static_cast<double>(state.iterations()) * kCalls;
+    double dispatchNs = std::chrono::duration<double, std::nano>(dispatchTime).count() / made;
+    double functionNs = std::chrono::duration<double, std::nano>(functionTime).count() / made;
+    state.counters["dispatch_ns"] = dispatchNs;
+    state.counters["function_ns"] = functionNs;
+    state.counters["ratio"] = functionNs > 0 ? dispatchNs / functionNs : 0;
 }
-BENCHMARK(BM_StdFunction);
 
 void BM_Dispatch_MsgKey(benchmark::State& state) {
     Listening listening(false);
     const MessageCenter::Key key = MessageCenter::Resolve(MsgKey::UpdateOver);
-    BaseMsg msg;
-    for (auto _ : state) MessageCenter::Dispatch(key, msg);
+    Pair(state, [&key](BaseMsg& msg) { MessageCenter::Dispatch(key, msg); });
 }
 BENCHMARK(BM_Dispatch_MsgKey);
 
 void BM_Dispatch_StringKey(benchmark::State& state) {
     Listening listening(false);
     const std::string key = MsgKey::UpdateOver;
-    BaseMsg msg;
-    for (auto _ : state) MessageCenter::Dispatch(key, msg);
+    Pair(state, [&key](BaseMsg& msg) { MessageCenter::Dispatch(key, msg); });
 }
 BENCHMARK(BM_Dispatch_StringKey);
+
+void BM_Dispatch_LiteralKey(benchmark::State& state) {
+    Listening listening(false);
+    Pair(state, [](BaseMsg& msg) { MessageCenter::Dispatch(MsgKey::UpdateOver, msg); });
+}
+BENCHMARK(BM_Dispatch_LiteralKey);
 
 void BM_Dispatch_NoPayload(benchmark::State& state) {
     Listening listening(false);
     const std::string key = MsgKey::UpdateOver;
-    for (auto _ : state) MessageCenter::Dispatch(key);
+    Pair(state, [&key](BaseMsg&) { MessageCenter::Dispatch(key); });
 }
 BENCHMARK(BM_Dispatch_NoPayload);
 
 void BM_Dispatch_IntPayload(benchmark::State& state) {
     Listening listening(false);
     const std::string key = MsgKey::UpdateOver;
-    for (auto _ : state) MessageCenter::Dispatch(key, 7);
+    Pair(state, [&key](BaseMsg&) { MessageCenter::Dispatch(key, 7); });
 }
 BENCHMARK(BM_Dispatch_IntPayload);
-
-void BM_Dispatch_LiteralKey(benchmark::State& state) {
-    Listening listening(false);
-    BaseMsg msg;
-    for (auto _ : state) MessageCenter::Dispatch(MsgKey::UpdateOver, msg);
-}
-BENCHMARK(BM_Dispatch_LiteralKey);
 
 void BM_Dispatch_LogOn(benchmark::State& state) {
     Listening listening(true);
     const std::string key = MsgKey::UpdateOver;
-    BaseMsg msg;
-    for (auto _ : state) MessageCenter::Dispatch(key, msg);
+    Pair(state, [&key](BaseMsg& msg) { MessageCenter::Dispatch(key, msg); });
 }
 BENCHMARK(BM_Dispatch_LogOn);
 

@@ -20,8 +20,11 @@ namespace game {
 //    sweep after the last walk drops the dead entries;
 //  - an added listener waits in `pending` (so the array never moves while a
 //    listener in it runs) and joins the end after the last walk;
-//  - clearing the key retires the list: the walk finishes on it, and the
-//    last walk frees it; the key starts a new list.
+//  - clearing the key retires the list: its arrays move to the heap (keeping
+//    their buffers, so a walk reading them goes on unharmed), the walk
+//    finishes on it, and the last walk frees it; the key starts a new list.
+// The current list sits inside the slot, so a dispatch reaches its array in
+// one step from the key.
 struct MessageCenter::Slot {
     struct Entry {
         MsgListener listener;
@@ -32,15 +35,17 @@ struct MessageCenter::Slot {
         std::vector<Entry> pending;
         int walks = 0;
         bool needsSweep = false;
-        bool changed = false;  // a walk left work for the last walk's end: sweep, pending, retired
-        bool retired = false;
+        bool changed = false;  // a walk left work for the last walk's end: sweep, pending
+        std::uint32_t generation = 0;  // of a retired list: the slot's generation it had
     };
 
     std::string name;
-    std::unique_ptr<List> list;
+    List list;
+    // Counts the lists retired while walked; a walk knows its list by it.
+    std::uint32_t generation = 0;
     std::vector<std::unique_ptr<List>> retired;
 
-    bool HasListeners() const { return list && !list->entries.empty(); }
+    bool HasListeners() const { return !list.entries.empty(); }
 };
 
 namespace {
@@ -96,6 +101,9 @@ struct Centre {
     ValueArray spare;
 };
 
+// Whether an observer is set, readable without the centre's start-up guard.
+constinit bool observed = false;
+
 [[gnu::always_inline]] inline Centre& TheCentre() {
     static Centre centre;
     return centre;
@@ -130,47 +138,54 @@ void Settle(Slot::List& list) {
 }
 
 void ClearSlot(Slot& slot) {
-    if (!slot.list) return;
-    if (slot.list->walks > 0) {
-        slot.list->retired = true;
-        slot.list->changed = true;
-        slot.retired.push_back(std::move(slot.list));
+    if (slot.list.walks > 0) {
+        // Moving the vectors keeps their buffers, which the walks are reading.
+        auto old = std::make_unique<Slot::List>(std::move(slot.list));
+        old->generation = slot.generation++;
+        slot.retired.push_back(std::move(old));
     }
-    slot.list.reset();
+    slot.list = Slot::List{};
 }
 
 class WalkScope {
 public:
-    WalkScope(Slot& slot, Slot::List& list) : slot_(slot), list_(list) { ++list_.walks; }
+    explicit WalkScope(Slot& slot) : slot_(slot), generation_(slot.generation) { ++slot.list.walks; }
     ~WalkScope() {
-        if (--list_.walks == 0 && list_.changed) Finish(slot_, list_);
+        if (slot_.generation != generation_) {
+            LeaveRetired(slot_, generation_);
+        } else if (--slot_.list.walks == 0 && slot_.list.changed) {
+            Finish(slot_.list);
+        }
     }
     WalkScope(const WalkScope&) = delete;
     WalkScope& operator=(const WalkScope&) = delete;
 
 private:
-    [[gnu::noinline]] static void Finish(Slot& slot, Slot::List& list) {
+    [[gnu::noinline]] static void Finish(Slot::List& list) {
         list.changed = false;
-        if (list.retired) {
-            // Frees `list`.
-            std::erase_if(slot.retired, [&list](const std::unique_ptr<Slot::List>& l) { return l.get() == &list; });
-        } else {
-            Settle(list);
-        }
+        Settle(list);
+    }
+    // The walk's list was retired under it: the last walk on it frees it.
+    [[gnu::noinline]] static void LeaveRetired(Slot& slot, std::uint32_t generation) {
+        auto it = std::find_if(slot.retired.begin(), slot.retired.end(),
+                               [generation](const std::unique_ptr<Slot::List>& l) { return l->generation == generation; });
+        if (it != slot.retired.end() && --(*it)->walks == 0) slot.retired.erase(it);
     }
 
     Slot& slot_;
-    Slot::List& list_;
+    std::uint32_t generation_;
 };
 
 // Visits positions n-1 down to 0, n taken at the start, reading each entry
-// when its turn comes.
+// when its turn comes. The array never moves during a walk: additions wait,
+// removals only mark, and retiring the list keeps its buffer.
 template <class Call>
 [[gnu::always_inline]] inline void Walk(Slot& slot, const Call& call) {
-    Slot::List& list = *slot.list;
-    WalkScope scope(slot, list);
-    for (std::size_t position = list.entries.size(); position-- > 0;) {
-        const Slot::Entry& entry = list.entries[position];
+    const Slot::Entry* entries = slot.list.entries.data();
+    std::size_t count = slot.list.entries.size();
+    WalkScope scope(slot);
+    for (std::size_t position = count; position-- > 0;) {
+        const Slot::Entry& entry = entries[position];
         if (entry.live) call(entry.listener);
     }
 }
@@ -216,8 +231,7 @@ std::string_view MessageCenter::NameOf(const Key& key) {
 
 void MessageCenter::Add(std::string_view key, const MsgListener& listener) {
     Slot& slot = SlotOf(key);
-    if (!slot.list) slot.list = std::make_unique<Slot::List>();
-    Slot::List& list = *slot.list;
+    Slot::List& list = slot.list;
     auto same = [&listener](const Slot::Entry& entry) { return entry.live && entry.listener == listener; };
     bool present = std::any_of(list.entries.begin(), list.entries.end(), same) ||
                    std::any_of(list.pending.begin(), list.pending.end(), same);
@@ -234,8 +248,8 @@ void MessageCenter::Add(std::string_view key, const MsgListener& listener) {
 
 void MessageCenter::Remove(std::string_view key, const MsgListener& listener) {
     Slot* slot = Find(key);
-    if (!slot || !slot->list || !listener) return;
-    Slot::List& list = *slot->list;
+    if (!slot || !listener) return;
+    Slot::List& list = slot->list;
     for (auto it = list.entries.begin(); it != list.entries.end(); ++it) {
         if (!it->live || !(it->listener == listener)) continue;
         if (list.walks > 0) {
@@ -261,13 +275,19 @@ void MessageCenter::ClearAll() {
     for (auto& [name, slot] : TheCentre().slots) ClearSlot(*slot);
 }
 
-[[gnu::always_inline]] inline void MessageCenter::DispatchRecord(Slot* slot, std::string_view name, BaseMsg& msg) {
+namespace {
+
+// `name` is called only when the dispatch is logged or observed.
+template <class Name>
+[[gnu::always_inline]] inline void DispatchRecordTo(Slot* slot, const Name& name, BaseMsg& msg) {
     // The log line and the observer off the common path.
-    if (LogCtrl::IsLog() || TheCentre().observer) [[unlikely]] {
-        AnnounceRecord(name, msg);
+    if (LogCtrl::IsLog() || observed) [[unlikely]] {
+        AnnounceRecord(name(), msg);
     }
     if (slot && slot->HasListeners()) Walk(*slot, [&msg](const MsgListener& listener) { listener(msg); });
 }
+
+}  // namespace
 
 void MessageCenter::Dispatch(std::string_view key, ValueArray payload) {
     DispatchPayload(Find(key), key, std::move(payload));
@@ -278,11 +298,11 @@ void MessageCenter::Dispatch(const Key& key, ValueArray payload) {
 }
 
 void MessageCenter::Dispatch(std::string_view key, BaseMsg& msg) {
-    DispatchRecord(Find(key), key, msg);
+    DispatchRecordTo(Find(key), [key] { return key; }, msg);
 }
 
 void MessageCenter::Dispatch(const Key& key, BaseMsg& msg) {
-    DispatchRecord(key.slot_, NameOf(key), msg);
+    DispatchRecordTo(key.slot_, [&key] { return NameOf(key); }, msg);
 }
 
 void MessageCenter::DispatchPayload(Slot* slot, std::string_view name, ValueArray payload) {
@@ -319,6 +339,7 @@ void MessageCenter::DispatchValues(Slot* slot, std::string_view name, std::initi
 }
 
 void MessageCenter::SetDispatchObserver(DispatchObserver observer) {
+    observed = static_cast<bool>(observer);
     TheCentre().observer = std::move(observer);
 }
 

@@ -80,7 +80,6 @@ private:
     static Slot* Find(std::string_view key);
     static std::string_view NameOf(const Key& key);
     static void DispatchPayload(Slot* slot, std::string_view name, engine::lua::ValueArray payload);
-    static void DispatchRecord(Slot* slot, std::string_view name, BaseMsg& msg);
     static void DispatchValues(Slot* slot, std::string_view name, std::initializer_list<engine::lua::Value> values);
 };
 

@@ -12,8 +12,6 @@ namespace {
 using engine::LogType;
 using Value = engine::lua::Value;
 
-std::atomic<bool> isLog{true};
-
 // The single hand-over to the Lua binding layer's logger.
 void Forward(LogType type, std::string_view format, const std::vector<Value>* args) {
     using engine::lua::Logger;
@@ -34,23 +32,19 @@ void Forward(LogType type, std::string_view format, const std::vector<Value>* ar
 }
 
 void Write(LogType type, const Value& message) {
-    if (!isLog.load(std::memory_order_relaxed)) return;
+    if (!LogCtrl::IsLog()) return;
     Forward(type, message.ToString(), nullptr);
 }
 
 void Write(LogType type, std::string_view format, const std::vector<Value>& args) {
-    if (!isLog.load(std::memory_order_relaxed)) return;
+    if (!LogCtrl::IsLog()) return;
     Forward(type, format, &args);
 }
 
 }  // namespace
 
-bool LogCtrl::IsLog() {
-    return isLog.load(std::memory_order_relaxed);
-}
-
 void LogCtrl::SetIsLog(bool value) {
-    isLog.store(value, std::memory_order_relaxed);
+    isLog_.store(value, std::memory_order_relaxed);
     engine::lua::Logger::SetUseLog(value);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <exception>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,8 @@ class LogCtrl {
 public:
     using Value = engine::lua::Value;
 
-    /// The global log switch (on at start).
-    static bool IsLog();
+    /// The global log switch (on at start). Inline: every event dispatch reads it.
+    static bool IsLog() { return isLog_.load(std::memory_order_relaxed); }
     /// Sets the switch, and the Lua binding layer's own log switch with it.
     static void SetIsLog(bool value);
 
@@ -44,6 +45,9 @@ public:
     /// Exception entry, written whatever the switch says.
     static void LogException(std::string_view message, const std::exception& e);
     static void LogException(const std::exception& e);
+
+private:
+    inline static std::atomic<bool> isLog_{true};
 };
 
 }  // namespace game

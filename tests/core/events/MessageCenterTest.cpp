@@ -222,6 +222,26 @@ TEST_F(MessageCenterTest, NestedDispatchesAreIndependentWalks) {
     EXPECT_EQ(observed, (std::vector<std::string>{R"(Outer ["go"])", "Inner [7]"}));
 }
 
+TEST_F(MessageCenterTest, ListsClearedUnderNestedWalksFinishTheirWalks) {
+    // A clears K, adds B and dispatches K again; B, in that inner walk, clears
+    // K once more and adds C. Each walk finishes on the list it started on.
+    MessageCenter::Add("K", MsgListener([this](BaseMsg&) {
+                           journal.push_back("A");
+                           MessageCenter::Clear("K");
+                           MessageCenter::Add("K", MsgListener([this](BaseMsg&) {
+                                                  journal.push_back("B");
+                                                  MessageCenter::Clear("K");
+                                                  MessageCenter::Add("K", Note("C"));
+                                              }));
+                           MessageCenter::Dispatch("K");
+                           journal.push_back("A done");
+                       }));
+    MessageCenter::Dispatch("K");
+    EXPECT_EQ(journal, (Journal{"A", "B", "A done"}));
+    MessageCenter::Dispatch("K");
+    EXPECT_EQ(journal, (Journal{"A", "B", "A done", "C"}));
+}
+
 TEST_F(MessageCenterTest, ClearForgetsTheKeyAndALaterAddStartsANewList) {
     MessageCenter::Add("K", Note("old"));
     MessageCenter::Clear("K");
