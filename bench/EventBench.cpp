@@ -43,6 +43,20 @@ public:
 // out of the ratio.
 constexpr int kCalls = 1000;
 
+// The baseline loop is one function for every benchmark, so its code and
+// alignment are the same in each.
+[[gnu::noinline]] void CallFunction(const std::function<void(BaseMsg&)>& fn, BaseMsg& msg) {
+    for (int i = 0; i < kCalls; ++i) {
+        benchmark::DoNotOptimize(fn);
+        fn(msg);
+    }
+}
+
+template <class Dispatch>
+[[gnu::noinline]] void CallDispatch(const Dispatch& dispatch, BaseMsg& msg) {
+    for (int i = 0; i < kCalls; ++i) dispatch(msg);
+}
+
 template <class Dispatch>
 void Pair(benchmark::State& state, const Dispatch& dispatch) {
     using Clock = std::chrono::steady_clock;
@@ -51,12 +65,9 @@ void Pair(benchmark::State& state, const Dispatch& dispatch) {
     Clock::duration dispatchTime{}, functionTime{};
     for (auto _ : state) {
         auto start = Clock::now();
-        for (int i = 0; i < kCalls; ++i) dispatch(msg);
+        CallDispatch(dispatch, msg);
         auto middle = Clock::now();
-        for (int i = 0; i < kCalls; ++i) {
-            benchmark::DoNotOptimize(fn);
-            fn(msg);
-        }
+        CallFunction(fn, msg);
         dispatchTime += middle - start;
         functionTime += Clock::now() - middle;
     }

@@ -36,13 +36,10 @@ struct MessageCenter::Slot {
         int walks = 0;
         bool needsSweep = false;
         bool changed = false;  // a walk left work for the last walk's end: sweep, pending
-        std::uint32_t generation = 0;  // of a retired list: the slot's generation it had
     };
 
     std::string name;
     List list;
-    // Counts the lists retired while walked; a walk knows its list by it.
-    std::uint32_t generation = 0;
     std::vector<std::unique_ptr<List>> retired;
 
     bool HasListeners() const { return !list.entries.empty(); }
@@ -140,19 +137,20 @@ void Settle(Slot::List& list) {
 void ClearSlot(Slot& slot) {
     if (slot.list.walks > 0) {
         // Moving the vectors keeps their buffers, which the walks are reading.
-        auto old = std::make_unique<Slot::List>(std::move(slot.list));
-        old->generation = slot.generation++;
-        slot.retired.push_back(std::move(old));
+        slot.retired.push_back(std::make_unique<Slot::List>(std::move(slot.list)));
     }
     slot.list = Slot::List{};
 }
 
+// A walk knows its list by the array it reads: while any walk runs on a
+// list its array neither moves nor is freed, so a current list with another
+// array means the walk's list was retired.
 class WalkScope {
 public:
-    explicit WalkScope(Slot& slot) : slot_(slot), generation_(slot.generation) { ++slot.list.walks; }
+    WalkScope(Slot& slot, const Slot::Entry* entries) : slot_(slot), entries_(entries) { ++slot.list.walks; }
     ~WalkScope() {
-        if (slot_.generation != generation_) {
-            LeaveRetired(slot_, generation_);
+        if (slot_.list.entries.data() != entries_) {
+            LeaveRetired(slot_, entries_);
         } else if (--slot_.list.walks == 0 && slot_.list.changed) {
             Finish(slot_.list);
         }
@@ -166,14 +164,14 @@ private:
         Settle(list);
     }
     // The walk's list was retired under it: the last walk on it frees it.
-    [[gnu::noinline]] static void LeaveRetired(Slot& slot, std::uint32_t generation) {
+    [[gnu::noinline]] static void LeaveRetired(Slot& slot, const Slot::Entry* entries) {
         auto it = std::find_if(slot.retired.begin(), slot.retired.end(),
-                               [generation](const std::unique_ptr<Slot::List>& l) { return l->generation == generation; });
+                               [entries](const std::unique_ptr<Slot::List>& l) { return l->entries.data() == entries; });
         if (it != slot.retired.end() && --(*it)->walks == 0) slot.retired.erase(it);
     }
 
     Slot& slot_;
-    std::uint32_t generation_;
+    const Slot::Entry* entries_;
 };
 
 // Visits positions n-1 down to 0, n taken at the start, reading each entry
@@ -183,10 +181,30 @@ template <class Call>
 [[gnu::always_inline]] inline void Walk(Slot& slot, const Call& call) {
     const Slot::Entry* entries = slot.list.entries.data();
     std::size_t count = slot.list.entries.size();
-    WalkScope scope(slot);
+    WalkScope scope(slot, entries);
     for (std::size_t position = count; position-- > 0;) {
         const Slot::Entry& entry = entries[position];
         if (entry.live) call(entry.listener);
+    }
+}
+
+// A record to the listeners. Kept out of line, with the common single
+// listener apart, so a dispatch saves only what the walk needs across calls.
+[[gnu::noinline]] void WalkOne(Slot& slot, BaseMsg& msg) {
+    const Slot::Entry* entry = slot.list.entries.data();
+    WalkScope scope(slot, entry);
+    if (entry->live) entry->listener(msg);
+}
+
+[[gnu::noinline]] void WalkMany(Slot& slot, BaseMsg& msg) {
+    Walk(slot, [&msg](const MsgListener& listener) { listener(msg); });
+}
+
+inline void WalkRecord(Slot& slot, BaseMsg& msg) {
+    if (slot.list.entries.size() == 1) {
+        WalkOne(slot, msg);
+    } else {
+        WalkMany(slot, msg);
     }
 }
 
@@ -277,14 +295,24 @@ void MessageCenter::ClearAll() {
 
 namespace {
 
-// `name` is called only when the dispatch is logged or observed.
+inline void WalkRecordIfAny(Slot* slot, BaseMsg& msg) {
+    if (slot && slot->HasListeners()) WalkRecord(*slot, msg);
+}
+
+[[gnu::noinline]] void AnnounceAndWalk(Slot* slot, std::string_view name, BaseMsg& msg) {
+    AnnounceRecord(name, msg);
+    WalkRecordIfAny(slot, msg);
+}
+
+// `name` is called only when the dispatch is logged or observed. Every path
+// ends in a tail call, so the common one saves nothing on the stack.
 template <class Name>
 [[gnu::always_inline]] inline void DispatchRecordTo(Slot* slot, const Name& name, BaseMsg& msg) {
-    // The log line and the observer off the common path.
     if (LogCtrl::IsLog() || observed) [[unlikely]] {
-        AnnounceRecord(name(), msg);
+        AnnounceAndWalk(slot, name(), msg);
+        return;
     }
-    if (slot && slot->HasListeners()) Walk(*slot, [&msg](const MsgListener& listener) { listener(msg); });
+    WalkRecordIfAny(slot, msg);
 }
 
 }  // namespace
