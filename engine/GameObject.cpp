@@ -21,17 +21,20 @@ GameObject* GameObject::CreateTemplate(std::string objectName) {
     return World::Get().NewObject(std::move(objectName), true);
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (isTemplate_) return false;
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject()->activeSelf_) return false;
-    return true;
+void GameObject::RefreshChainActive(bool whole) {
+    const Transform* parent = transform_ ? transform_->parent() : nullptr;
+    const bool chain = activeSelf_ && (!parent || parent->gameObject()->chainActive_);
+    if (chain == chainActive_ && !whole) return;
+    chainActive_ = chain;
+    if (transform_)
+        for (Transform* child : transform_->Children()) child->gameObject()->RefreshChainActive(whole);
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    RefreshChainActive();
     if (isTemplate_) return;
     const bool nowActive = activeInHierarchy();
     if (nowActive && !wasActive) World::Get().Activate(this);

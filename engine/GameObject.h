@@ -36,7 +36,7 @@ public:
 
     Transform* transform() const { return transform_; }
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return !isTemplate_ && chainActive_; }
     /// Activates or deactivates; children follow through activeInHierarchy.
     void SetActive(bool active);
     bool IsTemplate() const { return isTemplate_; }
@@ -103,6 +103,9 @@ private:
     friend class Component;
     explicit GameObject(std::string objectName, bool isTemplate);
     void Attach(std::unique_ptr<Component> component);
+    // Recomputes chainActive_ from the parent, and the children's when it
+    // changed (`whole`: always, for a hierarchy built field by field).
+    void RefreshChainActive(bool whole = false);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -116,6 +119,9 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    // activeSelf_ of this object and of every ancestor, kept up to date by
+    // SetActive and reparenting, so activeInHierarchy walks nothing.
+    bool chainActive_ = true;
     bool isTemplate_ = false;
     bool destroying_ = false;
     int sceneHandle_ = 0;  // roots only; children follow their root

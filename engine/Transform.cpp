@@ -22,6 +22,7 @@ void Transform::DetachFromParent() {
     if (!parent_) return;
     std::erase(parent_->children_, this);
     parent_ = nullptr;
+    if (GameObject* go = gameObject()) go->RefreshChainActive();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -37,6 +38,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    if (go) go->RefreshChainActive();
     if (go && !go->IsTemplate()) {
         World& world = World::Get();
         if (wasRoot && parent_) world.SetRoot(go, false, oldScene);

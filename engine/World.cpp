@@ -133,6 +133,7 @@ GameObject* World::CloneHierarchy(const GameObject* original) {
         return dst;
     };
     GameObject* root = copy(original, nullptr);
+    root->RefreshChainActive(true);
     for (auto& [src, dst] : pairs)
         for (const auto& c : dst->Components()) c->OnCloned(map);
     return root;
@@ -150,6 +151,7 @@ void World::Adopt(GameObject* templateRoot, Transform* parent, int sceneHandle) 
     if (parent) {
         templateRoot->transform()->parent_ = parent;
         parent->children_.push_back(templateRoot->transform());
+        templateRoot->RefreshChainActive();
     } else {
         if (sceneHandle == 0) {
             if (activeScene_ == 0) CreateScene("Untitled");

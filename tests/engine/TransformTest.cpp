@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
@@ -71,6 +73,49 @@ TEST_F(TransformTest, ParentingUnderAnInactiveObjectDeactivates) {
     EXPECT_TRUE(go->activeSelf());
     EXPECT_FALSE(go->activeInHierarchy());
     EXPECT_EQ(GameObject::Find("go"), nullptr);
+}
+
+TEST_F(TransformTest, ActiveInHierarchyFollowsEveryChangeAlongTheChain) {
+    // a -> b -> c, and d apart.
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    GameObject* c = GameObject::Create("c");
+    GameObject* d = GameObject::Create("d");
+    b->transform()->SetParent(a->transform());
+    c->transform()->SetParent(b->transform());
+    auto states = [&] {
+        std::string out;
+        for (GameObject* go : {a, b, c, d}) out += go->activeInHierarchy() ? '1' : '0';
+        return out;
+    };
+    EXPECT_EQ(states(), "1111");
+    a->SetActive(false);
+    EXPECT_EQ(states(), "0001");
+    b->SetActive(false);
+    a->SetActive(true);
+    EXPECT_EQ(states(), "1001");
+    b->SetActive(true);
+    EXPECT_EQ(states(), "1111");
+
+    d->SetActive(false);
+    b->transform()->SetParent(d->transform());
+    EXPECT_EQ(states(), "1000");
+    b->transform()->SetParent(nullptr);
+    EXPECT_EQ(states(), "1110");
+
+    // A copy keeps each object's own switch and works out the chain afresh.
+    b->SetActive(false);
+    c->transform()->SetParent(b->transform());
+    GameObject* copy = engine::Instantiate(b, a->transform());
+    ASSERT_NE(copy, nullptr);
+    GameObject* copiedChild = copy->transform()->GetChild(0)->gameObject();
+    EXPECT_FALSE(copy->activeInHierarchy());
+    EXPECT_TRUE(copiedChild->activeSelf());
+    EXPECT_FALSE(copiedChild->activeInHierarchy());
+    copy->SetActive(true);
+    EXPECT_TRUE(copiedChild->activeInHierarchy());
+    a->SetActive(false);
+    EXPECT_FALSE(copiedChild->activeInHierarchy());
 }
 
 }  // namespace
