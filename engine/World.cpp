@@ -44,6 +44,7 @@ World::~World() { Reset(); }
 void World::Reset() {
     routines_->Clear();
     behaviours_.clear();
+    behaviourHoles_ = false;
     pendingStart_.clear();
     destroyQueue_.clear();
     objects_.clear();
@@ -96,7 +97,7 @@ void World::ReleaseObject(GameObject* object) {
     objects_.pop_back();
     for (const auto& c : doomed->Components())
         if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->behaviourSlot_ >= 0)
-            behaviours_[static_cast<std::size_t>(b->behaviourSlot_)] = nullptr;
+            ReleaseBehaviourSlot(b);
 }
 
 GameObject* World::CloneHierarchy(const GameObject* original) {
@@ -247,7 +248,15 @@ void World::RunStarts() {
     }
 }
 
+void World::ReleaseBehaviourSlot(Behaviour* b) {
+    behaviours_[static_cast<std::size_t>(b->behaviourSlot_)] = nullptr;
+    behaviourHoles_ = true;
+}
+
 void World::CompactBehaviours() {
+    // Only a destroyed behaviour leaves a hole, or a dead pending start.
+    if (!behaviourHoles_) return;
+    behaviourHoles_ = false;
     std::size_t out = 0;
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
@@ -308,7 +317,7 @@ void World::DestroyComponent(Component* component) {
             SafeCall(*b, "OnDestroy", [b] { b->OnDestroy(); });
         }
         if (!ref) return;
-        if (b->behaviourSlot_ >= 0) behaviours_[static_cast<std::size_t>(b->behaviourSlot_)] = nullptr;
+        if (b->behaviourSlot_ >= 0) ReleaseBehaviourSlot(b);
     }
     if (!owner) return;
     auto& list = owner->components_;

@@ -104,6 +104,7 @@ public:
     ~World();
 
 private:
+    void ReleaseBehaviourSlot(Behaviour* b);
     /// Stops the routines of each behaviour of `subtree`, then runs `fn` on it.
     void ForEachBehaviourIn(const std::vector<Ref<GameObject>>& subtree, const std::function<void(Behaviour&)>& fn);
     void DestroyGameObject(GameObject* object);
@@ -112,6 +113,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
+    bool behaviourHoles_ = false;  // a slot of behaviours_ was nulled since the last compaction
     std::vector<Ref<Behaviour>> pendingStart_;
     struct PendingDestroy {
         ObjectId id;
