@@ -308,10 +308,18 @@ void Animator::ApplyCurves(const AnimatorState& state, float time) {
     }
 }
 
+int Animator::ParameterOf(const AnimatorCondition& c) const {
+    return c.parameterIndex >= 0 ? c.parameterIndex : controller_->FindParameter(c.parameter);
+}
+
+int Animator::TargetOf(const AnimatorLayer& layer, const AnimatorTransition& t) {
+    return t.toIndex >= 0 ? t.toIndex : layer.FindState(t.to);
+}
+
 bool Animator::Holds(const AnimatorTransition& t, float normalizedTime) const {
     if (t.hasExitTime && normalizedTime < t.exitTime) return false;
     for (const AnimatorCondition& c : t.conditions) {
-        const int index = controller_->FindParameter(c.parameter);
+        const int index = ParameterOf(c);
         if (index < 0) return false;
         const AnimatorParameter& p = controller_->parameters[static_cast<std::size_t>(index)];
         const ParameterValue& v = values_[static_cast<std::size_t>(index)];
@@ -336,10 +344,10 @@ bool Animator::TryTransitions(int layer) {
     const AnimatorState& state = def.states[static_cast<std::size_t>(layers_[li].state)];
     const float normalized = Normalized(state, layers_[li].time);
     const auto take = [&](const AnimatorTransition& t) {
-        const int target = def.FindState(t.to);
+        const int target = TargetOf(def, t);
         if (target < 0 || !Holds(t, normalized)) return false;
         for (const AnimatorCondition& c : t.conditions) {
-            const int index = controller_->FindParameter(c.parameter);
+            const int index = ParameterOf(c);
             if (controller_->parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Trigger)
                 values_[static_cast<std::size_t>(index)].b = false;  // consumed
         }
@@ -347,7 +355,7 @@ bool Animator::TryTransitions(int layer) {
         return true;
     };
     for (const AnimatorTransition& t : def.anyState)
-        if (def.FindState(t.to) != layers_[li].state && take(t)) return true;
+        if (TargetOf(def, t) != layers_[li].state && take(t)) return true;
     for (const AnimatorTransition& t : state.transitions)
         if (take(t)) return true;
     return false;

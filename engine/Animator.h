@@ -120,6 +120,8 @@ private:
     void ApplyCurves(const AnimatorState& state, float time);
     bool TryTransitions(int layer);
     bool Holds(const AnimatorTransition& t, float normalizedTime) const;
+    int ParameterOf(const AnimatorCondition& c) const;
+    static int TargetOf(const AnimatorLayer& layer, const AnimatorTransition& t);
     void Dispatch(const AnimationEvent& event);
     // The parameter's slot, or null (logged once per name) when the
     // controller has none of that name and type.

@@ -273,18 +273,21 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const nlohma
         reader.Layer(fields, layer);
         controller->layers.push_back(std::move(layer));
     }
-    for (const AnimatorLayer& layer : controller->layers) {
-        const auto check = [&](const std::vector<AnimatorTransition>& transitions, const std::string& from) {
-            for (const AnimatorTransition& t : transitions) {
-                if (layer.FindState(t.to) < 0)
-                    reader.Error(from, "transition to unknown state '" + Debug::Clip(t.to) + "'");
-                for (const AnimatorCondition& c : t.conditions)
-                    if (controller->FindParameter(c.parameter) < 0)
+    // Names resolved once here, so a frame's transition checks compare no text.
+    for (AnimatorLayer& layer : controller->layers) {
+        const auto resolve = [&](std::vector<AnimatorTransition>& transitions, const std::string& from) {
+            for (AnimatorTransition& t : transitions) {
+                t.toIndex = layer.FindState(t.to);
+                if (t.toIndex < 0) reader.Error(from, "transition to unknown state '" + Debug::Clip(t.to) + "'");
+                for (AnimatorCondition& c : t.conditions) {
+                    c.parameterIndex = controller->FindParameter(c.parameter);
+                    if (c.parameterIndex < 0)
                         reader.Error(from, "condition on unknown parameter '" + Debug::Clip(c.parameter) + "'");
+                }
             }
         };
-        check(layer.anyState, "layer '" + Debug::Clip(layer.name) + "' any state");
-        for (const AnimatorState& s : layer.states) check(s.transitions, "state '" + Debug::Clip(s.name) + "'");
+        resolve(layer.anyState, "layer '" + Debug::Clip(layer.name) + "' any state");
+        for (AnimatorState& s : layer.states) resolve(s.transitions, "state '" + Debug::Clip(s.name) + "'");
     }
     return controller;
 }

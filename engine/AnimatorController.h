@@ -45,6 +45,7 @@ struct AnimatorParameter {
 
 struct AnimatorCondition {
     std::string parameter;
+    int parameterIndex = -1;  // resolved by Parse; -1: look `parameter` up
     AnimatorConditionMode mode = AnimatorConditionMode::If;
     float threshold = 0.0f;
 };
@@ -53,6 +54,7 @@ struct AnimatorCondition {
 /// once the state's normalized time reached it). Transitions are immediate.
 struct AnimatorTransition {
     std::string to;
+    int toIndex = -1;  // resolved by Parse; -1: look `to` up
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
     float exitTime = 1.0f;
