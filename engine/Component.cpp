@@ -22,7 +22,8 @@ bool Component::CompareTag(const std::string& t) const { return owner_ && owner_
 void Component::Deserialize(const SerializedObject&) {}
 void Component::OnCloned(const CloneMap&) {}
 
-Behaviour::Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+Behaviour::Behaviour(const Behaviour& other)
+    : Component(other), enabled_(other.enabled_), frameHooks_(other.frameHooks_) {}
 
 Behaviour::~Behaviour() = default;
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Object.h"
@@ -65,6 +67,22 @@ public:
     /// Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
 
+    /// The per-frame hooks, as bits: the frame loop skips a behaviour whose
+    /// class keeps the base's empty one.
+    enum FrameHook : std::uint8_t {
+        kNotAFrameHook = 0,  // a callback every behaviour gets (focus, pause)
+        kUpdateHook = 1,
+        kLateUpdateHook = 2,
+        kFixedUpdateHook = 4,
+        kEveryFrameHook = 7,
+    };
+    /// Notes which frame hooks T overrides (called where T is made; a
+    /// behaviour made elsewhere keeps every hook).
+    template <class T>
+    static void NoteFrameHooks(T& behaviour) {
+        behaviour.frameHooks_ = FrameHooksOf<T>();
+    }
+
 protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -81,12 +99,26 @@ private:
     friend class World;
     friend class GameObject;
     friend class Player;
+
+    // A hook counts as overridden unless `&T::Hook` is the base's own (an
+    // override this class cannot name, being protected or private, counts).
+    template <class T>
+    static constexpr std::uint8_t FrameHooksOf() {
+        using Hook = void (Behaviour::*)();
+        std::uint8_t hooks = 0;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Hook>; }) hooks |= kUpdateHook;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Hook>; }) hooks |= kLateUpdateHook;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Hook>; }) hooks |= kFixedUpdateHook;
+        return hooks;
+    }
+
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // between OnEnable and OnDisable
     bool destroyCalled_ = false;
     int behaviourSlot_ = -1;  // index in the world's behaviour list
+    std::uint8_t frameHooks_ = kEveryFrameHook;
 };
 
 }  // namespace engine

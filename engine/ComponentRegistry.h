@@ -26,6 +26,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         AddFactory(name, std::type_index(typeid(T)), [name] {
             auto c = std::make_unique<T>();
+            if constexpr (std::is_base_of_v<Behaviour, T>) Behaviour::NoteFrameHooks(*c);
             SetTypeName(*c, name);
             return std::unique_ptr<Component>(std::move(c));
         });

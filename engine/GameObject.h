@@ -51,6 +51,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>) Behaviour::NoteFrameHooks(*raw);
         ComponentRegistry::EnsureCloner<T>();
         Attach(std::move(component));
         return raw;

@@ -75,11 +75,11 @@ void Player::Tick(float dt) {
     // Bounded so one long frame cannot stall in fixed steps.
     for (int i = 0; i < 8 && state.fixedAccumulator >= step; ++i) {
         state.fixedAccumulator -= step;
-        world.ForEachActive("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
+        world.ForEachActive("FixedUpdate", Behaviour::kFixedUpdateHook, [](Behaviour& b) { b.FixedUpdate(); });
     }
     if (state.fixedAccumulator >= step) state.fixedAccumulator = 0.0f;
 
-    world.ForEachActive("Update", [](Behaviour& b) { b.Update(); });
+    world.ForEachActive("Update", Behaviour::kUpdateHook, [](Behaviour& b) { b.Update(); });
     world.Routines().Resume(Coroutines::Phase::AfterUpdate);
     // The animation step, in this order (docs/engine-animation.md).
     Tween::Advance();
@@ -87,7 +87,7 @@ void Player::Tick(float dt) {
     ParticleSystem::AdvanceAll(Time::deltaTime());
     TrailRenderer::AdvanceAll(Time::deltaTime());
     RunHooks(Phase::PostUpdate);
-    world.ForEachActive("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
+    world.ForEachActive("LateUpdate", Behaviour::kLateUpdateHook, [](Behaviour& b) { b.LateUpdate(); });
     world.Routines().Resume(Coroutines::Phase::EndOfFrame);
     world.FlushDestroyQueue(Time::time());
     RunHooks(Phase::EndOfFrame);
@@ -112,11 +112,11 @@ void Player::RemoveHook(int id) {
 }
 
 void Player::SetApplicationFocus(bool hasFocus) {
-    World::Get().ForEachActive("OnApplicationFocus", [hasFocus](Behaviour& b) { b.OnApplicationFocus(hasFocus); });
+    World::Get().ForEachActive("OnApplicationFocus", Behaviour::kNotAFrameHook, [hasFocus](Behaviour& b) { b.OnApplicationFocus(hasFocus); });
 }
 
 void Player::SetApplicationPause(bool paused) {
-    World::Get().ForEachActive("OnApplicationPause", [paused](Behaviour& b) { b.OnApplicationPause(paused); });
+    World::Get().ForEachActive("OnApplicationPause", Behaviour::kNotAFrameHook, [paused](Behaviour& b) { b.OnApplicationPause(paused); });
 }
 
 void Player::AddResetHook(Hook hook) { State().resetHooks.push_back(std::move(hook)); }

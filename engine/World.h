@@ -74,11 +74,12 @@ public:
     void RunStarts();
     /// A template so the per-frame walk makes no type-erased call per behaviour.
     template <class F>
-    void ForEachActive(const char* what, F&& hook) {
+    void ForEachActive(const char* what, std::uint8_t frameHook, F&& hook) {
         const std::size_t count = behaviours_.size();
         for (std::size_t i = 0; i < count; ++i) {
             Behaviour* b = behaviours_[i];
-            if (!b || !b->started_ || b->destroyCalled_ || !b->isActiveAndEnabled()) continue;
+            if (!b || (frameHook && !(b->frameHooks_ & frameHook)) || !b->started_ || b->destroyCalled_ || !b->isActiveAndEnabled())
+                continue;
             SafeCall(*b, what, [&] { hook(*b); });
         }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "tests/support/EngineFixture.h"
@@ -133,6 +134,42 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(journal, (Journal{"late.Awake", "late.OnEnable"}));
     Frames(1);
     EXPECT_EQ(journal, (Journal{"late.Awake", "late.OnEnable", "late.Start", "late.Update", "late.LateUpdate"}));
+}
+
+// Frame hooks overridden in a private section, and inherited from such a class.
+class HiddenHooks : public engine::Behaviour {
+public:
+    int updates = 0, lates = 0, fixes = 0;
+
+private:
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++lates; }
+    void FixedUpdate() override { ++fixes; }
+};
+class InheritsHooks : public HiddenHooks {};
+class OnlyUpdate : public engine::Behaviour {
+public:
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+
+TEST_F(LifecycleTest, EveryOverriddenFrameHookRunsHoweverTheBehaviourWasMade) {
+    engine::ComponentRegistry::Register<InheritsHooks>("InheritsHooks");
+    GameObject* go = GameObject::Create("a");
+    auto* hidden = go->AddComponent<HiddenHooks>();
+    auto* inherited = go->AddComponent<InheritsHooks>();
+    auto* only = go->AddComponent<OnlyUpdate>();
+    auto* named = static_cast<InheritsHooks*>(go->AddComponent(engine::ComponentRegistry::Create("InheritsHooks")));
+    GameObject* copy = engine::Instantiate(go);
+    auto* copied = copy->GetComponent<InheritsHooks>();
+    Frames(3);
+    for (HiddenHooks* h : {hidden, static_cast<HiddenHooks*>(inherited), static_cast<HiddenHooks*>(named),
+                           static_cast<HiddenHooks*>(copied)}) {
+        EXPECT_EQ(h->updates, 3);
+        EXPECT_EQ(h->lates, 3);
+        EXPECT_GT(h->fixes, 0);
+    }
+    EXPECT_EQ(only->updates, 3);
 }
 
 TEST_F(LifecycleTest, FocusAndPauseReachActiveBehaviours) {
