@@ -1,12 +1,12 @@
 // One event dispatch to one C++ listener, against a plain std::function call
 // with the same record.
 
-#include <chrono>
 #include <functional>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/SideBySide.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
 #include "core/log/LogCtrl.h"
@@ -59,24 +59,18 @@ template <class Dispatch>
 
 template <class Dispatch>
 void Pair(benchmark::State& state, const Dispatch& dispatch) {
-    using Clock = std::chrono::steady_clock;
     std::function<void(BaseMsg&)> fn = &OnEvent;
     BaseMsg msg;
-    Clock::duration dispatchTime{}, functionTime{};
-    for (auto _ : state) {
-        auto start = Clock::now();
-        CallDispatch(dispatch, msg);
-        auto middle = Clock::now();
-        CallFunction(fn, msg);
-        dispatchTime += middle - start;
-        functionTime += Clock::now() - middle;
-    }
-    double made = static_cast<double>(state.iterations()) * kCalls;
-    double dispatchNs = std::chrono::duration<double, std::nano>(dispatchTime).count() / made;
-    double functionNs = std::chrono::duration<double, std::nano>(functionTime).count() / made;
-    state.counters["dispatch_ns"] = dispatchNs;
-    state.counters["function_ns"] = functionNs;
-    state.counters["ratio"] = functionNs > 0 ? dispatchNs / functionNs : 0;
+    bench::SideBySide(
+        state, kCalls, "dispatch_ns", "function_ns",
+        [&] {
+            CallDispatch(dispatch, msg);
+            return true;
+        },
+        [&] {
+            CallFunction(fn, msg);
+            return true;
+        });
 }
 
 void BM_Dispatch_MsgKey(benchmark::State& state) {

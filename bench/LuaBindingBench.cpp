@@ -4,12 +4,12 @@
 // time per call of each and the ratio. BM_Static binds the function as
 // `Fn<&f>`, BM_StaticPtr as a pointer value.
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/SideBySide.h"
 #include "engine/Log.h"
 #include "engine/lua/Binding.h"
 #include "engine/lua/LuaHeaders.h"
@@ -119,22 +119,9 @@ public:
     /// their ratio. Alternating keeps machine noise out of the ratio.
     void Pair(benchmark::State& state, const char* boundLoop, const char* bound, const char* rawLoop,
               const char* raw) {
-        using Clock = std::chrono::steady_clock;
-        Clock::duration boundTime{}, rawTime{};
-        for (auto _ : state) {
-            auto start = Clock::now();
-            if (!Loop(state, boundLoop, bound)) break;
-            auto middle = Clock::now();
-            if (!Loop(state, rawLoop, raw)) break;
-            boundTime += middle - start;
-            rawTime += Clock::now() - middle;
-        }
-        double calls = static_cast<double>(state.iterations()) * kCalls;
-        double boundNs = std::chrono::duration<double, std::nano>(boundTime).count() / calls;
-        double rawNs = std::chrono::duration<double, std::nano>(rawTime).count() / calls;
-        state.counters["bound_ns"] = boundNs;
-        state.counters["raw_ns"] = rawNs;
-        state.counters["ratio"] = rawNs > 0 ? boundNs / rawNs : 0;
+        bench::SideBySide(
+            state, kCalls, "bound_ns", "raw_ns", [&] { return Loop(state, boundLoop, bound); },
+            [&] { return Loop(state, rawLoop, raw); });
     }
 
 private:
