@@ -99,7 +99,7 @@ struct Centre {
 };
 
 // Whether an observer is set, readable without the centre's start-up guard.
-constinit bool observed = false;
+constinit bool observerSet = false;
 
 [[gnu::always_inline]] inline Centre& TheCentre() {
     static Centre centre;
@@ -308,7 +308,7 @@ inline void WalkRecordIfAny(Slot* slot, BaseMsg& msg) {
 // ends in a tail call, so the common one saves nothing on the stack.
 template <class Name>
 [[gnu::always_inline]] inline void DispatchRecordTo(Slot* slot, const Name& name, BaseMsg& msg) {
-    if (LogCtrl::IsLog() || observed) [[unlikely]] {
+    if (LogCtrl::IsLog() || observerSet) [[unlikely]] {
         AnnounceAndWalk(slot, name(), msg);
         return;
     }
@@ -367,7 +367,7 @@ void MessageCenter::DispatchValues(Slot* slot, std::string_view name, std::initi
 }
 
 void MessageCenter::SetDispatchObserver(DispatchObserver observer) {
-    observed = static_cast<bool>(observer);
+    observerSet = static_cast<bool>(observer);
     TheCentre().observer = std::move(observer);
 }
 
