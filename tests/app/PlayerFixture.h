@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,18 @@ inline void RegisterPlayerOnce() {
         return true;
     }();
     (void)registered;
+}
+
+/// The shipped match templates and pool settings, copied under the
+/// resources folder `resources`, so a test's board uses the real pieces.
+inline void CopyShippedMatchContent(const std::filesystem::path& resources) {
+    namespace fs = std::filesystem;
+    fs::create_directories(resources / "Res" / "Modules");
+    fs::create_directories(resources / "Scriptable");
+    fs::copy(ContentDir() / "Resources" / "Modules" / "Match", resources / "Res" / "Modules" / "Match",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(ContentDir() / "Resources" / "Scriptable" / "PoolSettings.json", resources / "Scriptable" / "PoolSettings.json",
+             fs::copy_options::overwrite_existing);
 }
 
 /// `lua` with the scripting API exactly as the player's VM gets it.

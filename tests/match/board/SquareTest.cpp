@@ -309,14 +309,7 @@ TEST_F(SquareTest, PortalsLinkTheirCells) {
     });
     Square* entrance = board.At(0, 0);
     Square* exit = board.At(1, 2);
-    auto* in = engine::GameObject::Create("in")->AddComponent<game::BoardPortal>();
-    auto* out = engine::GameObject::Create("out")->AddComponent<game::BoardPortal>();
-    in->exitSquare = exit;
-    out->enterSquare = entrance;
-    entrance->isPortalEnterance = true;
-    entrance->obsPortalEnterance = in;
-    exit->isPortalExit = true;
-    exit->obsPortalExit = out;
+    game::BoardPortal* out = test::LinkPortal(entrance, exit).exit;
     EXPECT_EQ(entrance->GetBottomSquareWithPortal(), exit);
     EXPECT_EQ(exit->GetTopSquareWithPortal(), entrance);
     EXPECT_EQ(board.At(1, 1)->GetBottomSquareWithPortal(), exit) << "other cells fall straight";

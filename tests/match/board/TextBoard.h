@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "match/board/BoardItem.h"
+#include "match/board/BoardPortal.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
 
@@ -103,5 +104,24 @@ public:
     engine::GameObject* boardObject = nullptr;
     game::FieldBoard* field = nullptr;
 };
+
+struct PortalEnds {
+    game::BoardPortal* entrance = nullptr;
+    game::BoardPortal* exit = nullptr;
+};
+
+/// Ties `entrance` to `exit` as a portal's two ends do, with bare portal objects.
+inline PortalEnds LinkPortal(game::Square* entrance, game::Square* exit) {
+    PortalEnds ends;
+    ends.entrance = engine::GameObject::Create("PortalEnterance")->AddComponent<game::BoardPortal>();
+    ends.exit = engine::GameObject::Create("PortalExit")->AddComponent<game::BoardPortal>();
+    ends.entrance->exitSquare = exit;
+    ends.exit->enterSquare = entrance;
+    entrance->isPortalEnterance = true;
+    entrance->obsPortalEnterance = ends.entrance;
+    exit->isPortalExit = true;
+    exit->obsPortalExit = ends.exit;
+    return ends;
+}
 
 }  // namespace test

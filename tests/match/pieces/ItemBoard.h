@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Boot.h"
 #include "core/config/GameConfig.h"
 #include "core/events/MessageCenter.h"
 #include "core/pools/ObjectPooler.h"
@@ -25,6 +24,7 @@
 #include "match/level/LevelFile.h"
 #include "match/pieces/Item.h"
 #include "match/play/LevelManager.h"
+#include "tests/app/PlayerFixture.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -44,19 +44,9 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        static const bool registered = [] {
-            game::RegisterPlayerTypes();
-            return true;
-        }();
-        (void)registered;
-        namespace fs = std::filesystem;
-        const fs::path res = dir.Path() / "Resources";
-        fs::create_directories(res / "Res" / "Modules");
-        fs::create_directories(res / "Scriptable");
-        fs::copy(ContentDir() / "Resources" / "Modules" / "Match", res / "Res" / "Modules" / "Match",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::copy(ContentDir() / "Resources" / "Scriptable" / "PoolSettings.json",
-                 res / "Scriptable" / "PoolSettings.json", fs::copy_options::overwrite_existing);
+        RegisterPlayerOnce();
+        const std::filesystem::path res = dir.Path() / "Resources";
+        CopyShippedMatchContent(res);
         // The player registers it with its resource manager.
         engine::SpriteAtlas::RegisterResourceLoader();
         game::GridConfig::Init();

@@ -6,7 +6,7 @@
 #include "engine/Animator.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
-#include "match/board/BoardPortal.h"
+#include "tests/match/board/TextBoard.h"
 #include "tests/match/pieces/ItemBoard.h"
 
 namespace {
@@ -116,14 +116,7 @@ TEST_F(ItemFallTest, APieceFallingThroughAPortalComesOutOneUnitAboveTheExitMaske
     Build(board, 7);
     game::Square* entrance = At(4, 2);
     game::Square* exit = At(4, 4);
-    auto* inPortal = engine::GameObject::Create("PortalEnterance")->AddComponent<game::BoardPortal>();
-    auto* outPortal = engine::GameObject::Create("PortalExit")->AddComponent<game::BoardPortal>();
-    inPortal->exitSquare = exit;
-    outPortal->enterSquare = entrance;
-    entrance->isPortalEnterance = true;
-    entrance->obsPortalEnterance = inPortal;
-    exit->isPortalExit = true;
-    exit->obsPortalExit = outPortal;
+    test::LinkPortal(entrance, exit);
 
     Item* piece = ItemAt(4, 2);
     ItemAt(4, 4)->DestroyBehaviour();  // the exit empties at once

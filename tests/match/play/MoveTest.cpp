@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/Boot.h"
 #include "engine/Input.h"
 #include "engine/SpriteAtlas.h"
 #include "match/board/CombineManager.h"
 #include "match/pieces/Item.h"
 #include "match/play/LevelManager.h"
+#include "tests/app/PlayerFixture.h"
 #include "tests/match/play/MatchScene.h"
 
 namespace {
@@ -26,17 +25,8 @@ class MoveTest : public test::MatchSceneTest {
 protected:
     void SetUp() override {
         MatchSceneTest::SetUp();
-        static const bool registered = [] {
-            game::RegisterPlayerTypes();
-            return true;
-        }();
-        (void)registered;
-        namespace fs = std::filesystem;
-        const fs::path root = res.Path() / "Resources";
-        fs::copy(test::ContentDir() / "Resources" / "Modules" / "Match", root / "Res" / "Modules" / "Match",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::copy(test::ContentDir() / "Resources" / "Scriptable" / "PoolSettings.json",
-                 root / "Scriptable" / "PoolSettings.json", fs::copy_options::overwrite_existing);
+        test::RegisterPlayerOnce();
+        test::CopyShippedMatchContent(res.Path() / "Resources");
         engine::SpriteAtlas::RegisterResourceLoader();
     }
 
