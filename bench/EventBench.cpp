@@ -38,9 +38,6 @@ public:
     }
 };
 
-// Runs kCalls dispatches and kCalls std::function calls alternately and
-// reports the time per call of both and their ratio, so machine noise stays
-// out of the ratio.
 constexpr int kCalls = 1000;
 
 // The baseline loop is one function for every benchmark, so its code and
@@ -57,6 +54,7 @@ template <class Dispatch>
     for (int i = 0; i < kCalls; ++i) dispatch(msg);
 }
 
+// kCalls dispatches and kCalls std::function calls, side by side.
 template <class Dispatch>
 void Pair(benchmark::State& state, const Dispatch& dispatch) {
     std::function<void(BaseMsg&)> fn = &OnEvent;

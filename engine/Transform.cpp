@@ -22,7 +22,6 @@ void Transform::DetachFromParent() {
     if (!parent_) return;
     std::erase(parent_->children_, this);
     parent_ = nullptr;
-    if (GameObject* go = gameObject()) go->RefreshChainActive();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

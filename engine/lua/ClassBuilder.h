@@ -92,16 +92,9 @@ struct FnConst {
         return std::invoke(Function, std::forward<A>(args)...);
     }
 };
+// Its parameters are those of the callable AsCallable makes of the function.
 template <auto Function>
-struct FnTraits<FnConst<Function>> : FnTraits<decltype(Function)> {};
-template <class C, class R, class... A, R (C::*Function)(A...)>
-struct FnTraits<FnConst<Function>> : FnTraits<R (*)(C&, A...)> {};
-template <class C, class R, class... A, R (C::*Function)(A...) const>
-struct FnTraits<FnConst<Function>> : FnTraits<R (*)(const C&, A...)> {};
-template <class C, class R, class... A, R (C::*Function)(A...) noexcept>
-struct FnTraits<FnConst<Function>> : FnTraits<R (*)(C&, A...)> {};
-template <class C, class R, class... A, R (C::*Function)(A...) const noexcept>
-struct FnTraits<FnConst<Function>> : FnTraits<R (*)(const C&, A...)> {};
+struct FnTraits<FnConst<Function>> : FnTraits<decltype(AsCallable(Function))> {};
 
 template <class P>
 using Bare = std::remove_cv_t<std::remove_reference_t<P>>;
@@ -346,28 +339,25 @@ struct Binder {
 
     // The entry point of a name with only this overload: checks and calls in one pass.
     static int Direct(lua_State* L) {
-        if constexpr (kStateless) {
-            StackCheck check(L, kStackChecks ? SetOf(L).name.c_str() : "");
-            int n = lua_gettop(L);
-            if (kVariadic ? n < kArity : n != kArity) return DirectError(L);
-            if (!FitArgs(L, std::index_sequence_for<P...>{})) return DirectError(L);
-            return check.Return(Guarded(L, [&] { return Call(L, F{}, nullptr, std::index_sequence_for<P...>{}); }));
-        } else {
-            const OverloadSet& set = SetOf(L);
-            StackCheck check(L, set.name.c_str());
-            const Overload& o = set.overloads.front();
-            int n = lua_gettop(L);
-            if (kVariadic ? n < kArity : n != kArity) return RaiseCallError(L, set);
-            void* self = nullptr;
-            if constexpr (IsMethod) {
-                int score = 0;
-                self = SelfOf(L, o, score);
-                if (score < 0) return RaiseCallError(L, set);
-            }
-            if (!FitArgs(L, std::index_sequence_for<P...>{})) return RaiseCallError(L, set);
-            return check.Return(
-                Guarded(L, [&] { return Call(L, Callable(o), self, std::index_sequence_for<P...>{}); }));
+        // The overload from the closure; a stateless callable needs it only to report an error.
+        const Overload* o = kStateless ? nullptr : &SetOf(L).overloads.front();
+        StackCheck check(L, kStackChecks ? SetOf(L).name.c_str() : "");
+        int n = lua_gettop(L);
+        if (kVariadic ? n < kArity : n != kArity) return DirectError(L);
+        void* self = nullptr;
+        if constexpr (IsMethod) {
+            int score = 0;
+            self = SelfOf(L, *o, score);
+            if (score < 0) return DirectError(L);
         }
+        if (!FitArgs(L, std::index_sequence_for<P...>{})) return DirectError(L);
+        return check.Return(Guarded(L, [&] {
+            if constexpr (kStateless) {
+                return Call(L, F{}, nullptr, std::index_sequence_for<P...>{});
+            } else {
+                return Call(L, Callable(*o), self, std::index_sequence_for<P...>{});
+            }
+        }));
     }
 };
 

@@ -44,6 +44,7 @@
 #include "match/play/AI.h"
 #include "match/play/GuideManager.h"
 #include "match/play/LevelReportSdk.h"
+#include "match/play/TargetIcons_private.h"
 
 namespace game {
 
@@ -138,16 +139,12 @@ void TurnIntoNextType(BoardItem* item, bool checkTarget) {
 // fly (the reward then lands at once).
 bool FlyStreakReward(LevelManager& lm, int propId, BoardItem* piece, engine::Transform* slot,
                      std::function<void()> landed) {
-    ObjectPooler* pooler = ObjectPooler::Ins();
-    engine::GameObject* go = pooler ? pooler->GetPooledObject(PoolObjName::TargetItem) : nullptr;
-    TargetItem* icon = go ? go->GetComponent<TargetItem>() : nullptr;
+    TargetItem* icon = TakeTargetIcon(lm);
     if (!icon) {
-        if (go) go->SetActive(false);
         LogCtrl::LogError("LevelManager: no target icon for the streak reward");
         return false;
     }
-    engine::Transform* t = go->transform();
-    if (engine::RectTransform* root = lm.flyItemRoot.Get()) t->SetParent(root->transform(), false);
+    engine::Transform* t = icon->transform();
     if (slot) t->SetPosition(slot->position());
     t->SetLocalScale(glm::vec3(1.0f));
     icon->targetUISize = glm::vec2(109.0f, 109.0f);

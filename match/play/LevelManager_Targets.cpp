@@ -55,7 +55,7 @@ float UiToBoardScale(const LevelManager& lm) {
     return ui->orthographicSize / board->orthographicSize;
 }
 
-TargetItem* TakeTargetIcon(LevelManager& lm, glm::vec3 worldPos, float scale) {
+TargetItem* TakeTargetIcon(LevelManager& lm) {
     ObjectPooler* pooler = ObjectPooler::Ins();
     engine::GameObject* go = pooler ? pooler->GetPooledObject(PoolObjName::TargetItem) : nullptr;
     TargetItem* icon = go ? go->GetComponent<TargetItem>() : nullptr;
@@ -63,8 +63,14 @@ TargetItem* TakeTargetIcon(LevelManager& lm, glm::vec3 worldPos, float scale) {
         if (go) pooler->PutBack(go);
         return nullptr;
     }
-    engine::Transform* t = go->transform();
-    t->SetParent(lm.flyItemRoot.Get() ? lm.flyItemRoot->transform() : nullptr, false);
+    go->transform()->SetParent(lm.flyItemRoot.Get() ? lm.flyItemRoot->transform() : nullptr, false);
+    return icon;
+}
+
+TargetItem* TakeTargetIcon(LevelManager& lm, glm::vec3 worldPos, float scale) {
+    TargetItem* icon = TakeTargetIcon(lm);
+    if (!icon) return nullptr;
+    engine::Transform* t = icon->transform();
     t->SetPosition(Utils::World2UIPos(worldPos, lm.gameCamera.Get(), lm.uiCamera.Get(), lm.uiCanvas.Get()));
     t->SetLocalScale({scale, scale, scale});
     return icon;

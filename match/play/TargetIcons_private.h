@@ -11,6 +11,10 @@ class TargetItem;
 /// object seen on the interface; 1 without both cameras.
 float UiToBoardScale(const LevelManager& lm);
 
+/// A pooled target icon put under the controller's `flyItemRoot`; null
+/// (logged by the pool) when the pool has none. Owned by its pool.
+TargetItem* TakeTargetIcon(LevelManager& lm);
+
 /// A pooled target icon put under the controller's `flyItemRoot` at the
 /// interface point over board position `worldPos`, scaled by `scale` in all
 /// axes; null (logged by the pool) when the pool has none. Owned by its pool.
