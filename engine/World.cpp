@@ -44,6 +44,7 @@ World::~World() { Reset(); }
 void World::Reset() {
     routines_->Clear();
     behaviours_.clear();
+    for (auto& slots : hookSlots_) slots.clear();
     behaviourHoles_ = false;
     pendingStart_.clear();
     destroyQueue_.clear();
@@ -176,7 +177,13 @@ void World::LogFailure(Behaviour& b, const char* what, const char* detail) {
 void World::RegisterBehaviour(Behaviour* b) {
     if (b->behaviourSlot_ >= 0) return;
     b->behaviourSlot_ = static_cast<int>(behaviours_.size());
+    AddHookSlots(b, static_cast<std::uint32_t>(behaviours_.size()));
     behaviours_.push_back(b);
+}
+
+void World::AddHookSlots(Behaviour* b, std::uint32_t slot) {
+    for (const std::uint8_t hook : {Behaviour::kUpdateHook, Behaviour::kLateUpdateHook, Behaviour::kFixedUpdateHook})
+        if (b->frameHooks_ & hook) hookSlots_[HookList(hook)].push_back(slot);
 }
 
 void World::WakeBehaviour(Behaviour* b) {
@@ -257,11 +264,13 @@ void World::CompactBehaviours() {
     // Only a destroyed behaviour leaves a hole, or a dead pending start.
     if (!behaviourHoles_) return;
     behaviourHoles_ = false;
+    for (auto& slots : hookSlots_) slots.clear();
     std::size_t out = 0;
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
         if (!b) continue;
         b->behaviourSlot_ = static_cast<int>(out);
+        AddHookSlots(b, static_cast<std::uint32_t>(out));
         behaviours_[out++] = b;
     }
     behaviours_.resize(out);

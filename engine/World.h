@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,15 +75,19 @@ public:
     /// the count is taken first and entries are re-read after each call.
     void RunStarts();
     /// A template so the per-frame walk makes no type-erased call per behaviour.
+    /// `frameHook` is one frame hook bit (only behaviours overriding it are
+    /// walked) or kNotAFrameHook (all are). Behaviours registered during the
+    /// walk wait for the next one.
     template <class F>
     void ForEachActive(const char* what, std::uint8_t frameHook, F&& hook) {
-        const std::size_t count = behaviours_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (!b || (frameHook && !(b->frameHooks_ & frameHook)) || !b->started_ || b->destroyCalled_ || !b->isActiveAndEnabled())
-                continue;
-            SafeCall(*b, what, [&] { hook(*b); });
+        if (frameHook == Behaviour::kNotAFrameHook) {
+            const std::size_t count = behaviours_.size();
+            for (std::size_t i = 0; i < count; ++i) RunIfActive(behaviours_[i], what, hook);
+            return;
         }
+        const std::vector<std::uint32_t>& slots = hookSlots_[HookList(frameHook)];
+        const std::size_t count = slots.size();
+        for (std::size_t i = 0; i < count; ++i) RunIfActive(behaviours_[slots[i]], what, hook);
     }
     void CompactBehaviours();
 
@@ -105,6 +111,17 @@ public:
     ~World();
 
 private:
+    template <class F>
+    static void RunIfActive(Behaviour* b, const char* what, F& hook) {
+        if (!b || !b->started_ || b->destroyCalled_ || !b->isActiveAndEnabled()) return;
+        SafeCall(*b, what, [&] { hook(*b); });
+    }
+    static constexpr std::size_t kHookLists = 3;
+    /// The list index of a single frame hook bit.
+    static constexpr std::size_t HookList(std::uint8_t frameHook) {
+        return frameHook == Behaviour::kUpdateHook ? 0 : frameHook == Behaviour::kLateUpdateHook ? 1 : 2;
+    }
+    void AddHookSlots(Behaviour* b, std::uint32_t slot);
     void ReleaseBehaviourSlot(Behaviour* b);
     /// Stops the routines of each behaviour of `subtree`, then runs `fn` on it.
     void ForEachBehaviourIn(const std::vector<Ref<GameObject>>& subtree, const std::function<void(Behaviour&)>& fn);
@@ -114,6 +131,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
+    // Per frame hook, the slots in behaviours_ of those that override it, in
+    // registration order; a released slot reads null until compaction.
+    std::array<std::vector<std::uint32_t>, kHookLists> hookSlots_;
     bool behaviourHoles_ = false;  // a slot of behaviours_ was nulled since the last compaction
     std::vector<Ref<Behaviour>> pendingStart_;
     struct PendingDestroy {

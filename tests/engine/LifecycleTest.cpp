@@ -172,6 +172,24 @@ TEST_F(LifecycleTest, EveryOverriddenFrameHookRunsHoweverTheBehaviourWasMade) {
     EXPECT_EQ(only->updates, 3);
 }
 
+TEST_F(LifecycleTest, FrameHooksKeepTheirOrderAcrossDestroysAndCompaction) {
+    std::vector<GameObject*> objects;
+    for (const char* label : {"a", "b", "c", "d"}) {
+        objects.push_back(GameObject::Create(label));
+        AddProbe(objects.back(), label);
+    }
+    Frames(1);
+    engine::Destroy(objects[1]);
+    engine::Destroy(objects[0]->GetComponent<Probe>());
+    Frames(1);  // the holes are compacted at the end of this frame
+    AddProbe(GameObject::Create("e"), "e");
+    journal.clear();
+    Frames(2);
+    EXPECT_EQ(journal, (Journal{"e.Start", "c.Update", "d.Update", "e.Update", "c.LateUpdate", "d.LateUpdate",
+                                "e.LateUpdate", "c.Update", "d.Update", "e.Update", "c.LateUpdate", "d.LateUpdate",
+                                "e.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, FocusAndPauseReachActiveBehaviours) {
     GameObject* go = GameObject::Create("a");
     AddProbe(go, "a");
