@@ -67,6 +67,7 @@ void Animator::OnDisable() {
 }
 
 void Animator::ResetToDefaults() {
+    ++changes_;
     values_.assign(controller_->parameters.size(), ParameterValue{});
     for (std::size_t i = 0; i < values_.size(); ++i) {
         const AnimatorParameter& p = controller_->parameters[i];
@@ -131,6 +132,7 @@ Animator::ParameterValue* Animator::Slot(const std::string& name, AnimatorParame
                                                    "' has no parameter '" + Debug::Clip(name) + "' of that type");
         return nullptr;
     }
+    ++changes_;
     return &values_[static_cast<std::size_t>(index)];
 }
 
@@ -340,10 +342,15 @@ bool Animator::Holds(const AnimatorTransition& t, float normalizedTime) const {
 
 bool Animator::TryTransitions(int layer) {
     const auto li = static_cast<std::size_t>(layer);
+    LayerState& current = layers_[li];
+    if (current.settled && current.settledGeneration == current.generation && current.settledChanges == changes_)
+        return false;
     const AnimatorLayer& def = controller_->layers[li];
-    const AnimatorState& state = def.states[static_cast<std::size_t>(layers_[li].state)];
-    const float normalized = Normalized(state, layers_[li].time);
+    const AnimatorState& state = def.states[static_cast<std::size_t>(current.state)];
+    const float normalized = Normalized(state, current.time);
+    bool timed = false;
     const auto take = [&](const AnimatorTransition& t) {
+        timed = timed || t.hasExitTime;
         const int target = TargetOf(def, t);
         if (target < 0 || !Holds(t, normalized)) return false;
         for (const AnimatorCondition& c : t.conditions) {
@@ -355,9 +362,12 @@ bool Animator::TryTransitions(int layer) {
         return true;
     };
     for (const AnimatorTransition& t : def.anyState)
-        if (TargetOf(def, t) != layers_[li].state && take(t)) return true;
+        if (TargetOf(def, t) != current.state && take(t)) return true;
     for (const AnimatorTransition& t : state.transitions)
         if (take(t)) return true;
+    current.settled = !timed;
+    current.settledGeneration = current.generation;
+    current.settledChanges = changes_;
     return false;
 }
 

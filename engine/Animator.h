@@ -104,6 +104,11 @@ private:
         float time = 0.0f;        // seconds into the state, unwrapped
         bool entering = true;     // the next step's window includes its start
         unsigned generation = 0;  // which entry this is, so events can tell a change
+        // Set when no transition held and none waits for an exit time: until
+        // the state or a parameter changes, none can hold.
+        bool settled = false;
+        unsigned settledGeneration = 0;
+        unsigned settledChanges = 0;
     };
     struct Handler {
         std::string name;
@@ -135,6 +140,7 @@ private:
     std::vector<Handler> handlers_;
     mutable std::vector<std::string> warned_;
     unsigned entries_ = 0;  // state entries so far, never reset
+    unsigned changes_ = 0;  // parameter writes so far, never reset
 };
 
 }  // namespace engine
