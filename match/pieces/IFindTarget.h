@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/MonoBehaviour.h"
 
 namespace game {
@@ -9,11 +11,17 @@ namespace game {
 /// come with the fly bomb.
 class IFindTarget : public engine::MonoBehaviour {
 public:
-    IFindTarget() = default;
-    IFindTarget(const IFindTarget&) = default;
+    IFindTarget();
+    IFindTarget(const IFindTarget& other);
+    ~IFindTarget() override;
 
     /// True while the fly bomb carrying it flies. Base: false.
     virtual bool IsFlying() const { return false; }
+
+    /// The searches on active objects (neither templates nor being
+    /// destroyed), in the order they were made. The stability check walks
+    /// these instead of searching the whole scene.
+    static std::vector<IFindTarget*> Active();
 };
 
 }  // namespace game

@@ -126,7 +126,7 @@ bool LevelManager::IsBoardStable(bool checkSquare) {
     // second; seen again, it is destroyed so that the level can end. Bombs
     // are looked up afresh each time, so one destroyed from outside is never
     // touched.
-    for (IFindTarget* finder : engine::FindObjectsOfType<IFindTarget>()) {
+    for (IFindTarget* finder : IFindTarget::Active()) {
         engine::GameObject* go = finder->gameObject();
         if (!go || !go->activeInHierarchy() || !finder->IsFlying()) continue;
         LogCtrl::Log("check win lose " + go->name);
