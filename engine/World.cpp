@@ -189,13 +189,14 @@ void World::AddHookSlots(Behaviour* b, std::uint32_t slot) {
 void World::WakeBehaviour(Behaviour* b) {
     if (b->awoken_) return;
     b->awoken_ = true;
-    pendingStart_.push_back(b);
     SafeCall(*b, "Awake", [b] { b->Awake(); });
 }
 
 void World::EnableBehaviour(Behaviour* b) {
     if (b->enableCalled_ || b->destroyCalled_) return;
     b->enableCalled_ = true;
+    // Start waits for the first frame in which the behaviour is enabled.
+    if (!b->started_) pendingStart_.push_back(b);
     SafeCall(*b, "OnEnable", [b] { b->OnEnable(); });
 }
 
@@ -246,10 +247,7 @@ void World::RunStarts() {
     for (const auto& ref : refs) {
         Behaviour* b = ref.Get();
         if (!b || b->started_ || b->destroyCalled_) continue;
-        if (!b->isActiveAndEnabled()) {
-            pendingStart_.push_back(b);  // starts once enabled
-            continue;
-        }
+        if (!b->isActiveAndEnabled()) continue;  // queued again when next enabled
         b->started_ = true;
         SafeCall(*b, "Start", [b] { b->Start(); });
     }

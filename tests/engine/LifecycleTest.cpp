@@ -57,6 +57,21 @@ TEST_F(LifecycleTest, DisabledBehaviourStartsWhenEnabled) {
     EXPECT_EQ(journal, (Journal{"a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, StartRunsOnceInTheFirstFrameTheBehaviourIsEnabled) {
+    GameObject* go = GameObject::Create("a");
+    Probe* p = AddProbe(go, "a");
+    go->SetActive(false);  // before its first frame
+    Frames(2);
+    p->SetEnabled(false);
+    go->SetActive(true);
+    p->SetEnabled(true);
+    p->SetEnabled(false);
+    p->SetEnabled(true);  // queued twice, started once
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnEnable", "a.OnDisable", "a.OnEnable",
+                                "a.Start", "a.Update", "a.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndHandleReadsEmpty) {
     GameObject* go = GameObject::Create("a");
     GameObject* child = GameObject::Create("child");
