@@ -236,10 +236,13 @@ void Animator::AdvanceLayer(int layer, float dt) {
     const bool inclusive = layers_[li].entering;
     layers_[li].time = to;
     layers_[li].entering = false;
+    ApplyCurves(state, to);
+    if (state.events.empty()) {  // no handler runs before the transitions
+        TryTransitions(layer);
+        return;
+    }
     const unsigned generation = layers_[li].generation;
     const std::shared_ptr<const AnimatorController> keep = controller_;  // events may replace it
-
-    ApplyCurves(state, to);
     const Ref<Animator> self(this);
     if (to >= from) FireEvents(layer, from, to, inclusive);
     if (!self || keep != controller_ || layers_[li].generation != generation) return;
