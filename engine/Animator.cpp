@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "engine/GameObject.h"
-#include "engine/LiveList_private.h"
+#include "engine/LiveList.h"
 #include "engine/Log.h"
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
-#include "engine/LiveList_private.h"
+#include "engine/LiveList.h"
 #include "engine/SerializedObject.h"
 #include "engine/World.h"
 

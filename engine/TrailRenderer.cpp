@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/GameObject.h"
-#include "engine/LiveList_private.h"
+#include "engine/LiveList.h"
 #include "engine/Log.h"
 #include "engine/SerializedObject.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,14 +71,14 @@ public:
     /// Destroys what was queued and is due. Returns how many objects went.
     int FlushDestroyQueue(float now);
 
-    /// Runs Start for behaviours waiting for it, then calls `hook` on every
-    /// started, active and enabled behaviour. The list may grow meanwhile:
-    /// the count is taken first and entries are re-read after each call.
+    /// Runs Start for the behaviours enabled since they woke that have not
+    /// started; one enabled meanwhile starts in the next frame.
     void RunStarts();
-    /// A template so the per-frame walk makes no type-erased call per behaviour.
-    /// `frameHook` is one frame hook bit (only behaviours overriding it are
-    /// walked) or kNotAFrameHook (all are). Behaviours registered during the
-    /// walk wait for the next one.
+    /// Calls `hook` on every started, active and enabled behaviour: with one
+    /// frame hook bit, only those overriding it; with kNotAFrameHook, all.
+    /// Entries are re-read after each call; behaviours registered during the
+    /// walk wait for the next one. A template, so the walk makes no
+    /// type-erased call per behaviour.
     template <class F>
     void ForEachActive(const char* what, std::uint8_t frameHook, F&& hook) {
         if (frameHook == Behaviour::kNotAFrameHook) {
@@ -119,7 +120,7 @@ private:
     static constexpr std::size_t kHookLists = 3;
     /// The list index of a single frame hook bit.
     static constexpr std::size_t HookList(std::uint8_t frameHook) {
-        return frameHook == Behaviour::kUpdateHook ? 0 : frameHook == Behaviour::kLateUpdateHook ? 1 : 2;
+        return static_cast<std::size_t>(std::countr_zero(frameHook));
     }
     void AddHookSlots(Behaviour* b, std::uint32_t slot);
     void ReleaseBehaviourSlot(Behaviour* b);

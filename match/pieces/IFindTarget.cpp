@@ -1,32 +1,31 @@
 #include "match/pieces/IFindTarget.h"
 
-#include <algorithm>
-
 #include "engine/GameObject.h"
+#include "engine/LiveList.h"
 
 namespace game {
 
 namespace {
 
-std::vector<IFindTarget*>& Instances() {
-    static std::vector<IFindTarget*> instances;
-    return instances;
+engine::LiveList<IFindTarget>& Live() {
+    static engine::LiveList<IFindTarget> list;
+    return list;
 }
 
 }  // namespace
 
-IFindTarget::IFindTarget() { Instances().push_back(this); }
+IFindTarget::IFindTarget() { Live().Add(this); }
 
-IFindTarget::IFindTarget(const IFindTarget& other) : engine::MonoBehaviour(other) { Instances().push_back(this); }
+IFindTarget::IFindTarget(const IFindTarget& other) : engine::MonoBehaviour(other) { Live().Add(this); }
 
-IFindTarget::~IFindTarget() { std::erase(Instances(), this); }
+IFindTarget::~IFindTarget() { Live().Remove(this); }
 
 std::vector<IFindTarget*> IFindTarget::Active() {
     std::vector<IFindTarget*> out;
-    for (IFindTarget* finder : Instances()) {
-        const engine::GameObject* go = finder->gameObject();
-        if (go && !go->IsTemplate() && !go->IsDestroying() && go->activeInHierarchy()) out.push_back(finder);
-    }
+    Live().ForEach([&out](IFindTarget& finder) {
+        const engine::GameObject* go = finder.gameObject();
+        if (go && !go->IsTemplate() && !go->IsDestroying() && go->activeInHierarchy()) out.push_back(&finder);
+    });
     return out;
 }
 

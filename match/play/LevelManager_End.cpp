@@ -127,8 +127,8 @@ bool LevelManager::IsBoardStable(bool checkSquare) {
     // are looked up afresh each time, so one destroyed from outside is never
     // touched.
     for (IFindTarget* finder : IFindTarget::Active()) {
+        if (!finder->IsFlying()) continue;
         engine::GameObject* go = finder->gameObject();
-        if (!go || !go->activeInHierarchy() || !finder->IsFlying()) continue;
         LogCtrl::Log("check win lose " + go->name);
         if (!IsGameOver()) return false;
         if (go->GetInstanceID() != lastStopCheckFlyId) {

@@ -6,10 +6,11 @@
 
 namespace engine {
 
-/// Every live instance of a component kind, for the frame loop's animation
-/// step. Instances add themselves when built and remove themselves when
-/// destroyed; a removal during a walk leaves a hole swept after the walk, and
-/// instances added meanwhile wait for the next walk.
+/// Every live instance of a component kind, for a walk over that kind alone
+/// (the frame loop's animation step, a search for one kind). Instances add
+/// themselves when built and remove themselves when destroyed; a removal
+/// during a walk leaves a hole swept after the walk, and instances added
+/// meanwhile wait for the next walk.
 template <class T>
 class LiveList {
 public:
