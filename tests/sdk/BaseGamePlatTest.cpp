@@ -158,6 +158,10 @@ TEST_F(BaseGamePlatTest, NativeRequestsNameTheHostAndTheirCallbackIds) {
     EXPECT_EQ(calls[1].args, (std::vector<std::string>{"GameSDK", "OnCallBack", "1"}));
     EXPECT_EQ(calls[2].method, "pay");
     EXPECT_EQ(calls[2].args, (std::vector<std::string>{"GameSDK", "OnCallBack", R"({"id":1})", "2"}));
+    // The native action answers at once; a queued answer comes before the set one.
+    engine::AndroidBridge::QueueAnswer("action", "imei-1");
+    EXPECT_EQ(plat->DoAction(10, ""), "imei-1");
+    EXPECT_EQ(plat->DoAction(11, ""), "official");
     // A native call that fails is swallowed and answers the empty text.
     engine::AndroidBridge::SetAnswer("action", [](const std::vector<std::string>&) -> std::string {
         throw std::runtime_error("no activity");

@@ -11,18 +11,18 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "sdk/CredentialStore.h"
-#include "tests/support/TestSupport.h"
+#include "tests/sdk/SdkFixture.h"
 
 using game::CredentialStore;
 
 namespace {
 
-class CredentialStoreTest : public ::testing::Test {
+class CredentialStoreTest : public test::SdkTest {
 protected:
-    test::TempDir dir;
-    std::string saved = engine::Application::persistentDataPath;
-    void SetUp() override { engine::Application::persistentDataPath = (dir.Path() / "data").string(); }
-    void TearDown() override { engine::Application::persistentDataPath = saved; }
+    void SetUp() override {
+        SdkTest::SetUp();
+        engine::Application::persistentDataPath = (dir.Path() / "data").string();
+    }
     std::filesystem::path File(const char* name) const { return dir.Path() / "data" / name; }
     static unsigned Mode(const std::filesystem::path& p) {
         struct stat info {};

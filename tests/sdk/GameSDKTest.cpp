@@ -1,4 +1,5 @@
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -161,6 +162,16 @@ TEST_F(GameSDKTest, NativeCallbacksAreLoggedWithTheirSecretsMasked) {
     EXPECT_FALSE(log.Contains("tk-77"));
     ASSERT_EQ(recorder.results.size(), 1u);
     EXPECT_EQ(recorder.results[0], "login 1 " + reply);
+}
+
+TEST_F(GameSDKTest, ANativeCallbackFromAnotherThreadArrivesInTheNextFrame) {
+    GameSDKBehaviour::StartUp("{}", false);
+    test::PlatRecorder recorder(GameSDK::GamePlat());
+    std::thread native([] { engine::AndroidBridge::PostMessage("GameSDK", "OnCallBack", Callback("pay", 1, "p")); });
+    native.join();
+    EXPECT_TRUE(recorder.results.empty());
+    Frames(1);
+    EXPECT_EQ(recorder.results, (std::vector<std::string>{"pay 1 p"}));
 }
 
 TEST_F(GameSDKTest, TheDesktopTestPlatformIsChosenOnlyInATestBuild) {

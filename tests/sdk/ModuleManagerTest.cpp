@@ -1,5 +1,6 @@
 #include <any>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -85,10 +86,11 @@ TEST_F(ModuleManagerTest, TheStringBusCallsListenersInOrderWithHandlesFromOne) {
     std::vector<std::string> heard;
     const int first = bus.AddListenerEvent("e", [&](const std::any& p) { heard.push_back("a" + std::any_cast<std::string>(p)); });
     EXPECT_EQ(first, 1);
+    bool added = false;
     bus.AddListenerEvent("e", [&](const std::any&) {
         heard.push_back("b");
         // A listener added during the dispatch is called in it.
-        if (heard.size() < 3) bus.AddListenerEvent("e", [&](const std::any&) { heard.push_back("late"); });
+        if (!std::exchange(added, true)) bus.AddListenerEvent("e", [&](const std::any&) { heard.push_back("late"); });
     });
     bus.DispatchEvent("e", std::string("1"));
     bus.DispatchEvent("none", 0);

@@ -18,6 +18,7 @@
 #include "engine/PlayerPrefs.h"
 #include "sdk/BaseGamePlat.h"
 #include "sdk/GameSDK.h"
+#include "sdk/GameSDKBehaviour.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -37,6 +38,8 @@ protected:
         engine::Application::persistentDataPath = dir.Path().string();
         engine::PlayerPrefs::Open(dir.Path() / "prefs.db");
         game::SDK::Scripts::Utils::Common::ClearQueue();
+        // SDK log lines reach the engine log (and the capture) also before a host starts.
+        game::SDK::Scripts::Utils::Debuger::debugerEvent.Add(LogBridge());
         engine::AndroidBridge::SetAnswer("action", [answers = actionAnswers](const std::vector<std::string>& args) {
             auto it = args.size() == 5 ? answers->find(std::stoi(args[2])) : answers->end();
             return it == answers->end() ? std::string() : it->second;
@@ -46,11 +49,15 @@ protected:
         game::SDK::Scripts::Utils::Common::ClearQueue();
         game::SDK::Scripts::Utils::Debuger::SetLogType(game::SDK::Scripts::Utils::LogType::info);
         game::GameSDK::testPlatformAllowed = true;
+        game::SDK::Scripts::Utils::Debuger::debugerEvent.Remove(LogBridge());
         EngineTest::TearDown();
         engine::PlayerPrefs::Close();
         engine::Application::persistentDataPath = savedPersistent;
     }
 
+    static game::SDK::Scripts::Utils::Debuger::Handler LogBridge() {
+        return game::SDK::Scripts::Utils::Debuger::Handler(&game::GameSDKBehaviour::OnDebugerEvent);
+    }
     /// The "action" calls made so far, as (id, text).
     static std::vector<std::pair<int, std::string>> Actions() {
         std::vector<std::pair<int, std::string>> out;
