@@ -149,7 +149,6 @@ int BaseGamePlat::ParseLoginMsg(const std::string& loginMsg) {
     if (Has(doc, "time")) _userInfo.timeExpire = Util::string2long(Text(doc, "time"));
     if (Has(doc, "gender")) _userInfo.gender = Text(doc, "gender") == "F" ? 0 : 1;
     const std::string accountName = Text(doc, "accountName");
-    if (Has(doc, "accountName")) _userInfo.nickName = accountName;
     std::string nickName = Text(doc, "nickName");
     if (nickName.empty()) nickName = accountName.empty() ? DefaultNickName(_userInfo.userId) : accountName;
     _userInfo.nickName = nickName;

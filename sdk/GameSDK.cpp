@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 #include "core/config/GameConfig.h"
 #include "core/platform/Debuger.h"
@@ -38,6 +39,18 @@ struct ConfigReader {
             into = value;
     }
 };
+
+struct HostState {
+    std::unique_ptr<ModuleManager> _moduleManager;
+    std::shared_ptr<BaseGamePlat> _gamePlat;
+};
+
+// Never deleted: the modules unsubscribe from the platform layer and the
+// socket client as they go, which must not happen while statics are torn down.
+HostState& State() {
+    static auto* state = new HostState();
+    return *state;
+}
 
 void ResetWithTheEngine() {
     static const bool hooked = [] {
@@ -78,10 +91,9 @@ SDKPlatCfg GameSDK::ParseConfig(const std::string& pro_cfg) {
 }
 
 bool GameSDK::testPlatformAllowed = GAME_TEST_PLATFORM != 0;
-std::unique_ptr<ModuleManager> GameSDK::_moduleManager;
-std::shared_ptr<BaseGamePlat> GameSDK::_gamePlat;
 
 BaseGamePlat& GameSDK::GamePlat() {
+    std::shared_ptr<BaseGamePlat>& _gamePlat = State()._gamePlat;
     if (_gamePlat) return *_gamePlat;
     ResetWithTheEngine();
     const GameConfig* config = GameConfig::Instance();
@@ -100,9 +112,10 @@ BaseGamePlat& GameSDK::GamePlat() {
     return *_gamePlat;
 }
 
-BaseGamePlat* GameSDK::GamePlatIfCreated() { return _gamePlat.get(); }
+BaseGamePlat* GameSDK::GamePlatIfCreated() { return State()._gamePlat.get(); }
 
 ModuleManager& GameSDK::ModuleMgr() {
+    std::unique_ptr<ModuleManager>& _moduleManager = State()._moduleManager;
     if (!_moduleManager) {
         ResetWithTheEngine();
         _moduleManager = std::make_unique<ModuleManager>();
@@ -137,8 +150,8 @@ void GameSDK::Reset() {
     _hasRun = false;
     _modules.clear();
     // Modules first: they unsubscribe from the platform layer as they go.
-    _moduleManager.reset();
-    _gamePlat.reset();
+    State()._moduleManager.reset();
+    State()._gamePlat.reset();
     App::SetCfg(SDKPlatCfg{});
     SdkSettings::SetCurrent(SdkSettings{});
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,8 +59,7 @@ private:
     inline static bool _hasRun = false;
     inline static std::vector<std::string> _modules;
     inline static const std::string _sdkversion = "1.02.000";
-    static std::unique_ptr<ModuleManager> _moduleManager;
-    static std::shared_ptr<BaseGamePlat> _gamePlat;
+    // The module manager and the platform layer live in GameSDK.cpp.
 };
 
 }  // namespace game

@@ -112,7 +112,7 @@ std::string GameSDKBehaviour::OnPrefsEvent(const std::string& type, const std::s
         setItem(key, value);
         return {};
     }
-    if (type == "GET") return engine::PlayerPrefs::HasKey(key) ? getItem(key, value) : value;
+    if (type == "GET") return getItem(key, value);
     return {};
 }
 

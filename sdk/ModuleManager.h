@@ -24,8 +24,10 @@ public:
     /// The module whose class is exactly T (a derived class does not match), or null.
     template <class T>
     T* Module() const {
-        for (const auto& module : _moduleList)
-            if (typeid(*module) == typeid(T)) return static_cast<T*>(module.get());
+        for (const auto& module : _moduleList) {
+            BaseModule& instance = *module;
+            if (typeid(instance) == typeid(T)) return static_cast<T*>(module.get());
+        }
         return nullptr;
     }
     /// The first module whose class name without namespace is `moduleName`, or null.

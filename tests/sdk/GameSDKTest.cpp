@@ -75,6 +75,12 @@ TEST_F(GameSDKTest, ParseConfigReadsItsFieldsOverTheDefaults) {
         EXPECT_EQ(cfg.sdkVersion, "100012");
         EXPECT_EQ(log.Contains("没有检测到启动配置,启动GameSDK异常,请检查[proCfg]是否赋值"), std::string(c.text).empty());
     }
+    // The host's start keeps what it parsed.
+    GameSDKBehaviour::StartUp("", false);
+    EXPECT_EQ(game::App::cfg().channel, "test");
+    EXPECT_EQ(game::App::cfg().sdkVersion, "100012");
+    EXPECT_EQ(game::App::cfg().appId, "0");
+    EXPECT_EQ(GameSDK::GamePlat().AppId(), "0");
 }
 
 TEST_F(GameSDKTest, InitTellsThePlatformTheGameIdAndVersionAsJsonStrings) {
