@@ -69,7 +69,9 @@ TEST_F(GamePlatWinTest, WithoutCredentialsTheWebLoginIsAGuestLogin) {
     EXPECT_TRUE(signProblems.empty()) << signProblems[0];
     EXPECT_TRUE(log.Contains("plat -> 新游客登录"));
     EXPECT_TRUE(log.Contains("platform -> req login web url = http://webgame.localhost:"));
-    EXPECT_TRUE(log.Contains("&sign=******&"));
+    // The fields in their order, each value escaped, sign and pwd masked in the log.
+    EXPECT_TRUE(log.Contains("/user/h5Login?guest=1&channel=ch%26x&gameId=6&gameVersion=3&time="));
+    EXPECT_TRUE(log.Contains("&sign=******&username=&pwd=******"));
     EXPECT_TRUE(log.Contains("platform -> web login back = True"));
     EXPECT_FALSE(log.Contains("pw&2"));
     ASSERT_EQ(recorder.results.size(), 1u);
