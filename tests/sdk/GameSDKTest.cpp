@@ -6,6 +6,7 @@
 
 #include "core/platform/Common.h"
 #include "core/config/GameConfig.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "sdk/GamePlatWin.h"
@@ -111,6 +112,24 @@ TEST_F(GameSDKTest, TheLuaFrameworkNameIsTriedOnlyWhenAsked) {
         EXPECT_FALSE(log.Contains("success!"));
         engine::Player::Reset();
     }
+}
+
+// A framework type that resolves is attached to the host object one frame later.
+class FrameWorkProbe : public engine::MonoBehaviour {};
+
+TEST_F(GameSDKTest, AResolvedFrameWorkTypeIsAttachedAFrameLater) {
+    engine::ComponentRegistry::Register<FrameWorkProbe>("SdkTest.FrameWorkProbe");
+    GameSDKBehaviour::StartUp("{}", false);
+    engine::LogCapture log;
+    GameSDK::RegisterFrameWork("SdkTest.FrameWorkProbe");
+    GameSDK::RegisterFrameWork("SdkTest.FrameWorkProbe");
+    GameSDK::StartUpFrameWork();
+    EXPECT_TRUE(log.Contains("gamesdk -> init module SdkTest.FrameWorkProbe success!"));
+    engine::GameObject* host = GameSDKBehaviour::Instace()->gameObject();
+    EXPECT_EQ(host->GetComponent<FrameWorkProbe>(), nullptr);
+    Frames(2);
+    EXPECT_NE(host->GetComponent<FrameWorkProbe>(), nullptr);
+    EXPECT_EQ(host->GetComponents<FrameWorkProbe>().size(), 1u);
 }
 
 TEST_F(GameSDKTest, TheFramePumpRunsAtMostFiveQueuedCallsAFrame) {
