@@ -87,12 +87,11 @@ void BaseGamePlat::QhAccount(const std::string& /*loginType*/) { DoAction(platAc
 void BaseGamePlat::Paay(const std::string& /*zfInfo*/) {}
 
 std::string BaseGamePlat::DoAction(platActionID id, const std::string& str) {
-    Debuger::LogDebug("platform -> action = " + std::to_string(static_cast<int>(id)) + ",msg = " + str);
-    return {};
+    return BaseGamePlat::DoAction(static_cast<int>(id), str);
 }
 
 std::string BaseGamePlat::DoAction(int id, const std::string& str) {
-    Debuger::LogDebug("platform -> action = " + std::to_string(id) + ",msg = " + str);
+    Debuger::LogDebug("platform -> action = " + std::to_string(id) + ",msg = " + SecretMask::Json(str));
     return {};
 }
 

@@ -154,7 +154,11 @@ TEST_F(GamePlatWinTest, PaymentsAndTheBindActionAnswerAtOnce) {
     EXPECT_EQ(recorder.results.back(), R"(action 135 {"ret":1,"wxAppId":"appId"})");
     EXPECT_EQ(plat->DoAction(game::platActionID::actionGetChannelId, ""), "ch&x");
     EXPECT_EQ(plat->DoAction(game::platActionID::action_ShowAdvert, "{}"), "");
-    EXPECT_EQ(plat->DoAction(1132, R"({"uri":"u","type":"picture"})"), "");
+    game::SDK::Scripts::Utils::Debuger::SetLogType(game::SDK::Scripts::Utils::LogType::debug);
+    engine::LogCapture log;
+    EXPECT_EQ(plat->DoAction(1132, R"({"uri":"u","type":"picture","token":"tk9"})"), "");
+    EXPECT_TRUE(log.Contains("platform -> action = 1132,msg = "));
+    EXPECT_FALSE(log.Contains("tk9"));
     EXPECT_TRUE(engine::AndroidBridge::Calls().empty());
 }
 
