@@ -163,14 +163,21 @@ void TCPClict::OnRecvMessage(const std::uint8_t* msg, std::size_t len, const UDS
     {
         std::lock_guard guard(_locker);
         if (!_udsocket || (from && from != _udsocket.get())) return;
-        if (len > static_cast<std::size_t>(MSGSIZE::MAX_RECV_BUF_SIZE - _bufRecv_len)) {
-            Debuger::LogError("tcp -> receive buffer full: " + std::to_string(_bufRecv_len) + " bytes buffered, " +
-                              std::to_string(len) + " more arrived; dropping the connection");
-            broken = true;
-        } else {
-            std::copy(msg, msg + len, _bufferRecv.begin() + _bufRecv_len);
-            _bufRecv_len += static_cast<int>(len);
+        // A receive may bring more than the buffer holds: take what fits, cut
+        // frames, go on. A full buffer that holds no whole frame never will.
+        std::size_t done = 0;
+        while (done < len && !broken) {
+            const std::size_t room = static_cast<std::size_t>(MSGSIZE::MAX_RECV_BUF_SIZE - _bufRecv_len);
+            const std::size_t take = std::min(room, len - done);
+            std::copy(msg + done, msg + done + take, _bufferRecv.begin() + _bufRecv_len);
+            _bufRecv_len += static_cast<int>(take);
+            done += take;
             broken = !ParseMessage(messages);
+            if (!broken && _bufRecv_len == MSGSIZE::MAX_RECV_BUF_SIZE) {
+                Debuger::LogError("tcp -> receive buffer full: a frame longer than " +
+                                  std::to_string(MSGSIZE::MAX_RECV_BUF_SIZE) + " bytes; dropping the connection");
+                broken = true;
+            }
         }
     }
     Deliver(messages);

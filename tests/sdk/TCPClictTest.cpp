@@ -63,6 +63,21 @@ TEST_F(TCPClictTest, TwoFramesInOneWriteArriveInOrder) {
     EXPECT_EQ(client->BufferedRecv(), 0);
 }
 
+TEST_F(TCPClictTest, ABurstLongerThanTheBufferIsCutAsItArrives) {
+    Connect();
+    Bytes burst;
+    for (int i = 0; i < 1500; ++i) {
+        const Bytes frame = test::ServerFrame(i, Bytes(64, static_cast<std::uint8_t>(i)));
+        burst.insert(burst.end(), frame.begin(), frame.end());
+    }
+    ASSERT_GT(burst.size(), static_cast<std::size_t>(MSGSIZE::MAX_RECV_BUF_SIZE));
+    client->OnRecvMessage(burst.data(), burst.size());  // as one receive chunk would bring it
+    ASSERT_EQ(MessageCount(), 1500u);
+    EXPECT_EQ(messages[1499].msgHead.mCmd, 1499);
+    EXPECT_EQ(drops, 0);
+    EXPECT_EQ(client->BufferedRecv(), 0);
+}
+
 TEST_F(TCPClictTest, OneFrameSplitOverThreeWritesArrivesOnce) {
     Connect();
     const Bytes frame = test::ServerFrame(7, Bytes(40, 0x5A));
