@@ -6,6 +6,7 @@
 #include "engine/Canvas.h"
 #include "engine/Collider2D.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/EventSystem.h"
 #include "engine/Renderer.h"
 #include "engine/SpriteMask.h"
 #include "engine/Text.h"
@@ -30,6 +31,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Text>("Text");
     ComponentRegistry::Register<TrailRenderer>("TrailRenderer");
     AudioClip::RegisterResourceLoaders();
+    EventSystem::Install();
 }
 
 }  // namespace engine
