@@ -31,6 +31,7 @@
 #include "ui/DOLocalMoveTween.h"
 #include "ui/EventTriggerListener.h"
 #include "ui/TestGraphicRaycaster.h"
+#include "ui/UiLua.h"
 
 namespace game {
 
@@ -57,6 +58,7 @@ void RegisterPlayerTypes() {
     LuaManager::AddRegistration(&RegisterBoardLua);
     LuaManager::AddRegistration(&RegisterSdkLua);
     LuaManager::AddRegistration(&RegisterPlayLua);
+    LuaManager::AddRegistration(&RegisterUiLua);
     InstallSdkServices();
     App::Register();
     UpdateScreen::Register();

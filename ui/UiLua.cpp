@@ -1,0 +1,12 @@
+#include "ui/UiLua.h"
+
+#include "engine/lua/UiToolkitLua.h"
+
+namespace game {
+
+void RegisterUiLua(engine::lua::LuaState& lua) {
+    engine::lua::RegisterUiToolkitLua(lua);
+    RegisterBTweenLua(lua);
+}
+
+}  // namespace game
