@@ -7,6 +7,9 @@ namespace game {
 void RegisterUiLua(engine::lua::LuaState& lua) {
     engine::lua::RegisterUiToolkitLua(lua);
     RegisterBTweenLua(lua);
+    RegisterLButtonLua(lua);
+    RegisterEventTriggerListenerLua(lua);
+    RegisterInputSubmitLua(lua);
 }
 
 }  // namespace game

@@ -12,5 +12,8 @@ void RegisterUiLua(engine::lua::LuaState& lua);
 
 // The registrations it runs, one per class file (`Foo_lua.cpp`).
 void RegisterBTweenLua(engine::lua::LuaState& lua);
+void RegisterLButtonLua(engine::lua::LuaState& lua);
+void RegisterEventTriggerListenerLua(engine::lua::LuaState& lua);
+void RegisterInputSubmitLua(engine::lua::LuaState& lua);
 
 }  // namespace game
