@@ -31,6 +31,7 @@
 #include "ui/DOLocalMoveTween.h"
 #include "ui/EventTriggerListener.h"
 #include "ui/TestGraphicRaycaster.h"
+#include "ui/UiComponents.h"
 #include "ui/UiLua.h"
 
 namespace game {
@@ -51,6 +52,7 @@ void RegisterPlayerTypes() {
     LuaFramework::SpritAtlasManager::Register();
     DOLocalMoveTween::Register();
     TestGraphicRaycaster::Register();
+    RegisterUiComponents();
     RegisterMatchComponents();
     CompleteAniEvent::Register();
     RegisterToolComponents();

@@ -10,6 +10,7 @@ void RegisterUiLua(engine::lua::LuaState& lua) {
     RegisterLButtonLua(lua);
     RegisterEventTriggerListenerLua(lua);
     RegisterInputSubmitLua(lua);
+    RegisterDOLocalMoveTweenLua(lua);
 }
 
 }  // namespace game

@@ -15,5 +15,6 @@ void RegisterBTweenLua(engine::lua::LuaState& lua);
 void RegisterLButtonLua(engine::lua::LuaState& lua);
 void RegisterEventTriggerListenerLua(engine::lua::LuaState& lua);
 void RegisterInputSubmitLua(engine::lua::LuaState& lua);
+void RegisterDOLocalMoveTweenLua(engine::lua::LuaState& lua);
 
 }  // namespace game
