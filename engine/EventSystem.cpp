@@ -172,7 +172,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPoint) {
         int depth = 0;
         for (Graphic* graphic : canvas->gameObject()->GetComponentsInChildren<Graphic>()) {
             ++depth;
-            if (!graphic->raycastTarget) continue;
+            if (!graphic->raycastTarget || !graphic->enabled()) continue;
             GameObject* go = graphic->gameObject();
             glm::vec2 corners[4];
             GetScreenCorners(*go, corners);

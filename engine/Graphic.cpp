@@ -7,6 +7,6 @@ namespace engine {
 
 RectTransform* Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
 
-bool Graphic::IsActive() const { return gameObject() && gameObject()->activeInHierarchy(); }
+bool Graphic::IsActive() const { return isActiveAndEnabled(); }
 
 }  // namespace engine

@@ -4,7 +4,16 @@
 #include "ui/AddSceneObjectTween.h"
 #include "ui/AddTaskAnim.h"
 #include "ui/CanvasGroupTween.h"
+#include "ui/EffectUIDepthAnchor.h"
+#include "ui/EventPermeate.h"
 #include "ui/InitSpriteRender.h"
+#include "ui/LabUIMask.h"
+#include "ui/MyBingAtlas.h"
+#include "ui/MyUIMask.h"
+#include "ui/ResetParticleRange.h"
+#include "ui/SingleTipsGuide.h"
+#include "ui/TipsGuide.h"
+#include "ui/UIGray.h"
 
 namespace game {
 
@@ -13,6 +22,15 @@ void RegisterUiComponents() {
     AddTaskAnim::Register();
     InitSpriteRender::Register();
     engine::ComponentRegistry::Register<AddSceneObjectTween>("AddSceneObjectTween");
+    engine::ComponentRegistry::Register<MyUIMask>("MyUIMask");
+    engine::ComponentRegistry::Register<LabUIMask>("LabUIMask");
+    engine::ComponentRegistry::Register<ResetParticleRange>("ResetParticleRange");
+    engine::ComponentRegistry::Register<EffectUIDepthAnchor>("EffectUIDepthAnchor");
+    engine::ComponentRegistry::Register<SingleTipsGuide>("SingleTipsGuide");
+    engine::ComponentRegistry::Register<TipsGuide>("TipsGuide");
+    engine::ComponentRegistry::Register<EventPermeate>("EventPermeate");
+    engine::ComponentRegistry::Register<UIGray>("UIGray");
+    engine::ComponentRegistry::Register<MyBingAtlas>("MyBingAtlas");
 }
 
 }  // namespace game

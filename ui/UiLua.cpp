@@ -11,6 +11,7 @@ void RegisterUiLua(engine::lua::LuaState& lua) {
     RegisterEventTriggerListenerLua(lua);
     RegisterInputSubmitLua(lua);
     RegisterDOLocalMoveTweenLua(lua);
+    RegisterMyUIMaskLua(lua);
 }
 
 }  // namespace game

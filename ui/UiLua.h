@@ -16,5 +16,6 @@ void RegisterLButtonLua(engine::lua::LuaState& lua);
 void RegisterEventTriggerListenerLua(engine::lua::LuaState& lua);
 void RegisterInputSubmitLua(engine::lua::LuaState& lua);
 void RegisterDOLocalMoveTweenLua(engine::lua::LuaState& lua);
+void RegisterMyUIMaskLua(engine::lua::LuaState& lua);
 
 }  // namespace game

@@ -17,7 +17,7 @@ namespace engine::lua {
 
 void RegisterUiToolkitLua(LuaState& lua) {
     lua.Class<Graphic>("Graphic")
-        .Base<Component>()
+        .Base<Behaviour>()
         .Field("color", &Graphic::color)
         .Field("raycastTarget", &Graphic::raycastTarget);
     lua.Class<Image>("Image").Base<Graphic>().Field("fillAmount", &Image::fillAmount).Method("SetNativeSize", &Image::SetNativeSize);
