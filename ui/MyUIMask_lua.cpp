@@ -123,10 +123,10 @@ void RegisterMyUIMaskLua(engine::lua::LuaState& lua) {
                 [](Component* c, bool inHierarchy) { return UICommonTool::IsActive(ObjectOf(c), inHierarchy); });
     // By the name scripts know a class by, as GameObject:GetComponent does.
     lua.DoString(R"(
-        UICommonTool.GetComponent = function(component, typeName)
+        rawset(UICommonTool, "GetComponent", function(component, typeName)
             if IsNull(component) then return nil end
             return component.gameObject:GetComponent(typeName)
-        end)",
+        end))",
                  "=UICommonTool");
 }
 

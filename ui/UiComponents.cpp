@@ -3,6 +3,16 @@
 #include "engine/ComponentRegistry.h"
 #include "ui/AddSceneObjectTween.h"
 #include "ui/AddTaskAnim.h"
+#include "ui/ButtonCD.h"
+#include "ui/EventTriggerListener.h"
+#include "ui/InputDrag.h"
+#include "ui/InputSubmit.h"
+#include "ui/ItemOnDrag.h"
+#include "ui/LButton.h"
+#include "ui/LButtonEffect.h"
+#include "ui/NewItemOnDrag.h"
+#include "ui/PressGapEvent.h"
+#include "ui/UIEventTrigger.h"
 #include "ui/CanvasGroupTween.h"
 #include "ui/EffectUIDepthAnchor.h"
 #include "ui/EventPermeate.h"
@@ -22,6 +32,16 @@ void RegisterUiComponents() {
     AddTaskAnim::Register();
     InitSpriteRender::Register();
     engine::ComponentRegistry::Register<AddSceneObjectTween>("AddSceneObjectTween");
+    engine::ComponentRegistry::Register<LButton>("LButton");
+    engine::ComponentRegistry::Register<LButtonEffect>("LButtonEffect");
+    engine::ComponentRegistry::Register<EventTriggerListener>("EventTriggerListener");
+    engine::ComponentRegistry::Register<InputSubmit>("InputSubmit");
+    engine::ComponentRegistry::Register<InputDrag>("InputDrag");
+    engine::ComponentRegistry::Register<ItemOnDrag>("ItemOnDrag");
+    engine::ComponentRegistry::Register<NewItemOnDrag>("NewItemOnDrag");
+    engine::ComponentRegistry::Register<ButtonCD>("ButtonCD");
+    engine::ComponentRegistry::Register<UIEventTrigger>("UIEventTrigger");
+    engine::ComponentRegistry::Register<PressGapEvent>("PressGapEvent");
     engine::ComponentRegistry::Register<MyUIMask>("MyUIMask");
     engine::ComponentRegistry::Register<LabUIMask>("LabUIMask");
     engine::ComponentRegistry::Register<ResetParticleRange>("ResetParticleRange");

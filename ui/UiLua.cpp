@@ -12,6 +12,7 @@ void RegisterUiLua(engine::lua::LuaState& lua) {
     RegisterInputSubmitLua(lua);
     RegisterDOLocalMoveTweenLua(lua);
     RegisterMyUIMaskLua(lua);
+    RegisterLUtilsLua(lua);
 }
 
 }  // namespace game

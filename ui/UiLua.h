@@ -17,5 +17,6 @@ void RegisterEventTriggerListenerLua(engine::lua::LuaState& lua);
 void RegisterInputSubmitLua(engine::lua::LuaState& lua);
 void RegisterDOLocalMoveTweenLua(engine::lua::LuaState& lua);
 void RegisterMyUIMaskLua(engine::lua::LuaState& lua);
+void RegisterLUtilsLua(engine::lua::LuaState& lua);
 
 }  // namespace game

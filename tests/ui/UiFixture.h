@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         RegisterPlayerApi(lua);
+        EXPECT_FALSE(log.Contains("Lua error")) << "the registration itself failed";
     }
     /// Runs a chunk; the test fails when it raises.
     void Run(const char* script) {
