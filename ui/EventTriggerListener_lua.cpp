@@ -3,6 +3,7 @@
 #include "ui/PressGapEvent.h"
 #include "ui/UIEventTrigger.h"
 #include "ui/UiLua.h"
+#include "ui/UiLua_private.h"
 
 namespace game {
 
@@ -11,12 +12,8 @@ namespace {
 using engine::PointerEventData;
 using Listener = EventTriggerListener;
 
-// Lua may call an entry point without event data.
 template <void (Listener::*Method)(PointerEventData&)>
-void Entry(Listener& listener, PointerEventData* data) {
-    PointerEventData none;
-    (listener.*Method)(data ? *data : none);
-}
+constexpr auto Entry = &EventEntry<Listener, Method>;
 
 }  // namespace
 
@@ -40,15 +37,15 @@ void RegisterEventTriggerListenerLua(engine::lua::LuaState& lua) {
         .Static("DelClick", [](engine::Component* c) { Listener::DelClick(c); })
         .Method("DelClick", [](Listener& l) { l.DelClick(); })
         .Method("DoCallback", &Listener::DoCallback)
-        .Method("OnPointerClick", &Entry<&Listener::OnPointerClick>)
-        .Method("OnPointerDown", &Entry<&Listener::OnPointerDown>)
-        .Method("OnPointerUp", &Entry<&Listener::OnPointerUp>)
-        .Method("OnPointerEnter", &Entry<&Listener::OnPointerEnter>)
-        .Method("OnPointerExit", &Entry<&Listener::OnPointerExit>)
-        .Method("OnBeginDrag", &Entry<&Listener::OnBeginDrag>)
-        .Method("OnEndDrag", &Entry<&Listener::OnEndDrag>)
-        .Method("OnSelect", &Entry<&Listener::OnSelect>)
-        .Method("OnUpdateSelected", &Entry<&Listener::OnUpdateSelected>);
+        .Method("OnPointerClick", Entry<&Listener::OnPointerClick>)
+        .Method("OnPointerDown", Entry<&Listener::OnPointerDown>)
+        .Method("OnPointerUp", Entry<&Listener::OnPointerUp>)
+        .Method("OnPointerEnter", Entry<&Listener::OnPointerEnter>)
+        .Method("OnPointerExit", Entry<&Listener::OnPointerExit>)
+        .Method("OnBeginDrag", Entry<&Listener::OnBeginDrag>)
+        .Method("OnEndDrag", Entry<&Listener::OnEndDrag>)
+        .Method("OnSelect", Entry<&Listener::OnSelect>)
+        .Method("OnUpdateSelected", Entry<&Listener::OnUpdateSelected>);
 
     lua.Class<UIEventTrigger>("UIEventTrigger")
         .Base<engine::Behaviour>()

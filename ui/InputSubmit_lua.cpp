@@ -6,6 +6,7 @@
 #include "ui/InputSubmit.h"
 #include "ui/ToggleExtend.h"
 #include "ui/UiLua.h"
+#include "ui/UiLua_private.h"
 
 namespace game {
 
@@ -16,10 +17,7 @@ void RegisterInputSubmitLua(engine::lua::LuaState& lua) {
         .Method("InitEndEditEvent", &InputSubmit::InitEndEditEvent)
         .Method("AddValidateEvent", &InputSubmit::AddValidateEvent)
         .Method("AddValidateCharNumEvent", &InputSubmit::AddValidateCharNumEvent)
-        .Method("OnSubmit", [](InputSubmit& field, engine::PointerEventData* d) {
-            engine::PointerEventData none;
-            field.OnSubmit(d ? *d : none);
-        });
+        .Method("OnSubmit", &EventEntry<InputSubmit, &InputSubmit::OnSubmit>);
     lua.Class<engine::Toggle>("Toggle").Method("OnValueChanged", [](engine::Toggle* t, engine::Delegate<void(bool)> fn) {
         ToggleExtend::OnValueChanged(t, fn);
     });

@@ -3,6 +3,7 @@
 #include "ui/LButtonEffect.h"
 #include "ui/LButtonExtend.h"
 #include "ui/UiLua.h"
+#include "ui/UiLua_private.h"
 
 namespace game {
 
@@ -28,14 +29,8 @@ void RegisterLButtonLua(engine::lua::LuaState& lua) {
         .Field("texture", &LButtonEffect::texture)
         .Field("defaultScale", &LButtonEffect::defaultScale)
         .Method("SetDefaultScale", &LButtonEffect::SetDefaultScale)
-        .Method("OnPointerDown", [](LButtonEffect& e, engine::PointerEventData* d) {
-            engine::PointerEventData none;
-            e.OnPointerDown(d ? *d : none);
-        })
-        .Method("OnPointerUp", [](LButtonEffect& e, engine::PointerEventData* d) {
-            engine::PointerEventData none;
-            e.OnPointerUp(d ? *d : none);
-        });
+        .Method("OnPointerDown", &EventEntry<LButtonEffect, &LButtonEffect::OnPointerDown>)
+        .Method("OnPointerUp", &EventEntry<LButtonEffect, &LButtonEffect::OnPointerUp>);
 
     lua.Class<LButton>("LButton")
         .Base<engine::Behaviour>()
@@ -45,14 +40,8 @@ void RegisterLButtonLua(engine::lua::LuaState& lua) {
         .Field("onClick", &LButton::onClick)
         .Field("onDown", &LButton::onDown)
         .Property("rectTransform", &LButton::rectTransform)
-        .Method("OnPointerClick", [](LButton& b, engine::PointerEventData* d) {
-            engine::PointerEventData none;
-            b.OnPointerClick(d ? *d : none);
-        })
-        .Method("OnPointerDown", [](LButton& b, engine::PointerEventData* d) {
-            engine::PointerEventData none;
-            b.OnPointerDown(d ? *d : none);
-        });
+        .Method("OnPointerClick", &EventEntry<LButton, &LButton::OnPointerClick>)
+        .Method("OnPointerDown", &EventEntry<LButton, &LButton::OnPointerDown>);
 
     lua.Class<Component>("Component")
         .Method("OnClick", [](Component* c, const LuaRef& fn) { return LButtonExtend::OnClick(c, kNoParam, fn, {}, false); })

@@ -23,6 +23,9 @@ public:
     /// Writes the stored rectangle (computed first when never computed)
     /// below `child`; nothing for no child.
     void AddChildEff(const engine::Component* child);
+
+private:
+    void StoreRect();
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "ui/UIGray.h"
 #include "ui/UIUtil.h"
 #include "ui/UiLua.h"
+#include "ui/UiLua_private.h"
 
 namespace game {
 
@@ -66,18 +67,9 @@ void RegisterMyUIMaskLua(engine::lua::LuaState& lua) {
         .Base<engine::Behaviour>()
         .Field("target", &EventPermeate::target)
         .Field("target1", &EventPermeate::target1)
-        .Method("OnPointerDown", [](EventPermeate& p, engine::PointerEventData* d) {
-            engine::PointerEventData none;
-            p.OnPointerDown(d ? *d : none);
-        })
-        .Method("OnPointerUp", [](EventPermeate& p, engine::PointerEventData* d) {
-            engine::PointerEventData none;
-            p.OnPointerUp(d ? *d : none);
-        })
-        .Method("OnPointerClick", [](EventPermeate& p, engine::PointerEventData* d) {
-            engine::PointerEventData none;
-            p.OnPointerClick(d ? *d : none);
-        });
+        .Method("OnPointerDown", &EventEntry<EventPermeate, &EventPermeate::OnPointerDown>)
+        .Method("OnPointerUp", &EventEntry<EventPermeate, &EventPermeate::OnPointerUp>)
+        .Method("OnPointerClick", &EventEntry<EventPermeate, &EventPermeate::OnPointerClick>);
     lua.Class<UIGray>("UIGray")
         .Base<engine::Behaviour>()
         .Field("OnlySelf", &UIGray::OnlySelf)

@@ -4,17 +4,9 @@
 #include <utility>
 
 #include "engine/Time.h"
+#include "ui/BTween_private.h"
 
 namespace game {
-namespace {
-
-// Drops the waiting requests that a new one with `delay` replaces.
-template <class P>
-void DropLater(std::vector<P>& queue, float delay) {
-    std::erase_if(queue, [delay](const P& p) { return !(p.delay < delay); });
-}
-
-}  // namespace
 
 glm::vec3 ParabolaUpdate::Position() const {
     return worldSpace ? transform()->position() : transform()->localPosition();
@@ -30,7 +22,7 @@ void ParabolaUpdate::SetPosition(const glm::vec3& p) {
 
 void ParabolaUpdate::Go(float delay, const glm::vec3& to, float height, float speed, bool world, float bounce,
                         Action collision, TweenEvent collisionWithParam, Action end, TweenEvent endWithParam) {
-    DropLater(paramsQueue, delay);
+    DropNotEarlier(paramsQueue, delay);
     const glm::vec3 p = world ? transform()->position() : transform()->localPosition();
     Params request;
     request.delay = delay;
@@ -86,13 +78,7 @@ bool ParabolaUpdate::IsDowning() {
 
 void ParabolaUpdate::Update() {
     const float dt = engine::Time::deltaTime();
-    // Requests started while aging are removed afterwards; starting one never
-    // adds to the queue.
-    for (Params& request : paramsQueue) {
-        request.delay -= dt;
-        if (request.delay <= 0.0f) ParabolaGo(request);
-    }
-    std::erase_if(paramsQueue, [](const Params& p) { return p.delay <= 0.0f; });
+    AgeQueue(paramsQueue, dt, [this](const Params& request) { ParabolaGo(request); });
     if (!delayFinished) return;
 
     t = std::min(t + delta * dt, 1.0f);

@@ -5,6 +5,7 @@
 
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "ui/BTween_private.h"
 
 namespace game {
 
@@ -12,7 +13,7 @@ void SwingUpdate::Awake() { defaultAngle = transform()->localEulerAngles(); }
 
 void SwingUpdate::Swing(float delay, float angle, float phaseSpeed, float time, bool damping, Action end,
                         TweenEvent endWithParam) {
-    std::erase_if(paramsQueue, [delay](const Params& p) { return !(p.delay < delay); });
+    DropNotEarlier(paramsQueue, delay);
     Params request{delay, angle, phaseSpeed, time, damping, std::move(end), std::move(endWithParam)};
     if (delay > 0.0f) {
         paramsQueue.push_back(std::move(request));
@@ -38,11 +39,7 @@ void SwingUpdate::SwingGo(const Params& request) {
 
 void SwingUpdate::Update() {
     const float dt = engine::Time::deltaTime();
-    for (Params& request : paramsQueue) {
-        request.delay -= dt;
-        if (request.delay <= 0.0f) SwingGo(request);
-    }
-    std::erase_if(paramsQueue, [](const Params& p) { return p.delay <= 0.0f; });
+    AgeQueue(paramsQueue, dt, [this](const Params& request) { SwingGo(request); });
     if (!delayFinished || swingTime <= 0.0f) return;
 
     swingTime -= dt;
