@@ -20,6 +20,9 @@ struct PointerState {
     PointerEventData data;
     Ref<GameObject> hovered;
     Ref<GameObject> selected;
+    /// The front hit of the last raycast, and whether one was made.
+    Ref<GameObject> top;
+    bool raycasted = false;
     bool installed = false;
 };
 
@@ -128,8 +131,15 @@ void Process() {
     const glm::vec2 pos(Input::mousePosition());
     d.delta = pos - d.position;
     d.position = pos;
-    const std::vector<RaycastResult> hits = EventSystem::RaycastAll(pos);
-    GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.Get();
+    // A still pointer with no button activity keeps its last hit: the walk
+    // over every canvas is left out of idle frames.
+    const bool buttonActive = Input::GetMouseButton(0) || Input::GetMouseButtonUp(0);
+    if (!s.raycasted || d.delta != glm::vec2(0.0f) || buttonActive) {
+        const std::vector<RaycastResult> hits = EventSystem::RaycastAll(pos);
+        s.top = hits.empty() ? nullptr : hits.front().gameObject.Get();
+        s.raycasted = true;
+    }
+    GameObject* top = s.top.Get();
     d.pointerCurrentRaycast = top;
     SetHover(s, top);
     if (Input::GetMouseButtonDown(0)) {
@@ -152,10 +162,8 @@ void EventSystem::GetScreenCorners(const GameObject& element, glm::vec2 corners[
     } else {
         for (glm::vec3& w : world) w = element.transform()->position();
     }
-    const Canvas* canvas = element.transform()->gameObject()->GetComponent<Canvas>();
-    if (!canvas) {
-        for (const GameObject* at = &element; at && !canvas; at = ParentOf(at)) canvas = at->GetComponent<Canvas>();
-    }
+    const Canvas* canvas = nullptr;
+    for (const GameObject* at = &element; at && !canvas; at = ParentOf(at)) canvas = at->GetComponent<Canvas>();
     const Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
     const Camera* camera = root && root->renderMode != RenderMode::ScreenSpaceOverlay ? root->worldCamera.Get() : nullptr;
     for (int i = 0; i < 4; ++i) {
@@ -207,6 +215,8 @@ void EventSystem::Reset() {
     s.data = PointerEventData{};
     s.hovered = Ref<GameObject>();
     s.selected = Ref<GameObject>();
+    s.top = Ref<GameObject>();
+    s.raycasted = false;
 }
 
 }  // namespace engine

@@ -152,6 +152,14 @@ TEST_F(BTweenTest, StopParabolaLeavesTheObjectWhereItIsWithoutCallbacks) {
     EXPECT_EQ(go->transform()->localPosition(), at);
     EXPECT_EQ(calls, 0);
     BTween::StopParabola(nullptr);
+
+    // Stopped from its own landing callback: nothing after it runs.
+    int ends = 0;
+    BTween::Parabola(0.0f, go, {1, 0, 0}, 1, 10, false, 0.3f, [go] { BTween::StopParabola(go); }, {},
+                     [&] { ++ends; }, {});
+    Frames(20);
+    EXPECT_EQ(go->GetComponent<game::ParabolaUpdate>(), nullptr);
+    EXPECT_EQ(ends, 0);
 }
 
 TEST_F(BTweenTest, SwingsStayWithinTheirAmplitudeAndRestoreTheRestAngles) {
