@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Texture2D.h"
 #include "engine/Transform.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/LButton.h"
@@ -83,6 +84,18 @@ TEST_F(LButtonTest, PressFeedbackShrinksTintsAndRestores) {
     PointerUp(kAt);
     EXPECT_EQ(button->transform()->localScale(), glm::vec3(2.0f));
     EXPECT_EQ(image->color, glm::vec4(1.0f, 0.5f, 0.5f, 1.0f));
+
+    // A picture swap shows the pressed texture as a whole-texture sprite.
+    engine::Texture2D pressed(8, 4);
+    effect->color = false;
+    effect->texture = true;
+    effect->changeTexture = &pressed;
+    const engine::Sprite* resting = image->sprite.Get();
+    PointerDown(kAt);
+    ASSERT_NE(image->sprite.Get(), nullptr);
+    EXPECT_EQ(image->sprite->rect.width, 8.0f);
+    PointerUp(kAt);
+    EXPECT_EQ(image->sprite.Get(), resting);
 
     // A release whose resting scale was never recorded keeps the scale it has
     // rather than shrinking to nothing.
