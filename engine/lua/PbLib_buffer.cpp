@@ -1,5 +1,5 @@
 // pb.buffer: a byte buffer that values are packed into by a format string:
-//   v varint, d fixed32, q fixed64, s length-prefixed bytes, c raw bytes,
+//   v varint, d fixed32, q fixed64, s (or t) length-prefixed bytes, c raw bytes,
 //   b bool, f float, F double, i int32, j sint32, u uint32, x fixed32,
 //   y sfixed32, I int64, J sint64, U uint64, X fixed64, Y sfixed64,
 //   ( ... ) the values between as one length-prefixed value,
@@ -202,6 +202,7 @@ void PackFormat(lua_State* L, const char* fmt, int arg, std::string& out) {
             case 'f': PutFixed32(out, FloatBits(static_cast<float>(NumberArg(L, arg++, *c)))); break;
             case 'F': PutFixed64(out, DoubleBits(NumberArg(L, arg++, *c))); break;
             case 's':
+            case 't':
                 StringArg(L, arg++, data, size);
                 PutVarint(out, size);
                 out.append(data, size);

@@ -251,8 +251,9 @@ void ApplyDefaults(Decoder& d, const gp::Descriptor* type, int table, int depth)
             continue;
         }
         if (field->type() == FD::TYPE_MESSAGE || field->type() == FD::TYPE_GROUP) {
+            // A type holding itself would default without end.
             if (!d.options.decodeDefaultMessage || field->real_containing_oneof() || depth + 1 > kMaxDepth ||
-                !d.pool.Known(field->message_type())) {
+                field->message_type() == type || !d.pool.Known(field->message_type())) {
                 continue;
             }
             lua_pushlstring(L, field->name().data(), field->name().size());

@@ -71,7 +71,7 @@ bool IsDefault(Encoder& e, int index, const FD* field) {
     lua_State* L = e.L;
     switch (field->type()) {
         case FD::TYPE_STRING:
-        case FD::TYPE_BYTES: return lua_objlen(L, index) == 0;
+        case FD::TYPE_BYTES: return lua_type(L, index) == LUA_TSTRING && lua_objlen(L, index) == 0;
         case FD::TYPE_MESSAGE:
         case FD::TYPE_GROUP: return false;
         case FD::TYPE_DOUBLE:

@@ -119,6 +119,28 @@ void DropMeaninglessPacked(gp::FileDescriptorProto& file) {
     for (auto& f : *file.mutable_extension()) DropMeaninglessPacked(f);
 }
 
+// Takes a field out of a message, and its oneof when that is left empty.
+bool EraseField(gp::DescriptorProto& message, std::string_view name) {
+    auto* fields = message.mutable_field();
+    for (int i = 0; i < fields->size(); ++i) {
+        if (fields->Get(i).name() != name) continue;
+        bool inOneof = fields->Get(i).has_oneof_index();
+        int oneof = fields->Get(i).oneof_index();
+        fields->erase(fields->begin() + i);
+        if (!inOneof) return true;
+        for (const auto& f : *fields) {
+            if (f.has_oneof_index() && f.oneof_index() == oneof) return true;
+        }
+        auto* oneofs = message.mutable_oneof_decl();
+        if (oneof >= 0 && oneof < oneofs->size()) oneofs->erase(oneofs->begin() + oneof);
+        for (auto& f : *fields) {
+            if (f.has_oneof_index() && f.oneof_index() > oneof) f.set_oneof_index(f.oneof_index() - 1);
+        }
+        return true;
+    }
+    return false;
+}
+
 class Collector : public gp::DescriptorPool::ErrorCollector {
 public:
     void AddError(const std::string& filename, const std::string& element, const gp::Message*, ErrorLocation,
@@ -228,14 +250,7 @@ void Schema::ClearField(std::string_view type, std::string_view field) {
         for (auto& m : *f.mutable_message_type()) {
             gp::DescriptorProto* message = FindType(m, f.package(), full);
             if (!message) continue;
-            auto* fields = message->mutable_field();
-            for (int i = 0; i < fields->size(); ++i) {
-                if (fields->Get(i).name() == field) {
-                    fields->erase(fields->begin() + i);
-                    found = true;
-                    break;
-                }
-            }
+            found = EraseField(*message, field) || found;
         }
         // An extension of the type goes the same way.
         auto* extensions = f.mutable_extension();

@@ -15,13 +15,14 @@ constexpr size_t kMaxLevels = 256;
 Slice* CheckSlice(lua_State* L, int index) { return static_cast<Slice*>(luaL_checkudata(L, index, kSliceType)); }
 
 // Points `s` at the bytes of the value at `owner` (a string, buffer or slice),
-// range [i, j] of arguments iArg, iArg + 1; the userdata at `self` keeps them.
-void Bind(lua_State* L, Slice* s, int self, int owner, int iArg) {
+// range [i, j] of arguments iArg, iArg + 1 (when below `args`); the userdata
+// at `self` keeps them.
+void Bind(lua_State* L, Slice* s, int self, int owner, int iArg, int args) {
     s->views.clear();
     s->data = nullptr;
     s->size = 0;
     lua_newtable(L);
-    if (!lua_isnoneornil(L, owner)) {
+    if (owner > 0 && !lua_isnoneornil(L, owner)) {
         Bytes bytes;
         if (!ToBytes(L, owner, bytes)) luaL_typerror(L, owner, "string/buffer/slice");
         if (lua_type(L, owner) == LUA_TSTRING) {
@@ -31,36 +32,37 @@ void Bind(lua_State* L, Slice* s, int self, int owner, int iArg) {
         }
         s->data = lua_tolstring(L, -1, &s->size);
         lua_rawseti(L, -2, 1);
-        size_t from = 0, to = 0;
-        SubRange(L, iArg, s->size, from, to);
+        size_t from = 0, to = s->size;
+        if (iArg <= args) SubRange(L, iArg, s->size, from, to);
         s->views.push_back({from, from, to});
     }
     lua_setfenv(L, self);
 }
 
-int NewSlice(lua_State* L, int owner) {
+// A new slice over the value at `owner`, ranged by the arguments after it up to `args`.
+int NewSlice(lua_State* L, int owner, int args) {
     auto* s = new (lua_newuserdata(L, sizeof(Slice))) Slice();
     luaL_getmetatable(L, kSliceType);
     lua_setmetatable(L, -2);
-    Bind(L, s, lua_gettop(L), owner, owner + 1);
+    Bind(L, s, lua_gettop(L), owner, owner + 1, args);
     return 1;
 }
 
 int New(lua_State* L) {
     StackCheck check(L, "pb.slice.new");
-    return check.Return(NewSlice(L, 1));
+    return check.Return(NewSlice(L, 1, lua_gettop(L)));
 }
 
 int Reset(lua_State* L) {
     StackCheck check(L, "pb.Slice:reset");
-    Bind(L, CheckSlice(L, 1), 1, 2, 3);
+    Bind(L, CheckSlice(L, 1), 1, 2, 3, lua_gettop(L));
     lua_pushvalue(L, 1);
     return check.Return(1);
 }
 
 int Delete(lua_State* L) {
     StackCheck check(L, "pb.Slice:delete");
-    Bind(L, CheckSlice(L, 1), 1, 0, 0);
+    Bind(L, CheckSlice(L, 1), 1, 0, 0, 0);
     return check.Return(0);
 }
 
@@ -211,7 +213,7 @@ int UnpackFormat(lua_State* L, Slice* s, const char* fmt, int arg) {
             }
             default: break;
         }
-        if (std::string_view("vdqscbfFijuxyIJUXY").find(*c) == std::string_view::npos) {
+        if (std::string_view("vdqstcbfFijuxyIJUXY").find(*c) == std::string_view::npos) {
             throw PbError(std::string("invalid formater: '") + *c + "'");
         }
         if (p == end) return results;
@@ -239,7 +241,8 @@ int UnpackFormat(lua_State* L, Slice* s, const char* fmt, int arg) {
             case 'Y':
                 if (!GetFixed64(p, end, u)) throw PbError("invalid fixed64" + At(v, s->data, p));
                 break;
-            case 's': {
+            case 's':
+            case 't': {
                 const char* at = p;
                 if (!GetVarint(p, end, u) || u > static_cast<std::uint64_t>(end - p)) {
                     throw PbError("invalid bytes" + At(v, s->data, at));
@@ -276,7 +279,7 @@ int UnpackFormat(lua_State* L, Slice* s, const char* fmt, int arg) {
             case 'b': lua_pushboolean(L, u != 0); break;
             case 'f': lua_pushnumber(L, static_cast<lua_Number>(BitsFloat(static_cast<std::uint32_t>(u)))); break;
             case 'F': lua_pushnumber(L, BitsDouble(u)); break;
-            default: break;  // 's' and 'c' pushed above
+            default: break;  // 's', 't' and 'c' pushed above
         }
         ++results;
         v.pos = static_cast<size_t>(p - s->data);
@@ -294,7 +297,7 @@ int Unpack(lua_State* L) {
         if (!ToBytes(L, 1, bytes)) {
             return luaL_error(L, "string/buffer/slice expected, got %s", luaL_typename(L, 1));
         }
-        NewSlice(L, 1);
+        NewSlice(L, 1, 1);
         lua_replace(L, 1);
         s = CheckSlice(L, 1);
     }
@@ -309,7 +312,7 @@ const luaL_Reg kMethods[] = {{"reset", Reset}, {"delete", Delete}, {"result", Re
 }  // namespace
 
 void PushSlice(lua_State* L, int owner, const char* data, size_t size) {
-    NewSlice(L, owner);
+    NewSlice(L, owner, owner);
     Slice* s = CheckSlice(L, -1);
     if (s->data && data >= s->data && size <= s->size && static_cast<size_t>(data - s->data) <= s->size - size) {
         auto from = static_cast<size_t>(data - s->data);

@@ -137,8 +137,8 @@ bool WrapNumber(lua_Number n, std::uint64_t& bits) {
     if (!std::isfinite(n)) return false;
     constexpr double kTwo64 = 18446744073709551616.0;
     double m = std::fmod(std::trunc(n), kTwo64);  // exact, |m| < 2^64
-    if (m < 0) m += kTwo64;
-    bits = m >= kTwo64 ? 0 : static_cast<std::uint64_t>(m);
+    // Negated in integers: m + 2^64 would round.
+    bits = m < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(-m) : static_cast<std::uint64_t>(m);
     return true;
 }
 
