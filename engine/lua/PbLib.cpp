@@ -649,15 +649,9 @@ int StateToString(lua_State* L) {
 
 int ToHexString(lua_State* L) {
     StackCheck check(L, "pb.tohex");
-    size_t size = 0;
-    const char* data = luaL_checklstring(L, 1, &size);
-    size_t from = 0, to = 0;
-    SubRange(L, 2, size, from, to);
-    return check.Return(Guarded(L, [L, data, from, to] {
-        std::string text = ToHex(data + from, to - from);
-        lua_pushlstring(L, text.data(), text.size());
-        return 1;
-    }));
+    Bytes bytes;
+    bytes.data = luaL_checklstring(L, 1, &bytes.size);
+    return check.Return(PushRange(L, bytes, 2, true));
 }
 
 int FromHex(lua_State* L) {

@@ -131,17 +131,7 @@ int Gc(lua_State* L) {
 int Range(lua_State* L, bool hex) {
     Bytes bytes;
     if (!ToBytes(L, 1, bytes)) luaL_typerror(L, 1, kBufferType);
-    size_t from = 0, to = 0;
-    SubRange(L, 2, bytes.size, from, to);
-    if (!hex) {
-        lua_pushlstring(L, bytes.data + from, to - from);
-        return 1;
-    }
-    return Guarded(L, [L, bytes, from, to] {
-        std::string text = ToHex(bytes.data + from, to - from);
-        lua_pushlstring(L, text.data(), text.size());
-        return 1;
-    });
+    return PushRange(L, bytes, 2, hex);
 }
 
 int ToHexMethod(lua_State* L) {

@@ -91,23 +91,9 @@ int Gc(lua_State* L) {
 // The current view's bytes, range [i, j] relative to it.
 int Range(lua_State* L, bool hex) {
     Slice* s = CheckSlice(L, 1);
-    const char* data = "";
-    size_t size = 0;
-    if (!s->views.empty()) {
-        data = s->data + s->views.back().pos;
-        size = Remaining(s);
-    }
-    size_t from = 0, to = 0;
-    SubRange(L, 2, size, from, to);
-    if (!hex) {
-        lua_pushlstring(L, data + from, to - from);
-        return 1;
-    }
-    return Guarded(L, [L, data, from, to] {
-        std::string text = ToHex(data + from, to - from);
-        lua_pushlstring(L, text.data(), text.size());
-        return 1;
-    });
+    Bytes bytes{"", 0};
+    if (!s->views.empty()) bytes = {s->data + s->views.back().pos, Remaining(s)};
+    return PushRange(L, bytes, 2, hex);
 }
 
 int Result(lua_State* L) {

@@ -282,4 +282,18 @@ void SubRange(lua_State* L, int iArg, size_t size, size_t& from, size_t& to) {
     to = static_cast<size_t>(j);
 }
 
+int PushRange(lua_State* L, Bytes bytes, int iArg, bool hex) {
+    size_t from = 0, to = 0;
+    SubRange(L, iArg, bytes.size, from, to);
+    if (!hex) {
+        lua_pushlstring(L, bytes.data + from, to - from);
+        return 1;
+    }
+    return Guarded(L, [L, bytes, from, to] {
+        std::string text = ToHex(bytes.data + from, to - from);
+        lua_pushlstring(L, text.data(), text.size());
+        return 1;
+    });
+}
+
 }  // namespace engine::lua::pb
