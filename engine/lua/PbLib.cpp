@@ -153,6 +153,14 @@ Bytes CheckBytes(lua_State* L, int index) {
     return bytes;
 }
 
+// A buffer to decode becomes a string first: a hook may change the buffer.
+void CopyBuffer(lua_State* L, int index) {
+    if (Buffer* b = TestBuffer(L, index)) {
+        lua_pushlstring(L, b->bytes.data(), b->bytes.size());
+        lua_replace(L, index);
+    }
+}
+
 // --- schema ------------------------------------------------------------------
 
 int Load(lua_State* L) {
@@ -219,6 +227,7 @@ int Encode(lua_State* L) {
 int Decode(lua_State* L) {
     StackCheck check(L, "pb.decode");
     const char* name = luaL_checkstring(L, 1);
+    CopyBuffer(L, 2);
     if (!lua_isnoneornil(L, 3)) luaL_checktype(L, 3, LUA_TTABLE);
     return check.Return(Guarded(L, [L, name] {
         std::shared_ptr<const Pool> pool = CurrentSchema(L).pool();
@@ -263,6 +272,7 @@ int Pack(lua_State* L) {
 int Unpack(lua_State* L) {
     StackCheck check(L, "pb.unpack");
     const char* name = luaL_checkstring(L, 1);
+    CopyBuffer(L, 2);
     return check.Return(Guarded(L, [L, name] {
         std::shared_ptr<const Pool> pool = CurrentSchema(L).pool();
         const gp::Descriptor* type = CheckMessage(*pool, name);

@@ -189,7 +189,7 @@ void PackFormat(lua_State* L, const char* fmt, int arg, std::string& out) {
             case 'X':
             case 'Y': PutFixed64(out, CheckInteger(L, arg++, TypeWhat(*c))); break;
             case 'b': PutVarint(out, lua_toboolean(L, arg++) ? 1 : 0); break;
-            case 'f': PutFixed32(out, FloatBits(static_cast<float>(NumberArg(L, arg++, *c)))); break;
+            case 'f': PutFixed32(out, FloatBits(ToFloat(NumberArg(L, arg++, *c)))); break;
             case 'F': PutFixed64(out, DoubleBits(NumberArg(L, arg++, *c))); break;
             case 's':
             case 't':

@@ -52,7 +52,7 @@ std::uint64_t ScalarBits(Encoder& e, int index, const FD* field) {
     lua_State* L = e.L;
     switch (field->type()) {
         case FD::TYPE_DOUBLE: return DoubleBits(NumberOf(L, index, field));
-        case FD::TYPE_FLOAT: return FloatBits(static_cast<float>(NumberOf(L, index, field)));
+        case FD::TYPE_FLOAT: return FloatBits(ToFloat(NumberOf(L, index, field)));
         case FD::TYPE_BOOL:
             if (lua_type(L, index) == LUA_TBOOLEAN) return lua_toboolean(L, index) ? 1 : 0;
             return CheckInteger(L, index, Quoted(field)) != 0 ? 1 : 0;

@@ -90,7 +90,7 @@ int Convert(lua_State* L, Conv conv) {
     if (conv == Conv::EncodeFloat || conv == Conv::EncodeDouble) {
         lua_Number n = luaL_checknumber(L, 1);
         if (conv == Conv::EncodeFloat) {
-            lua_pushnumber(L, FloatBits(static_cast<float>(n)));
+            lua_pushnumber(L, FloatBits(ToFloat(n)));
         } else {
             PushInteger(L, DoubleBits(n), false, mode);
         }

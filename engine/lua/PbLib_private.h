@@ -203,6 +203,8 @@ inline std::uint64_t Extend32(std::uint32_t v) {
 std::uint32_t FloatBits(float f);
 std::uint64_t DoubleBits(double d);
 float BitsFloat(std::uint32_t bits);
+/// A double as float without undefined behaviour (out of range: infinity).
+float ToFloat(double d);
 double BitsDouble(std::uint64_t bits);
 
 // --- integers as Lua values --------------------------------------------------

@@ -117,7 +117,7 @@ int Level(lua_State* L) {
     }
     lua_Number n = luaL_checknumber(L, 2);
     if (n < 0) n = count + n + 1;
-    if (n < 1 || n > count) {
+    if (!(n >= 1 && n <= count)) {
         lua_pushnil(L);
         return check.Return(1);
     }
@@ -192,7 +192,7 @@ int UnpackFormat(lua_State* L, Slice* s, const char* fmt, int arg) {
             case '+': {
                 lua_Number n = lua_tonumber(L, arg++);
                 lua_Number pos = *c == '*' ? n - 1 : static_cast<lua_Number>(v.pos - v.start) + n;
-                if (pos < 0) pos = 0;
+                if (!(pos >= 0)) pos = 0;  // NaN too
                 if (pos > static_cast<lua_Number>(v.end - v.start)) pos = static_cast<lua_Number>(v.end - v.start);
                 v.pos = v.start + static_cast<size_t>(pos);
                 continue;
@@ -239,7 +239,7 @@ int UnpackFormat(lua_State* L, Slice* s, const char* fmt, int arg) {
             }
             case 'c': {
                 lua_Number n = lua_tonumber(L, arg++);
-                if (n < 0 || n > static_cast<lua_Number>(end - p)) {
+                if (!(n >= 0 && n <= static_cast<lua_Number>(end - p))) {
                     throw PbError("invalid sub string at offset " + std::to_string(v.pos - v.start + 1));
                 }
                 lua_pushlstring(L, p, static_cast<size_t>(n));

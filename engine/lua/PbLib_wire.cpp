@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "engine/lua/PbLib_private.h"
 
@@ -124,6 +125,12 @@ float BitsFloat(std::uint32_t bits) {
     float f = 0;
     std::memcpy(&f, &bits, sizeof f);
     return f;
+}
+float ToFloat(double d) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (d > kMax) return std::numeric_limits<float>::infinity();
+    if (d < -kMax) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);  // NaN stays NaN
 }
 double BitsDouble(std::uint64_t bits) {
     double d = 0;
@@ -274,7 +281,7 @@ void SubRange(lua_State* L, int iArg, size_t size, size_t& from, size_t& to) {
     if (j < 0) j = n + j + 1;
     if (i < 1) i = 1;
     if (j > n) j = n;
-    if (i > j) {
+    if (!(i <= j)) {  // NaN too
         from = to = 0;
         return;
     }

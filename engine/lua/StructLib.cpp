@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/lua/LuaHeaders.h"
 
@@ -163,7 +164,12 @@ int Pack(lua_State* L) {
         } else if (option == 'x') {
             luaL_addchar(&b, '\0');
         } else if (option == 'f') {
-            float f = static_cast<float>(luaL_checknumber(L, arg++));
+            lua_Number n = luaL_checknumber(L, arg++);
+            constexpr lua_Number kMax = std::numeric_limits<float>::max();
+            // Out of float range is undefined as a conversion: infinity, as IEEE rounds it.
+            float f = n > kMax ? std::numeric_limits<float>::infinity()
+                      : n < -kMax ? -std::numeric_limits<float>::infinity()
+                                  : static_cast<float>(n);
             unsigned char bytes[sizeof(float)];
             std::memcpy(bytes, &f, sizeof(f));
             PutBytes(&b, bytes, sizeof(f), options.little);

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <google/protobuf/stubs/logging.h>
+
 #include "engine/lua/LuaHeaders.h"
 #include "engine/lua/LuaState.h"
 #include "tests/fuzz/FuzzQuiet_private.h"
@@ -17,8 +19,10 @@ constexpr const char* kCheck = R"(
     local pb = require "pb"
     local slice = require "pb.slice"
     return function(schema, wire)
-        pb.state(nil)
-        if not pb.load(schema) then return true end
+        if not pb.load(schema) then
+            pb.state(nil)
+            return true
+        end
         for name, _, kind in pb.types() do
             if kind ~= "enum" then
                 local ok, t = pcall(pb.decode, name, wire)
@@ -31,20 +35,24 @@ constexpr const char* kCheck = R"(
         pcall(slice.unpack, wire, "vdqsbfFijuxyIJUXY")
         local s = slice.new(wire)
         while #s > 0 and pcall(s.enter, s) do end
+        pb.state(nil)
         return true
     end
 )";
 
 engine::lua::LuaState& Vm() {
-    static engine::lua::LuaState* lua = [] {
-        auto* state = new engine::lua::LuaState();
-        state->OpenLibrary("pb");
-        lua_State* L = state->L();
+    // An object, not a pointer: closed at exit, so the leak check sees the Lua heap freed.
+    static engine::lua::LuaState lua;
+    static const bool ready = [] {
+        google::protobuf::SetLogHandler(nullptr);  // its notes on malformed sets would drown the output
+        lua.OpenLibrary("pb");
+        lua_State* L = lua.L();
         if (luaL_loadstring(L, kCheck) != 0 || lua_pcall(L, 0, 1, 0) != 0) __builtin_trap();
         lua_setglobal(L, "check");
-        return state;
+        return true;
     }();
-    return *lua;
+    (void)ready;
+    return lua;
 }
 
 }  // namespace
@@ -61,5 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lua_pushlstring(L, bytes + schemaSize, size - 2 - schemaSize);
     if (lua_pcall(L, 2, 1, 0) != 0 || !lua_toboolean(L, -1)) __builtin_trap();
     lua_pop(L, 1);
+    // Nothing of this input stays: the leak check cannot see into the Lua heap.
+    lua_gc(L, LUA_GCCOLLECT, 0);
     return 0;
 }

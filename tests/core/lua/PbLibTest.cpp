@@ -358,6 +358,11 @@ TEST_F(PbLibTest, BufferPacksWireValues) {
         fails("invalid formater: '!'", buffer.pack, "!")
         fails("encode bytes fail", function() buffer.new():pack("#", 10) end)
         fails("number expected for type 'float', got boolean", buffer.pack, "f", true)
+        -- out of range and NaN arguments stay defined
+        eq(buffer.tohex(buffer.pack("f", 1e300)), "00 00 80 7F")
+        eq(buffer("abc"):result(0 / 0), "")
+        fails("invalid sub string", slice.unpack, "abc", "c", 0 / 0)
+        eq(slice("abc"):level(0 / 0), nil)
     )lua");
 }
 
