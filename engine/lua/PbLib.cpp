@@ -664,6 +664,14 @@ int ToHexString(lua_State* L) {
     return check.Return(PushRange(L, bytes, 2, true));
 }
 
+// pb.result(data [, i [, j]]): the bytes of a string, buffer or slice.
+int ResultOf(lua_State* L) {
+    StackCheck check(L, "pb.result");
+    Bytes bytes;
+    if (!ToBytes(L, 1, bytes)) luaL_typerror(L, 1, "string/buffer/slice");
+    return check.Return(PushRange(L, bytes, 2, false));
+}
+
 int FromHex(lua_State* L) {
     StackCheck check(L, "pb.fromhex");
     size_t size = 0;
@@ -733,7 +741,8 @@ int OpenPbLibrary(lua_State* L) {
                                   {"field", Field},        {"fields", Fields},           {"enum", Enum},
                                   {"typefmt", TypeFormat}, {"defaults", Defaults},       {"hook", Hook},
                                   {"encode_hook", EncodeHook}, {"option", Option},       {"state", State},
-                                  {"tohex", ToHexString},  {"fromhex", FromHex},         {nullptr, nullptr}};
+                                  {"tohex", ToHexString},  {"fromhex", FromHex},         {"result", ResultOf},
+                                  {nullptr, nullptr}};
     lua_newtable(L);
     lua_pushvalue(L, module);
     luaL_setfuncs(L, functions, 1);

@@ -86,7 +86,8 @@ struct Pool {
 };
 
 /// The schema store of one pb.State: the loaded files and the pool built
-/// from them. A later file redefines the types it shares with earlier ones.
+/// from them. A later file redefines the types and extensions it shares with
+/// earlier ones; the rest of the earlier ones stays.
 class Schema {
 public:
     Schema();
@@ -103,6 +104,7 @@ private:
     bool Rebuild(std::vector<gp::FileDescriptorProto> files, std::string& error);
     std::vector<gp::FileDescriptorProto> files_;
     std::shared_ptr<const Pool> pool_;
+    int renamed_ = 0;
 };
 
 /// The per-VM data of the module, a userdata shared as upvalue 1 of every

@@ -1,7 +1,8 @@
 // The schema store of a pb.State. libprotobuf's pool never forgets a file,
 // so every change builds a new pool from the kept FileDescriptorProtos: a
-// file loaded again under its name replaces the old one, a type defined again
-// is taken out of the file that defined it before, and clearing a type or a
+// type or extension defined again is taken out of the file that defined it
+// before (a file loaded again under its name keeps the rest under another
+// name, as lua-protobuf keeps types, not files), and clearing a type or a
 // field edits the kept protos. Files are built after the files whose types
 // they use; a type no kept file defines becomes a placeholder, and fields of
 // such a type are skipped by the codecs.
@@ -96,6 +97,32 @@ gp::DescriptorProto* FindType(gp::DescriptorProto& message, const std::string& s
         if (auto* found = FindType(nested, own, name)) return found;
     }
     return nullptr;
+}
+
+// The extensions a file defines at its top, as "name" and "extendee:number".
+std::set<std::string> ExtensionsOf(const gp::FileDescriptorProto& file) {
+    std::set<std::string> out;
+    for (const auto& ext : file.extension()) {
+        out.insert(Join(file.package(), ext.name()));
+        out.insert(std::string(Undotted(ext.extendee())) + ":" + std::to_string(ext.number()));
+    }
+    return out;
+}
+
+void EraseExtensions(gp::FileDescriptorProto& file, const std::set<std::string>& keys) {
+    auto* list = file.mutable_extension();
+    for (int i = list->size() - 1; i >= 0; --i) {
+        const auto& ext = list->Get(i);
+        if (keys.count(Join(file.package(), ext.name())) ||
+            keys.count(std::string(Undotted(ext.extendee())) + ":" + std::to_string(ext.number()))) {
+            list->erase(list->begin() + i);
+        }
+    }
+}
+
+bool IsEmpty(const gp::FileDescriptorProto& file) {
+    return file.message_type().empty() && file.enum_type().empty() && file.extension().empty() &&
+           file.service().empty();
 }
 
 // protoc.lua writes [packed=true] wherever the source has it; libprotobuf
@@ -215,14 +242,18 @@ bool Schema::Load(const char* data, size_t size, std::string& error) {
     std::vector<gp::FileDescriptorProto> files = files_;
     for (gp::FileDescriptorProto& added : *set.mutable_file()) {
         DropMeaninglessPacked(added);
-        // Loaded again under its name: the new one replaces it.
-        files.erase(std::remove_if(files.begin(), files.end(),
-                                   [&](const gp::FileDescriptorProto& f) { return f.name() == added.name(); }),
-                    files.end());
-        // Types defined again leave the files that defined them before.
-        for (const std::string& type : TypesOf(added)) {
-            for (gp::FileDescriptorProto& f : files) EraseType(f, type);
+        if (!added.has_name()) added.set_name("<input>");  // libprotobuf wants one; lua-protobuf does not
+        // Types and extensions defined again leave the files that defined
+        // them before; a file loaded again under its name keeps, under
+        // another name, only what the new one does not define.
+        std::set<std::string> types = TypesOf(added);
+        std::set<std::string> extensions = ExtensionsOf(added);
+        for (gp::FileDescriptorProto& f : files) {
+            for (const std::string& type : types) EraseType(f, type);
+            EraseExtensions(f, extensions);
+            if (f.name() == added.name()) f.set_name(added.name() + "#" + std::to_string(++renamed_));
         }
+        files.erase(std::remove_if(files.begin(), files.end(), IsEmpty), files.end());
         files.push_back(added);
     }
     return Rebuild(std::move(files), error);

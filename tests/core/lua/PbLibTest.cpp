@@ -206,6 +206,11 @@ TEST_F(PbLibTest, BadInputRaisesErrorsNamingTheProblem) {
         local bad = buffer.pack("v(v(vsv(vvvv)))", s(1), s(4), s(1), "load_test", s(2), v(3), 1, v(4), 1)
         eq((pb.load(bad)), false)
         assert(pb.type("pbtest.Scalars"), "a refused load leaves the schema as it was")
+        -- [packed=true] where it means nothing (as protoc.lua writes it) is dropped, not refused
+        local set = buffer.pack("v(v(vsv(vsvvvvvvv(vv))))", s(1), s(4), s(1), "Packed", s(2), s(1), "one",
+                                v(3), 1, v(4), 1, v(5), 5, s(8), v(2), 1)
+        assert(pb.load(set))
+        eq(pb.decode("Packed", pb.encode("Packed", {one = 5})), {one = 5})
     )lua");
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "pb.load: not a serialized FileDescriptorSet"));
 }
@@ -239,6 +244,7 @@ TEST_F(PbLibTest, TypeInformation) {
         eq(pb.typefmt(".pbtest.Node"), "message")
         eq(pb.typefmt("whatever"), "!")
         eq(pb.tohex("\1\171"), "01 AB")
+        eq(pb.result(buffer("abc"), 2), "bc")
         eq(pb.fromhex("01 23 456789ABCDEF"), "\1\35\69\103\137\171\205\239")
     )lua");
 }
@@ -276,10 +282,10 @@ TEST_F(PbLibTest, DecodeAndEncodeHooks) {
 
 TEST_F(PbLibTest, SchemaReloadsClearsAndStates) {
     Run(R"lua(
-        -- the same file name replaces the old file; a type defined again leaves its old file
+        -- a later load redefines the types it defines again; the others stay
         assert(pb.load(reload))
         eq(pb.decode("pbtest.Node", pb.encode("pbtest.Node", {name = "a", depth = 3})), {name = "a", depth = 3, children = {}})
-        eq(pb.type("pbtest.Scalars"), nil)
+        assert(pb.type("pbtest.Scalars"))
         eq(pb.decode("pbtest.Repeats", pb.encode("pbtest.Repeats", {tags = {"x"}})).tags, {"x"})
         eq(pb.field("pbtest.Repeats", "names"), nil)
         assert(pb.type("pbtest2.Defaults"))
