@@ -27,8 +27,7 @@ void PushRef(lua_State* L, int ref) { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }
 Schema& CurrentSchema(lua_State* L) {
     Module& m = ModuleOf(L);
     if (m.stateRef == LUA_NOREF) {
-        auto* box = new (lua_newuserdata(L, sizeof(StateBox))) StateBox{std::make_shared<Schema>()};
-        (void)box;
+        new (lua_newuserdata(L, sizeof(StateBox))) StateBox{std::make_shared<Schema>()};
         luaL_getmetatable(L, kStateType);
         lua_setmetatable(L, -2);
         m.stateRef = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -525,7 +524,7 @@ int Defaults(lua_State* L) {
         lua_getfield(L, registry, key.c_str());
         if (!special && lua_isnil(L, -1)) {
             lua_pop(L, 1);
-            PushDefaults(L, *pool, type);
+            PushDefaults(L, type);
         }
         // A second argument: a table to keep, or nil / "clear" to forget.
         if (args >= 2) {

@@ -36,8 +36,9 @@ void PushEnum(lua_State* L, const gp::EnumDescriptor* type, int number, const Op
     }
 }
 
+// Decodes fields up to `end` (or a group's end tag) into a table and pushes it.
 void DecodeTable(Decoder& d, const char*& p, const char* end, const gp::Descriptor* type, int target, int depth,
-                 bool hooks, int group);
+                 bool hooks);
 
 // Reads the length of a bytes value at p; returns its end.
 const char* BytesEnd(Decoder& d, const char*& p, const char* end) {
@@ -70,14 +71,14 @@ void ReadValue(Decoder& d, const char*& p, const char* end, const FD* field, int
         case kBytes: {
             const char* stop = BytesEnd(d, p, end);
             if (field->type() == FD::TYPE_MESSAGE) {
-                DecodeTable(d, p, stop, field->message_type(), 0, depth + 1, true, -1);
+                DecodeTable(d, p, stop, field->message_type(), 0, depth + 1, true);
             } else {
                 lua_pushlstring(L, p, static_cast<size_t>(stop - p));
             }
             p = stop;
             return;
         }
-        case kGroupStart: DecodeTable(d, p, end, field->message_type(), 0, depth + 1, true, field->number()); return;
+        case kGroupStart: DecodeTable(d, p, end, field->message_type(), 0, depth + 1, true); return;
     }
     switch (field->type()) {
         case FD::TYPE_DOUBLE: lua_pushnumber(L, BitsDouble(v)); return;
@@ -132,7 +133,7 @@ void PushEntryDefault(Decoder& d, const FD* field, int depth) {
     lua_State* L = d.L;
     if (field->type() == FD::TYPE_MESSAGE) {
         const char* none = d.base;
-        DecodeTable(d, none, none, field->message_type(), 0, depth + 1, true, -1);
+        DecodeTable(d, none, none, field->message_type(), 0, depth + 1, true);
     } else if (field->type() == FD::TYPE_ENUM) {
         PushEnum(L, field->enum_type(), field->enum_type()->value(0)->number(), d.options);
     } else if (field->cpp_type() == FD::CPPTYPE_STRING) {
@@ -218,7 +219,7 @@ void ReadField(Decoder& d, const char*& p, const char* end, const FD* field, int
         lua_rawget(L, table);
         int existing = lua_istable(L, -1) ? lua_gettop(L) : 0;
         const char* stop = BytesEnd(d, p, end);
-        DecodeTable(d, p, stop, field->message_type(), existing, depth + 1, true, -1);
+        DecodeTable(d, p, stop, field->message_type(), existing, depth + 1, true);
         p = stop;
         lua_remove(L, -2);
     } else {
@@ -258,7 +259,7 @@ void ApplyDefaults(Decoder& d, const gp::Descriptor* type, int table, int depth)
             }
             lua_pushlstring(L, field->name().data(), field->name().size());
             const char* none = d.base;
-            DecodeTable(d, none, none, field->message_type(), 0, depth + 1, true, -1);
+            DecodeTable(d, none, none, field->message_type(), 0, depth + 1, true);
             lua_rawset(L, table);
             continue;
         }
@@ -271,13 +272,13 @@ void ApplyDefaults(Decoder& d, const gp::Descriptor* type, int table, int depth)
         }
     }
     if (mode == DefaultMode::Metatable) {
-        PushDefaults(L, d.pool, type);
+        PushDefaults(L, type);
         lua_setmetatable(L, table);
     }
 }
 
 void DecodeTable(Decoder& d, const char*& p, const char* end, const gp::Descriptor* type, int target, int depth,
-                 bool hooks, int group) {
+                 bool hooks) {
     lua_State* L = d.L;
     if (depth > kMaxDepth) throw PbError("message " + type->full_name() + " nests too deep");
     if (!lua_checkstack(L, 10)) throw PbError("stack overflow");
@@ -292,7 +293,7 @@ void DecodeTable(Decoder& d, const char*& p, const char* end, const gp::Descript
         if (!GetVarint(p, end, tag)) break;
         int wireType = static_cast<int>(tag & 7);
         std::uint64_t number = tag >> 3;
-        if (wireType == kGroupEnd) break;  // the end of `group`, or a stray end that ends the message
+        if (wireType == kGroupEnd) break;  // the end of a group, or a stray end that ends the message
         const FD* field = number > 0 && number < (1u << 29) ? d.pool.FieldByNumber(type, static_cast<int>(number)) : nullptr;
         if (!field || (field->message_type() && !d.pool.Known(field->message_type()))) {
             if (!SkipValue(p, end, wireType, static_cast<int>(number & 0x1fffffff))) {
@@ -303,7 +304,6 @@ void DecodeTable(Decoder& d, const char*& p, const char* end, const gp::Descript
         }
         ReadField(d, p, end, field, wireType, table, depth);
     }
-    (void)group;
     ApplyDefaults(d, type, table, depth);
     if (hooks && d.options.decodeHooks) RunHook(L, ModuleOf(L).hooksRef, type->full_name());
 }
@@ -335,8 +335,7 @@ bool PushFieldDefault(lua_State* L, const FD* field) {
     }
 }
 
-void PushDefaults(lua_State* L, const Pool& pool, const gp::Descriptor* type) {
-    (void)pool;
+void PushDefaults(lua_State* L, const gp::Descriptor* type) {
     PushRef(L, ModuleOf(L).defaultsRef);
     lua_getfield(L, -1, type->full_name().c_str());
     if (lua_istable(L, -1)) {
@@ -369,7 +368,7 @@ void DecodeMessage(lua_State* L, const Pool& pool, Bytes bytes, const gp::Descri
     if (target < 0) target = top + target + 1;
     const char* p = bytes.data;
     try {
-        DecodeTable(d, p, bytes.data + bytes.size, type, target, 0, topHooks, -1);
+        DecodeTable(d, p, bytes.data + bytes.size, type, target, 0, topHooks);
     } catch (...) {
         lua_settop(L, top);
         throw;

@@ -235,7 +235,7 @@ void EncodeMessage(lua_State* L, const Pool& pool, int index, const gp::Descript
 void DecodeMessage(lua_State* L, const Pool& pool, Bytes bytes, const gp::Descriptor* type, int target,
                    bool topHooks = true);
 /// Pushes the defaults table of `type` (built once, kept until the schema changes).
-void PushDefaults(lua_State* L, const Pool& pool, const gp::Descriptor* type);
+void PushDefaults(lua_State* L, const gp::Descriptor* type);
 /// Pushes a field's default as decoding gives it: a proto2 field's declared
 /// default, a proto3 field's zero (none for fields with presence, messages
 /// and repeated fields). False, with nothing pushed, when it has none.
