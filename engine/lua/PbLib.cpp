@@ -20,9 +20,13 @@
 namespace engine::lua {
 namespace pb {
 
-Module& ModuleOf(lua_State* L) { return *static_cast<Module*>(lua_touserdata(L, lua_upvalueindex(1))); }
+Module& ModuleOf(lua_State* L) {
+    return *static_cast<Module*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
 
-void PushRef(lua_State* L, int ref) { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }
+void PushRef(lua_State* L, int ref) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+}
 
 Schema& CurrentSchema(lua_State* L) {
     Module& m = ModuleOf(L);
@@ -75,7 +79,9 @@ void RunHook(lua_State* L, int hooksRef, const std::string& fullName) {
     }
 }
 
-std::string DottedName(const std::string& fullName) { return "." + fullName; }
+std::string DottedName(const std::string& fullName) {
+    return "." + fullName;
+}
 
 std::string FieldTypeName(const FD* field) {
     if (field->message_type()) return DottedName(field->message_type()->full_name());
@@ -288,7 +294,9 @@ int Unpack(lua_State* L) {
 
 // --- type information ----------------------------------------------------------
 
-const char* KindOf(const gp::Descriptor* type) { return type->options().map_entry() ? "map" : "message"; }
+const char* KindOf(const gp::Descriptor* type) {
+    return type->options().map_entry() ? "map" : "message";
+}
 
 void CollectNames(const gp::Descriptor* type, std::vector<std::pair<std::string, const char*>>& out) {
     out.emplace_back(type->full_name(), KindOf(type));
@@ -330,9 +338,7 @@ int PushTypeInfo(lua_State* L, const Pool& pool, std::string_view name) {
 int Type(lua_State* L) {
     StackCheck check(L, "pb.type");
     const char* name = luaL_checkstring(L, 1);
-    return check.Return(Guarded(L, [L, name] {
-        return PushTypeInfo(L, *CurrentSchema(L).pool(), name);
-    }));
+    return check.Return(Guarded(L, [L, name] { return PushTypeInfo(L, *CurrentSchema(L).pool(), name); }));
 }
 
 // The iterator of pb.types(): the type after `previous` (the first for nil).
@@ -426,7 +432,8 @@ int FieldsNext(lua_State* L) {
             return index < fields.size() ? PushFieldInfo(L, fields[index]) : 0;
         }
         if (const gp::EnumDescriptor* e = pool->Enum(name)) {
-            return index < static_cast<size_t>(e->value_count()) ? PushEnumValue(L, e->value(static_cast<int>(index))) : 0;
+            return index < static_cast<size_t>(e->value_count()) ? PushEnumValue(L, e->value(static_cast<int>(index)))
+                                                                 : 0;
         }
         return 0;
     }));
@@ -465,10 +472,10 @@ struct Format {
     const char* name;
 };
 constexpr Format kFormats[] = {
-    {'F', "double"}, {'f', "float"},  {'I', "int64"},   {'U', "uint64"},   {'i', "int32"},    {'X', "fixed64"},
-    {'x', "fixed32"}, {'b', "bool"},  {'t', "string"},  {'g', "group"},    {'S', "message"},  {'s', "bytes"},
-    {'u', "uint32"}, {'v', "enum"},   {'y', "sfixed32"}, {'Y', "sfixed64"}, {'j', "sint32"},   {'J', "sint64"},
-    {'v', "varint"}, {'q', "64bit"},  {'s', "bytes"},   {'!', "gstart"},   {'!', "gend"},     {'d', "32bit"},
+    {'F', "double"},  {'f', "float"}, {'I', "int64"},    {'U', "uint64"},   {'i', "int32"},   {'X', "fixed64"},
+    {'x', "fixed32"}, {'b', "bool"},  {'t', "string"},   {'g', "group"},    {'S', "message"}, {'s', "bytes"},
+    {'u', "uint32"},  {'v', "enum"},  {'y', "sfixed32"}, {'Y', "sfixed64"}, {'j', "sint32"},  {'J', "sint64"},
+    {'v', "varint"},  {'q', "64bit"}, {'s', "bytes"},    {'!', "gstart"},   {'!', "gend"},    {'d', "32bit"},
 };
 
 int TypeFormat(lua_State* L) {
@@ -578,25 +585,44 @@ int Option(lua_State* L) {
     StackCheck check(L, "pb.option");
     std::string_view name = luaL_checkstring(L, 1);
     Options& o = ModuleOf(L).options;
-    if (name == "enum_as_name") o.enumAsName = true;
-    else if (name == "enum_as_value") o.enumAsName = false;
-    else if (name == "int64_as_number") o.int64 = Int64Mode::Number;
-    else if (name == "int64_as_string") o.int64 = Int64Mode::String;
-    else if (name == "int64_as_hexstring") o.int64 = Int64Mode::HexString;
-    else if (name == "auto_default_values") o.defaults = DefaultMode::Auto;
-    else if (name == "no_default_values") o.defaults = DefaultMode::None;
-    else if (name == "use_default_values") o.defaults = DefaultMode::Values;
-    else if (name == "use_default_metatable") o.defaults = DefaultMode::Metatable;
-    else if (name == "enable_hooks") o.decodeHooks = true;
-    else if (name == "disable_hooks") o.decodeHooks = false;
-    else if (name == "enable_enchooks") o.encodeHooks = true;
-    else if (name == "disable_enchooks") o.encodeHooks = false;
-    else if (name == "encode_default_values") o.encodeDefaults = true;
-    else if (name == "no_encode_default_values") o.encodeDefaults = false;
-    else if (name == "decode_default_array") o.decodeDefaultArray = true;
-    else if (name == "no_decode_default_array") o.decodeDefaultArray = false;
-    else if (name == "decode_default_message") o.decodeDefaultMessage = true;
-    else if (name == "no_decode_default_message") o.decodeDefaultMessage = false;
+    if (name == "enum_as_name")
+        o.enumAsName = true;
+    else if (name == "enum_as_value")
+        o.enumAsName = false;
+    else if (name == "int64_as_number")
+        o.int64 = Int64Mode::Number;
+    else if (name == "int64_as_string")
+        o.int64 = Int64Mode::String;
+    else if (name == "int64_as_hexstring")
+        o.int64 = Int64Mode::HexString;
+    else if (name == "auto_default_values")
+        o.defaults = DefaultMode::Auto;
+    else if (name == "no_default_values")
+        o.defaults = DefaultMode::None;
+    else if (name == "use_default_values")
+        o.defaults = DefaultMode::Values;
+    else if (name == "use_default_metatable")
+        o.defaults = DefaultMode::Metatable;
+    else if (name == "enable_hooks")
+        o.decodeHooks = true;
+    else if (name == "disable_hooks")
+        o.decodeHooks = false;
+    else if (name == "enable_enchooks")
+        o.encodeHooks = true;
+    else if (name == "disable_enchooks")
+        o.encodeHooks = false;
+    else if (name == "encode_default_values")
+        o.encodeDefaults = true;
+    else if (name == "no_encode_default_values")
+        o.encodeDefaults = false;
+    else if (name == "decode_default_array")
+        o.decodeDefaultArray = true;
+    else if (name == "no_decode_default_array")
+        o.decodeDefaultArray = false;
+    else if (name == "decode_default_message")
+        o.decodeDefaultMessage = true;
+    else if (name == "no_decode_default_message")
+        o.decodeDefaultMessage = false;
     else if (name == "encode_order" || name == "no_encode_order") {
         // Encoding always follows field numbers.
     } else {
@@ -680,7 +706,10 @@ int FromHex(lua_State* L) {
     int high = -1;
     for (size_t i = 0; i < size; ++i) {
         char c = text[i];
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
         if (digit < 0) continue;
         if (high < 0) {
             high = digit;
@@ -725,8 +754,8 @@ int OpenPbLibrary(lua_State* L) {
     // The submodules, for require "pb.io" and the others.
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "preload");
-    const luaL_Reg submodules[] = {{"pb.io", OpenIo},         {"pb.conv", OpenConv},     {"pb.buffer", OpenBuffer},
-                                   {"pb.slice", OpenSlice},   {"pb.unsafe", OpenUnsafe}, {nullptr, nullptr}};
+    const luaL_Reg submodules[] = {{"pb.io", OpenIo},       {"pb.conv", OpenConv},     {"pb.buffer", OpenBuffer},
+                                   {"pb.slice", OpenSlice}, {"pb.unsafe", OpenUnsafe}, {nullptr, nullptr}};
     for (const luaL_Reg* s = submodules; s->name; ++s) {
         lua_pushvalue(L, module);
         lua_pushcclosure(L, s->func, 1);
@@ -734,14 +763,13 @@ int OpenPbLibrary(lua_State* L) {
     }
     lua_pop(L, 2);
 
-    const luaL_Reg functions[] = {{"load", Load},          {"loadfile", LoadFile},       {"clear", Clear},
-                                  {"encode", Encode},      {"decode", Decode},           {"pack", Pack},
-                                  {"unpack", Unpack},      {"type", Type},               {"types", Types},
-                                  {"field", Field},        {"fields", Fields},           {"enum", Enum},
-                                  {"typefmt", TypeFormat}, {"defaults", Defaults},       {"hook", Hook},
-                                  {"encode_hook", EncodeHook}, {"option", Option},       {"state", State},
-                                  {"tohex", ToHexString},  {"fromhex", FromHex},         {"result", ResultOf},
-                                  {nullptr, nullptr}};
+    const luaL_Reg functions[] = {
+        {"load", Load},          {"loadfile", LoadFile}, {"clear", Clear},       {"encode", Encode},
+        {"decode", Decode},      {"pack", Pack},         {"unpack", Unpack},     {"type", Type},
+        {"types", Types},        {"field", Field},       {"fields", Fields},     {"enum", Enum},
+        {"typefmt", TypeFormat}, {"defaults", Defaults}, {"hook", Hook},         {"encode_hook", EncodeHook},
+        {"option", Option},      {"state", State},       {"tohex", ToHexString}, {"fromhex", FromHex},
+        {"result", ResultOf},    {nullptr, nullptr}};
     lua_newtable(L);
     lua_pushvalue(L, module);
     luaL_setfuncs(L, functions, 1);

@@ -13,26 +13,44 @@ namespace {
 
 const char* TypeOfFormat(char c) {
     switch (c) {
-        case 'v': return "varint";
-        case 'd': return "fixed32";
-        case 'q': return "fixed64";
-        case 'i': return "int32";
-        case 'j': return "sint32";
-        case 'u': return "uint32";
-        case 'x': return "fixed32";
-        case 'y': return "sfixed32";
-        case 'I': return "int64";
-        case 'J': return "sint64";
-        case 'U': return "uint64";
-        case 'X': return "fixed64";
-        case 'Y': return "sfixed64";
-        case 'f': return "float";
-        case 'F': return "double";
-        default: return "bytes";
+        case 'v':
+            return "varint";
+        case 'd':
+            return "fixed32";
+        case 'q':
+            return "fixed64";
+        case 'i':
+            return "int32";
+        case 'j':
+            return "sint32";
+        case 'u':
+            return "uint32";
+        case 'x':
+            return "fixed32";
+        case 'y':
+            return "sfixed32";
+        case 'I':
+            return "int64";
+        case 'J':
+            return "sint64";
+        case 'U':
+            return "uint64";
+        case 'X':
+            return "fixed64";
+        case 'Y':
+            return "sfixed64";
+        case 'f':
+            return "float";
+        case 'F':
+            return "double";
+        default:
+            return "bytes";
     }
 }
 
-std::string TypeWhat(char c) { return std::string("type '") + TypeOfFormat(c) + "'"; }
+std::string TypeWhat(char c) {
+    return std::string("type '") + TypeOfFormat(c) + "'";
+}
 
 double NumberArg(lua_State* L, int arg, char c) {
     if (lua_type(L, arg) == LUA_TNUMBER || (lua_type(L, arg) == LUA_TSTRING && lua_isnumber(L, arg))) {
@@ -56,7 +74,9 @@ void Delimit(std::string& out, size_t start) {
     out += inner;
 }
 
-Buffer* CheckBuffer(lua_State* L, int index) { return static_cast<Buffer*>(luaL_checkudata(L, index, kBufferType)); }
+Buffer* CheckBuffer(lua_State* L, int index) {
+    return static_cast<Buffer*>(luaL_checkudata(L, index, kBufferType));
+}
 
 // Appends the arguments from `arg` on, as io.write takes them.
 void AppendArgs(lua_State* L, int arg, std::string& out) {
@@ -174,23 +194,44 @@ void PackFormat(lua_State* L, const char* fmt, int arg, std::string& out) {
         const char* data = nullptr;
         size_t size = 0;
         switch (*c) {
-            case ' ': break;
+            case ' ':
+                break;
             case 'v':
             case 'I':
-            case 'U': PutVarint(out, CheckInteger(L, arg++, TypeWhat(*c))); break;
-            case 'i': PutVarint(out, Extend32(static_cast<std::uint32_t>(CheckInteger(L, arg++, TypeWhat(*c))))); break;
-            case 'u': PutVarint(out, static_cast<std::uint32_t>(CheckInteger(L, arg++, TypeWhat(*c)))); break;
-            case 'j': PutVarint(out, ZigZag32(static_cast<std::uint32_t>(CheckInteger(L, arg++, TypeWhat(*c))))); break;
-            case 'J': PutVarint(out, ZigZag64(CheckInteger(L, arg++, TypeWhat(*c)))); break;
+            case 'U':
+                PutVarint(out, CheckInteger(L, arg++, TypeWhat(*c)));
+                break;
+            case 'i':
+                PutVarint(out, Extend32(static_cast<std::uint32_t>(CheckInteger(L, arg++, TypeWhat(*c)))));
+                break;
+            case 'u':
+                PutVarint(out, static_cast<std::uint32_t>(CheckInteger(L, arg++, TypeWhat(*c))));
+                break;
+            case 'j':
+                PutVarint(out, ZigZag32(static_cast<std::uint32_t>(CheckInteger(L, arg++, TypeWhat(*c)))));
+                break;
+            case 'J':
+                PutVarint(out, ZigZag64(CheckInteger(L, arg++, TypeWhat(*c))));
+                break;
             case 'd':
             case 'x':
-            case 'y': PutFixed32(out, static_cast<std::uint32_t>(CheckInteger(L, arg++, TypeWhat(*c)))); break;
+            case 'y':
+                PutFixed32(out, static_cast<std::uint32_t>(CheckInteger(L, arg++, TypeWhat(*c))));
+                break;
             case 'q':
             case 'X':
-            case 'Y': PutFixed64(out, CheckInteger(L, arg++, TypeWhat(*c))); break;
-            case 'b': PutVarint(out, lua_toboolean(L, arg++) ? 1 : 0); break;
-            case 'f': PutFixed32(out, FloatBits(ToFloat(NumberArg(L, arg++, *c)))); break;
-            case 'F': PutFixed64(out, DoubleBits(NumberArg(L, arg++, *c))); break;
+            case 'Y':
+                PutFixed64(out, CheckInteger(L, arg++, TypeWhat(*c)));
+                break;
+            case 'b':
+                PutVarint(out, lua_toboolean(L, arg++) ? 1 : 0);
+                break;
+            case 'f':
+                PutFixed32(out, FloatBits(ToFloat(NumberArg(L, arg++, *c))));
+                break;
+            case 'F':
+                PutFixed64(out, DoubleBits(NumberArg(L, arg++, *c)));
+                break;
             case 's':
             case 't':
                 StringArg(L, arg++, data, size);
@@ -212,11 +253,13 @@ void PackFormat(lua_State* L, const char* fmt, int arg, std::string& out) {
                 break;
             case '#': {
                 std::uint64_t start = CheckInteger(L, arg++, "length");
-                if (start > out.size()) throw PbError("encode bytes fail: length " + std::to_string(start) + " is past the end");
+                if (start > out.size())
+                    throw PbError("encode bytes fail: length " + std::to_string(start) + " is past the end");
                 Delimit(out, static_cast<size_t>(start));
                 break;
             }
-            default: throw PbError(std::string("invalid formater: '") + *c + "'");
+            default:
+                throw PbError(std::string("invalid formater: '") + *c + "'");
         }
     }
     if (!opens.empty()) throw PbError("unmatch '(' in format");
@@ -227,6 +270,8 @@ void RegisterBufferType(lua_State* L) {
     RegisterObjectType(L, kBufferType, kMethods, meta);
 }
 
-int OpenBuffer(lua_State* L) { return OpenObjectModule(L, kMethods, New); }
+int OpenBuffer(lua_State* L) {
+    return OpenObjectModule(L, kMethods, New);
+}
 
 }  // namespace engine::lua::pb

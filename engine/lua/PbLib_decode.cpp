@@ -78,29 +78,49 @@ void ReadValue(Decoder& d, const char*& p, const char* end, const FD* field, int
             p = stop;
             return;
         }
-        case kGroupStart: DecodeTable(d, p, end, field->message_type(), 0, depth + 1, true); return;
+        case kGroupStart:
+            DecodeTable(d, p, end, field->message_type(), 0, depth + 1, true);
+            return;
     }
     switch (field->type()) {
-        case FD::TYPE_DOUBLE: lua_pushnumber(L, BitsDouble(v)); return;
-        case FD::TYPE_FLOAT: lua_pushnumber(L, static_cast<lua_Number>(BitsFloat(static_cast<std::uint32_t>(v)))); return;
-        case FD::TYPE_BOOL: lua_pushboolean(L, v != 0); return;
+        case FD::TYPE_DOUBLE:
+            lua_pushnumber(L, BitsDouble(v));
+            return;
+        case FD::TYPE_FLOAT:
+            lua_pushnumber(L, static_cast<lua_Number>(BitsFloat(static_cast<std::uint32_t>(v))));
+            return;
+        case FD::TYPE_BOOL:
+            lua_pushboolean(L, v != 0);
+            return;
         case FD::TYPE_INT32:
-        case FD::TYPE_SFIXED32: lua_pushnumber(L, static_cast<std::int32_t>(static_cast<std::uint32_t>(v))); return;
+        case FD::TYPE_SFIXED32:
+            lua_pushnumber(L, static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+            return;
         case FD::TYPE_UINT32:
-        case FD::TYPE_FIXED32: lua_pushnumber(L, static_cast<std::uint32_t>(v)); return;
+        case FD::TYPE_FIXED32:
+            lua_pushnumber(L, static_cast<std::uint32_t>(v));
+            return;
         case FD::TYPE_SINT32:
             lua_pushnumber(L, static_cast<std::int32_t>(UnZigZag32(static_cast<std::uint32_t>(v))));
             return;
-        case FD::TYPE_SINT64: PushInteger(L, UnZigZag64(v), true, d.options.int64); return;
+        case FD::TYPE_SINT64:
+            PushInteger(L, UnZigZag64(v), true, d.options.int64);
+            return;
         case FD::TYPE_INT64:
-        case FD::TYPE_SFIXED64: PushInteger(L, v, true, d.options.int64); return;
+        case FD::TYPE_SFIXED64:
+            PushInteger(L, v, true, d.options.int64);
+            return;
         case FD::TYPE_UINT64:
-        case FD::TYPE_FIXED64: PushInteger(L, v, false, d.options.int64); return;
+        case FD::TYPE_FIXED64:
+            PushInteger(L, v, false, d.options.int64);
+            return;
         case FD::TYPE_ENUM:
             PushEnum(L, field->enum_type(), static_cast<std::int32_t>(static_cast<std::uint32_t>(v)), d.options);
             if (d.options.decodeHooks) RunHook(L, ModuleOf(L).hooksRef, field->enum_type()->full_name());
             return;
-        default: lua_pushnil(L); return;
+        default:
+            lua_pushnil(L);
+            return;
     }
 }
 
@@ -294,7 +314,8 @@ void DecodeTable(Decoder& d, const char*& p, const char* end, const gp::Descript
         int wireType = static_cast<int>(tag & 7);
         std::uint64_t number = tag >> 3;
         if (wireType == kGroupEnd) break;  // the end of a group, or a stray end that ends the message
-        const FD* field = number > 0 && number < (1u << 29) ? d.pool.FieldByNumber(type, static_cast<int>(number)) : nullptr;
+        const FD* field =
+            number > 0 && number < (1u << 29) ? d.pool.FieldByNumber(type, static_cast<int>(number)) : nullptr;
         if (!field || (field->message_type() && !d.pool.Known(field->message_type()))) {
             if (!SkipValue(p, end, wireType, static_cast<int>(number & 0x1fffffff))) {
                 p = end;
@@ -316,22 +337,37 @@ bool PushFieldDefault(lua_State* L, const FD* field) {
     if (proto3 ? field->has_presence() : !field->has_default_value()) return false;
     const Options& options = ModuleOf(L).options;
     switch (field->cpp_type()) {
-        case FD::CPPTYPE_INT32: lua_pushnumber(L, field->default_value_int32()); return true;
-        case FD::CPPTYPE_UINT32: lua_pushnumber(L, field->default_value_uint32()); return true;
+        case FD::CPPTYPE_INT32:
+            lua_pushnumber(L, field->default_value_int32());
+            return true;
+        case FD::CPPTYPE_UINT32:
+            lua_pushnumber(L, field->default_value_uint32());
+            return true;
         case FD::CPPTYPE_INT64:
             PushInteger(L, static_cast<std::uint64_t>(field->default_value_int64()), true, options.int64);
             return true;
-        case FD::CPPTYPE_UINT64: PushInteger(L, field->default_value_uint64(), false, options.int64); return true;
-        case FD::CPPTYPE_DOUBLE: lua_pushnumber(L, field->default_value_double()); return true;
-        case FD::CPPTYPE_FLOAT: lua_pushnumber(L, static_cast<lua_Number>(field->default_value_float())); return true;
-        case FD::CPPTYPE_BOOL: lua_pushboolean(L, field->default_value_bool()); return true;
-        case FD::CPPTYPE_ENUM: PushEnum(L, field->enum_type(), field->default_value_enum()->number(), options); return true;
+        case FD::CPPTYPE_UINT64:
+            PushInteger(L, field->default_value_uint64(), false, options.int64);
+            return true;
+        case FD::CPPTYPE_DOUBLE:
+            lua_pushnumber(L, field->default_value_double());
+            return true;
+        case FD::CPPTYPE_FLOAT:
+            lua_pushnumber(L, static_cast<lua_Number>(field->default_value_float()));
+            return true;
+        case FD::CPPTYPE_BOOL:
+            lua_pushboolean(L, field->default_value_bool());
+            return true;
+        case FD::CPPTYPE_ENUM:
+            PushEnum(L, field->enum_type(), field->default_value_enum()->number(), options);
+            return true;
         case FD::CPPTYPE_STRING: {
             const std::string& text = field->default_value_string();
             lua_pushlstring(L, text.data(), text.size());
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -361,8 +397,7 @@ void PushDefaults(lua_State* L, const gp::Descriptor* type) {
     lua_remove(L, -2);
 }
 
-void DecodeMessage(lua_State* L, const Pool& pool, Bytes bytes, const gp::Descriptor* type, int target,
-                   bool topHooks) {
+void DecodeMessage(lua_State* L, const Pool& pool, Bytes bytes, const gp::Descriptor* type, int target, bool topHooks) {
     Decoder d{L, pool, ModuleOf(L).options, bytes.data};
     int top = lua_gettop(L);
     if (target < 0) target = top + target + 1;

@@ -15,7 +15,9 @@ struct Encoder {
     const Options& options;
 };
 
-std::string Quoted(const FD* field) { return "field '" + field->name() + "'"; }
+std::string Quoted(const FD* field) {
+    return "field '" + field->name() + "'";
+}
 
 void PutTag(std::string& out, int number, int wireType) {
     PutVarint(out, (static_cast<std::uint64_t>(number) << 3) | static_cast<std::uint64_t>(wireType));
@@ -51,19 +53,27 @@ std::uint64_t EnumOf(Encoder& e, int index, const FD* field) {
 std::uint64_t ScalarBits(Encoder& e, int index, const FD* field) {
     lua_State* L = e.L;
     switch (field->type()) {
-        case FD::TYPE_DOUBLE: return DoubleBits(NumberOf(L, index, field));
-        case FD::TYPE_FLOAT: return FloatBits(ToFloat(NumberOf(L, index, field)));
+        case FD::TYPE_DOUBLE:
+            return DoubleBits(NumberOf(L, index, field));
+        case FD::TYPE_FLOAT:
+            return FloatBits(ToFloat(NumberOf(L, index, field)));
         case FD::TYPE_BOOL:
             if (lua_type(L, index) == LUA_TBOOLEAN) return lua_toboolean(L, index) ? 1 : 0;
             return CheckInteger(L, index, Quoted(field)) != 0 ? 1 : 0;
-        case FD::TYPE_ENUM: return EnumOf(e, index, field);
-        case FD::TYPE_INT32: return Extend32(static_cast<std::uint32_t>(CheckInteger(L, index, Quoted(field))));
+        case FD::TYPE_ENUM:
+            return EnumOf(e, index, field);
+        case FD::TYPE_INT32:
+            return Extend32(static_cast<std::uint32_t>(CheckInteger(L, index, Quoted(field))));
         case FD::TYPE_UINT32:
         case FD::TYPE_FIXED32:
-        case FD::TYPE_SFIXED32: return static_cast<std::uint32_t>(CheckInteger(L, index, Quoted(field)));
-        case FD::TYPE_SINT32: return ZigZag32(static_cast<std::uint32_t>(CheckInteger(L, index, Quoted(field))));
-        case FD::TYPE_SINT64: return ZigZag64(CheckInteger(L, index, Quoted(field)));
-        default: return CheckInteger(L, index, Quoted(field));
+        case FD::TYPE_SFIXED32:
+            return static_cast<std::uint32_t>(CheckInteger(L, index, Quoted(field)));
+        case FD::TYPE_SINT32:
+            return ZigZag32(static_cast<std::uint32_t>(CheckInteger(L, index, Quoted(field))));
+        case FD::TYPE_SINT64:
+            return ZigZag64(CheckInteger(L, index, Quoted(field)));
+        default:
+            return CheckInteger(L, index, Quoted(field));
     }
 }
 
@@ -71,12 +81,16 @@ bool IsDefault(Encoder& e, int index, const FD* field) {
     lua_State* L = e.L;
     switch (field->type()) {
         case FD::TYPE_STRING:
-        case FD::TYPE_BYTES: return lua_type(L, index) == LUA_TSTRING && lua_objlen(L, index) == 0;
+        case FD::TYPE_BYTES:
+            return lua_type(L, index) == LUA_TSTRING && lua_objlen(L, index) == 0;
         case FD::TYPE_MESSAGE:
-        case FD::TYPE_GROUP: return false;
+        case FD::TYPE_GROUP:
+            return false;
         case FD::TYPE_DOUBLE:
-        case FD::TYPE_FLOAT: return NumberOf(L, index, field) == 0;
-        default: return ScalarBits(e, index, field) == 0;
+        case FD::TYPE_FLOAT:
+            return NumberOf(L, index, field) == 0;
+        default:
+            return ScalarBits(e, index, field) == 0;
     }
 }
 
@@ -110,7 +124,8 @@ void EncodeValue(Encoder& e, int index, const FD* field, std::string& out, int d
             EncodeTable(e, index, field->message_type(), out, depth + 1, true);
             PutTag(out, field->number(), kGroupEnd);
             return;
-        default: break;
+        default:
+            break;
     }
     std::uint64_t bits = ScalarBits(e, index, field);
     if (wireType == k64Bit) {
@@ -197,13 +212,15 @@ void EncodeField(Encoder& e, int index, const FD* field, std::string& out, int d
 
 void EncodeTable(Encoder& e, int index, const gp::Descriptor* type, std::string& out, int depth, bool hooks) {
     lua_State* L = e.L;
-    if (depth > kMaxDepth) throw PbError("message " + type->full_name() + " nests too deep (a table that holds itself?)");
+    if (depth > kMaxDepth)
+        throw PbError("message " + type->full_name() + " nests too deep (a table that holds itself?)");
     if (!lua_checkstack(L, 8)) throw PbError("stack overflow");
     lua_pushvalue(L, index);
     if (hooks && e.options.encodeHooks) RunHook(L, ModuleOf(L).encHooksRef, type->full_name());
     int table = lua_gettop(L);
     if (lua_type(L, table) != LUA_TTABLE) {
-        throw PbError("table expected for type '" + type->full_name() + "', got " + lua_typename(L, lua_type(L, table)));
+        throw PbError("table expected for type '" + type->full_name() + "', got " +
+                      lua_typename(L, lua_type(L, table)));
     }
     for (const FD* field : e.pool.Fields(type)) {
         lua_pushlstring(L, field->name().data(), field->name().size());

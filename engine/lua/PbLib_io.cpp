@@ -82,8 +82,19 @@ int Dump(lua_State* L) {
 
 // --- pb.conv ---------------------------------------------------------------------
 
-enum class Conv { EncodeInt32, DecodeInt32, Uint32, EncodeSint32, DecodeSint32, EncodeSint64, DecodeSint64,
-                  EncodeFloat, DecodeFloat, EncodeDouble, DecodeDouble };
+enum class Conv {
+    EncodeInt32,
+    DecodeInt32,
+    Uint32,
+    EncodeSint32,
+    DecodeSint32,
+    EncodeSint64,
+    DecodeSint64,
+    EncodeFloat,
+    DecodeFloat,
+    EncodeDouble,
+    DecodeDouble
+};
 
 int Convert(lua_State* L, Conv conv) {
     Int64Mode mode = ModuleOf(L).options.int64;
@@ -98,22 +109,45 @@ int Convert(lua_State* L, Conv conv) {
     }
     std::uint64_t v = 0;
     switch (ToInteger(L, 1, v)) {
-        case IntArg::Ok: break;
-        case IntArg::WrongType: return luaL_error(L, "number/string expected, got %s", luaL_typename(L, 1));
-        case IntArg::BadText: return luaL_error(L, "integer format error: '%s'", lua_tostring(L, 1));
+        case IntArg::Ok:
+            break;
+        case IntArg::WrongType:
+            return luaL_error(L, "number/string expected, got %s", luaL_typename(L, 1));
+        case IntArg::BadText:
+            return luaL_error(L, "integer format error: '%s'", lua_tostring(L, 1));
     }
     auto low = static_cast<std::uint32_t>(v);
     switch (conv) {
-        case Conv::EncodeInt32: PushInteger(L, Extend32(low), true, mode); break;
-        case Conv::DecodeInt32: lua_pushnumber(L, static_cast<std::int32_t>(low)); break;
-        case Conv::Uint32: lua_pushnumber(L, low); break;
-        case Conv::EncodeSint32: lua_pushnumber(L, ZigZag32(low)); break;
-        case Conv::DecodeSint32: lua_pushnumber(L, static_cast<std::int32_t>(UnZigZag32(low))); break;
-        case Conv::EncodeSint64: PushInteger(L, ZigZag64(v), false, mode); break;
-        case Conv::DecodeSint64: PushInteger(L, UnZigZag64(v), true, mode); break;
-        case Conv::DecodeFloat: lua_pushnumber(L, static_cast<lua_Number>(BitsFloat(low))); break;
-        case Conv::DecodeDouble: lua_pushnumber(L, BitsDouble(v)); break;
-        default: lua_pushnil(L); break;
+        case Conv::EncodeInt32:
+            PushInteger(L, Extend32(low), true, mode);
+            break;
+        case Conv::DecodeInt32:
+            lua_pushnumber(L, static_cast<std::int32_t>(low));
+            break;
+        case Conv::Uint32:
+            lua_pushnumber(L, low);
+            break;
+        case Conv::EncodeSint32:
+            lua_pushnumber(L, ZigZag32(low));
+            break;
+        case Conv::DecodeSint32:
+            lua_pushnumber(L, static_cast<std::int32_t>(UnZigZag32(low)));
+            break;
+        case Conv::EncodeSint64:
+            PushInteger(L, ZigZag64(v), false, mode);
+            break;
+        case Conv::DecodeSint64:
+            PushInteger(L, UnZigZag64(v), true, mode);
+            break;
+        case Conv::DecodeFloat:
+            lua_pushnumber(L, static_cast<lua_Number>(BitsFloat(low)));
+            break;
+        case Conv::DecodeDouble:
+            lua_pushnumber(L, BitsDouble(v));
+            break;
+        default:
+            lua_pushnil(L);
+            break;
     }
     return 1;
 }
@@ -248,8 +282,12 @@ int OpenConv(lua_State* L) {
 }
 
 int OpenUnsafe(lua_State* L) {
-    const luaL_Reg functions[] = {{"touserdata", ToUserdata}, {"decode", UnsafeDecode}, {"slice", UnsafeSlice},
-                                  {"load", UnsafeLoad},       {"use", Use},             {nullptr, nullptr}};
+    const luaL_Reg functions[] = {{"touserdata", ToUserdata},
+                                  {"decode", UnsafeDecode},
+                                  {"slice", UnsafeSlice},
+                                  {"load", UnsafeLoad},
+                                  {"use", Use},
+                                  {nullptr, nullptr}};
     return OpenTable(L, functions);
 }
 

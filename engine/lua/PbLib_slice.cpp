@@ -12,7 +12,9 @@ namespace {
 
 constexpr size_t kMaxLevels = 256;
 
-Slice* CheckSlice(lua_State* L, int index) { return static_cast<Slice*>(luaL_checkudata(L, index, kSliceType)); }
+Slice* CheckSlice(lua_State* L, int index) {
+    return static_cast<Slice*>(luaL_checkudata(L, index, kSliceType));
+}
 
 // Points `s` at the bytes of the value at `owner` (a string, buffer or slice),
 // range [i, j] of arguments iArg, iArg + 1 (when below `args`); the userdata
@@ -186,8 +188,12 @@ int UnpackFormat(lua_State* L, Slice* s, const char* fmt, int arg) {
         std::uint64_t u = 0;
         std::uint32_t u32 = 0;
         switch (*c) {
-            case ' ': continue;
-            case '@': lua_pushnumber(L, static_cast<lua_Number>(v.pos - v.start + 1)); ++results; continue;
+            case ' ':
+                continue;
+            case '@':
+                lua_pushnumber(L, static_cast<lua_Number>(v.pos - v.start + 1));
+                ++results;
+                continue;
             case '*':
             case '+': {
                 lua_Number n = lua_tonumber(L, arg++);
@@ -197,7 +203,8 @@ int UnpackFormat(lua_State* L, Slice* s, const char* fmt, int arg) {
                 v.pos = v.start + static_cast<size_t>(pos);
                 continue;
             }
-            default: break;
+            default:
+                break;
         }
         if (std::string_view("vdqstcbfFijuxyIJUXY").find(*c) == std::string_view::npos) {
             throw PbError(std::string("invalid formater: '") + *c + "'");
@@ -246,26 +253,46 @@ int UnpackFormat(lua_State* L, Slice* s, const char* fmt, int arg) {
                 p += static_cast<size_t>(n);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         switch (*c) {
             case 'v':
             case 'q':
             case 'U':
-            case 'X': PushInteger(L, u, false, options.int64); break;
+            case 'X':
+                PushInteger(L, u, false, options.int64);
+                break;
             case 'd':
             case 'u':
-            case 'x': lua_pushnumber(L, static_cast<std::uint32_t>(u)); break;
+            case 'x':
+                lua_pushnumber(L, static_cast<std::uint32_t>(u));
+                break;
             case 'i':
-            case 'y': lua_pushnumber(L, static_cast<std::int32_t>(static_cast<std::uint32_t>(u))); break;
-            case 'j': lua_pushnumber(L, static_cast<std::int32_t>(UnZigZag32(static_cast<std::uint32_t>(u)))); break;
+            case 'y':
+                lua_pushnumber(L, static_cast<std::int32_t>(static_cast<std::uint32_t>(u)));
+                break;
+            case 'j':
+                lua_pushnumber(L, static_cast<std::int32_t>(UnZigZag32(static_cast<std::uint32_t>(u))));
+                break;
             case 'I':
-            case 'Y': PushInteger(L, u, true, options.int64); break;
-            case 'J': PushInteger(L, UnZigZag64(u), true, options.int64); break;
-            case 'b': lua_pushboolean(L, u != 0); break;
-            case 'f': lua_pushnumber(L, static_cast<lua_Number>(BitsFloat(static_cast<std::uint32_t>(u)))); break;
-            case 'F': lua_pushnumber(L, BitsDouble(u)); break;
-            default: break;  // 's', 't' and 'c' pushed above
+            case 'Y':
+                PushInteger(L, u, true, options.int64);
+                break;
+            case 'J':
+                PushInteger(L, UnZigZag64(u), true, options.int64);
+                break;
+            case 'b':
+                lua_pushboolean(L, u != 0);
+                break;
+            case 'f':
+                lua_pushnumber(L, static_cast<lua_Number>(BitsFloat(static_cast<std::uint32_t>(u))));
+                break;
+            case 'F':
+                lua_pushnumber(L, BitsDouble(u));
+                break;
+            default:
+                break;  // 's', 't' and 'c' pushed above
         }
         ++results;
         v.pos = static_cast<size_t>(p - s->data);
@@ -291,9 +318,9 @@ int Unpack(lua_State* L) {
     return check.Return(Guarded(L, [L, s, fmt] { return UnpackFormat(L, s, fmt, 3); }));
 }
 
-const luaL_Reg kMethods[] = {{"reset", Reset}, {"delete", Delete}, {"result", Result}, {"tohex", ToHexMethod},
-                             {"level", Level}, {"enter", Enter},   {"leave", Leave},   {"unpack", Unpack},
-                             {nullptr, nullptr}};
+const luaL_Reg kMethods[] = {{"reset", Reset},       {"delete", Delete}, {"result", Result},
+                             {"tohex", ToHexMethod}, {"level", Level},   {"enter", Enter},
+                             {"leave", Leave},       {"unpack", Unpack}, {nullptr, nullptr}};
 
 }  // namespace
 
@@ -311,6 +338,8 @@ void RegisterSliceType(lua_State* L) {
     RegisterObjectType(L, kSliceType, kMethods, meta);
 }
 
-int OpenSlice(lua_State* L) { return OpenObjectModule(L, kMethods, New); }
+int OpenSlice(lua_State* L) {
+    return OpenObjectModule(L, kMethods, New);
+}
 
 }  // namespace engine::lua::pb

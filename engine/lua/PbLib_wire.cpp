@@ -15,13 +15,20 @@ namespace engine::lua::pb {
 
 const char* WireTypeName(int wireType) {
     switch (wireType) {
-        case kVarint: return "varint";
-        case k64Bit: return "64bit";
-        case kBytes: return "bytes";
-        case kGroupStart: return "gstart";
-        case kGroupEnd: return "gend";
-        case k32Bit: return "32bit";
-        default: return "<unknown>";
+        case kVarint:
+            return "varint";
+        case k64Bit:
+            return "64bit";
+        case kBytes:
+            return "bytes";
+        case kGroupStart:
+            return "gstart";
+        case kGroupEnd:
+            return "gend";
+        case k32Bit:
+            return "32bit";
+        default:
+            return "<unknown>";
     }
 }
 
@@ -29,15 +36,20 @@ int WireTypeOf(const FD* field) {
     switch (field->type()) {
         case FD::TYPE_DOUBLE:
         case FD::TYPE_FIXED64:
-        case FD::TYPE_SFIXED64: return k64Bit;
+        case FD::TYPE_SFIXED64:
+            return k64Bit;
         case FD::TYPE_FLOAT:
         case FD::TYPE_FIXED32:
-        case FD::TYPE_SFIXED32: return k32Bit;
+        case FD::TYPE_SFIXED32:
+            return k32Bit;
         case FD::TYPE_STRING:
         case FD::TYPE_BYTES:
-        case FD::TYPE_MESSAGE: return kBytes;
-        case FD::TYPE_GROUP: return kGroupStart;
-        default: return kVarint;
+        case FD::TYPE_MESSAGE:
+            return kBytes;
+        case FD::TYPE_GROUP:
+            return kGroupStart;
+        default:
+            return kVarint;
     }
 }
 
@@ -91,9 +103,12 @@ bool SkipValue(const char*& p, const char* end, int wireType, int number, int de
     std::uint64_t v = 0;
     std::uint32_t v32 = 0;
     switch (wireType) {
-        case kVarint: return GetVarint(p, end, v);
-        case k64Bit: return GetFixed64(p, end, v);
-        case k32Bit: return GetFixed32(p, end, v32);
+        case kVarint:
+            return GetVarint(p, end, v);
+        case k64Bit:
+            return GetFixed64(p, end, v);
+        case k32Bit:
+            return GetFixed32(p, end, v32);
         case kBytes:
             if (!GetVarint(p, end, v) || v > static_cast<std::uint64_t>(end - p)) return false;
             p += v;
@@ -107,7 +122,8 @@ bool SkipValue(const char*& p, const char* end, int wireType, int number, int de
                 if (!SkipValue(p, end, inner, static_cast<int>(v >> 3), depth + 1)) return false;
             }
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -179,7 +195,8 @@ bool ParseInteger(const char* text, size_t size, std::uint64_t& bits) {
 
 IntArg ToInteger(lua_State* L, int index, std::uint64_t& bits) {
     switch (lua_type(L, index)) {
-        case LUA_TNUMBER: return WrapNumber(lua_tonumber(L, index), bits) ? IntArg::Ok : IntArg::BadText;
+        case LUA_TNUMBER:
+            return WrapNumber(lua_tonumber(L, index), bits) ? IntArg::Ok : IntArg::BadText;
         case LUA_TSTRING: {
             size_t size = 0;
             const char* text = lua_tolstring(L, index, &size);
@@ -188,17 +205,20 @@ IntArg ToInteger(lua_State* L, int index, std::uint64_t& bits) {
             if (text[0] != '#' && lua_isnumber(L, index) && WrapNumber(lua_tonumber(L, index), bits)) return IntArg::Ok;
             return IntArg::BadText;
         }
-        default: return IntArg::WrongType;
+        default:
+            return IntArg::WrongType;
     }
 }
 
 std::uint64_t CheckInteger(lua_State* L, int index, const std::string& what) {
     std::uint64_t bits = 0;
     switch (ToInteger(L, index, bits)) {
-        case IntArg::Ok: return bits;
+        case IntArg::Ok:
+            return bits;
         case IntArg::WrongType:
             throw PbError("number expected for " + what + ", got " + lua_typename(L, lua_type(L, index)));
-        case IntArg::BadText: break;
+        case IntArg::BadText:
+            break;
     }
     const char* text = lua_tostring(L, index);
     throw PbError("integer format error for " + what + ": '" + (text ? text : "?") + "'");

@@ -32,7 +32,9 @@ struct Options {
     size_t align = 1;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 size_t ReadNumber(lua_State* L, const char** fmt, size_t fallback) {
     if (!IsDigit(**fmt)) return fallback;
@@ -50,16 +52,24 @@ size_t ReadNumber(lua_State* L, const char** fmt, size_t fallback) {
 size_t OptionSize(lua_State* L, char option, const char** fmt) {
     switch (option) {
         case 'B':
-        case 'b': return 1;
+        case 'b':
+            return 1;
         case 'H':
-        case 'h': return sizeof(short);
+        case 'h':
+            return sizeof(short);
         case 'L':
-        case 'l': return sizeof(long);
-        case 'T': return sizeof(size_t);
-        case 'f': return sizeof(float);
-        case 'd': return sizeof(double);
-        case 'x': return 1;
-        case 'c': return ReadNumber(L, fmt, 1);
+        case 'l':
+            return sizeof(long);
+        case 'T':
+            return sizeof(size_t);
+        case 'f':
+            return sizeof(float);
+        case 'd':
+            return sizeof(double);
+        case 'x':
+            return 1;
+        case 'c':
+            return ReadNumber(L, fmt, 1);
         case 'i':
         case 'I': {
             size_t size = ReadNumber(L, fmt, sizeof(int));
@@ -69,7 +79,8 @@ size_t OptionSize(lua_State* L, char option, const char** fmt) {
             }
             return size;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -81,28 +92,49 @@ size_t Padding(size_t position, const Options& options, char option, size_t size
 
 void ControlOption(lua_State* L, char option, const char** fmt, Options& options) {
     switch (option) {
-        case ' ': return;
-        case '>': options.little = false; return;
-        case '<': options.little = true; return;
-        case '=': options.little = std::endian::native == std::endian::little; return;
+        case ' ':
+            return;
+        case '>':
+            options.little = false;
+            return;
+        case '<':
+            options.little = true;
+            return;
+        case '=':
+            options.little = std::endian::native == std::endian::little;
+            return;
         case '!': {
             size_t align = ReadNumber(L, fmt, alignof(double));
-            if (align == 0 || (align & (align - 1)) != 0) luaL_error(L, "alignment %d is not a power of 2", static_cast<int>(align));
+            if (align == 0 || (align & (align - 1)) != 0)
+                luaL_error(L, "alignment %d is not a power of 2", static_cast<int>(align));
             options.align = align;
             return;
         }
-        default: luaL_error(L, "invalid format option '%c'", option);
+        default:
+            luaL_error(L, "invalid format option '%c'", option);
     }
 }
 
 bool IsInteger(char option) {
     switch (option) {
-        case 'b': case 'B': case 'h': case 'H': case 'l': case 'L': case 'T': case 'i': case 'I': return true;
-        default: return false;
+        case 'b':
+        case 'B':
+        case 'h':
+        case 'H':
+        case 'l':
+        case 'L':
+        case 'T':
+        case 'i':
+        case 'I':
+            return true;
+        default:
+            return false;
     }
 }
 
-bool IsSigned(char option) { return option == 'b' || option == 'h' || option == 'l' || option == 'i'; }
+bool IsSigned(char option) {
+    return option == 'b' || option == 'h' || option == 'l' || option == 'i';
+}
 
 std::uint64_t ToBits(lua_Number n) {
     // Clamped so that no conversion is out of range.
@@ -167,7 +199,7 @@ int Pack(lua_State* L) {
             lua_Number n = luaL_checknumber(L, arg++);
             constexpr lua_Number kMax = std::numeric_limits<float>::max();
             // Out of float range is undefined as a conversion: infinity, as IEEE rounds it.
-            float f = n > kMax ? std::numeric_limits<float>::infinity()
+            float f = n > kMax    ? std::numeric_limits<float>::infinity()
                       : n < -kMax ? -std::numeric_limits<float>::infinity()
                                   : static_cast<float>(n);
             unsigned char bytes[sizeof(float)];
