@@ -581,54 +581,45 @@ int EncodeHook(lua_State* L) {
     return check.Return(Guarded(L, [L] { return SetHook(L, ModuleOf(L).encHooksRef); }));
 }
 
+struct OptionSetting {
+    std::string_view name;
+    void (*apply)(Options&);
+};
+constexpr OptionSetting kOptions[] = {
+    {"enum_as_name", [](Options& o) { o.enumAsName = true; }},
+    {"enum_as_value", [](Options& o) { o.enumAsName = false; }},
+    {"int64_as_number", [](Options& o) { o.int64 = Int64Mode::Number; }},
+    {"int64_as_string", [](Options& o) { o.int64 = Int64Mode::String; }},
+    {"int64_as_hexstring", [](Options& o) { o.int64 = Int64Mode::HexString; }},
+    {"auto_default_values", [](Options& o) { o.defaults = DefaultMode::Auto; }},
+    {"no_default_values", [](Options& o) { o.defaults = DefaultMode::None; }},
+    {"use_default_values", [](Options& o) { o.defaults = DefaultMode::Values; }},
+    {"use_default_metatable", [](Options& o) { o.defaults = DefaultMode::Metatable; }},
+    {"enable_hooks", [](Options& o) { o.decodeHooks = true; }},
+    {"disable_hooks", [](Options& o) { o.decodeHooks = false; }},
+    {"enable_enchooks", [](Options& o) { o.encodeHooks = true; }},
+    {"disable_enchooks", [](Options& o) { o.encodeHooks = false; }},
+    {"encode_default_values", [](Options& o) { o.encodeDefaults = true; }},
+    {"no_encode_default_values", [](Options& o) { o.encodeDefaults = false; }},
+    {"decode_default_array", [](Options& o) { o.decodeDefaultArray = true; }},
+    {"no_decode_default_array", [](Options& o) { o.decodeDefaultArray = false; }},
+    {"decode_default_message", [](Options& o) { o.decodeDefaultMessage = true; }},
+    {"no_decode_default_message", [](Options& o) { o.decodeDefaultMessage = false; }},
+    // Encoding always follows field numbers.
+    {"encode_order", [](Options&) {}},
+    {"no_encode_order", [](Options&) {}},
+};
+
 int Option(lua_State* L) {
     StackCheck check(L, "pb.option");
-    std::string_view name = luaL_checkstring(L, 1);
-    Options& o = ModuleOf(L).options;
-    if (name == "enum_as_name")
-        o.enumAsName = true;
-    else if (name == "enum_as_value")
-        o.enumAsName = false;
-    else if (name == "int64_as_number")
-        o.int64 = Int64Mode::Number;
-    else if (name == "int64_as_string")
-        o.int64 = Int64Mode::String;
-    else if (name == "int64_as_hexstring")
-        o.int64 = Int64Mode::HexString;
-    else if (name == "auto_default_values")
-        o.defaults = DefaultMode::Auto;
-    else if (name == "no_default_values")
-        o.defaults = DefaultMode::None;
-    else if (name == "use_default_values")
-        o.defaults = DefaultMode::Values;
-    else if (name == "use_default_metatable")
-        o.defaults = DefaultMode::Metatable;
-    else if (name == "enable_hooks")
-        o.decodeHooks = true;
-    else if (name == "disable_hooks")
-        o.decodeHooks = false;
-    else if (name == "enable_enchooks")
-        o.encodeHooks = true;
-    else if (name == "disable_enchooks")
-        o.encodeHooks = false;
-    else if (name == "encode_default_values")
-        o.encodeDefaults = true;
-    else if (name == "no_encode_default_values")
-        o.encodeDefaults = false;
-    else if (name == "decode_default_array")
-        o.decodeDefaultArray = true;
-    else if (name == "no_decode_default_array")
-        o.decodeDefaultArray = false;
-    else if (name == "decode_default_message")
-        o.decodeDefaultMessage = true;
-    else if (name == "no_decode_default_message")
-        o.decodeDefaultMessage = false;
-    else if (name == "encode_order" || name == "no_encode_order") {
-        // Encoding always follows field numbers.
-    } else {
-        return luaL_argerror(L, 1, lua_pushfstring(L, "invalid option '%s'", name.data()));
+    const char* name = luaL_checkstring(L, 1);
+    for (const OptionSetting& option : kOptions) {
+        if (option.name == name) {
+            option.apply(ModuleOf(L).options);
+            return check.Return(0);
+        }
     }
-    return check.Return(0);
+    return luaL_argerror(L, 1, lua_pushfstring(L, "invalid option '%s'", name));
 }
 
 // --- states ------------------------------------------------------------------
@@ -681,21 +672,6 @@ int StateToString(lua_State* L) {
 }
 
 // --- hex -----------------------------------------------------------------------
-
-int ToHexString(lua_State* L) {
-    StackCheck check(L, "pb.tohex");
-    Bytes bytes;
-    bytes.data = luaL_checklstring(L, 1, &bytes.size);
-    return check.Return(PushRange(L, bytes, 2, true));
-}
-
-// pb.result(data [, i [, j]]): the bytes of a string, buffer or slice.
-int ResultOf(lua_State* L) {
-    StackCheck check(L, "pb.result");
-    Bytes bytes;
-    if (!ToBytes(L, 1, bytes)) luaL_typerror(L, 1, "string/buffer/slice");
-    return check.Return(PushRange(L, bytes, 2, false));
-}
 
 int FromHex(lua_State* L) {
     StackCheck check(L, "pb.fromhex");
@@ -764,12 +740,12 @@ int OpenPbLibrary(lua_State* L) {
     lua_pop(L, 2);
 
     const luaL_Reg functions[] = {
-        {"load", Load},          {"loadfile", LoadFile}, {"clear", Clear},       {"encode", Encode},
-        {"decode", Decode},      {"pack", Pack},         {"unpack", Unpack},     {"type", Type},
-        {"types", Types},        {"field", Field},       {"fields", Fields},     {"enum", Enum},
-        {"typefmt", TypeFormat}, {"defaults", Defaults}, {"hook", Hook},         {"encode_hook", EncodeHook},
-        {"option", Option},      {"state", State},       {"tohex", ToHexString}, {"fromhex", FromHex},
-        {"result", ResultOf},    {nullptr, nullptr}};
+        {"load", Load},          {"loadfile", LoadFile}, {"clear", Clear},      {"encode", Encode},
+        {"decode", Decode},      {"pack", Pack},         {"unpack", Unpack},    {"type", Type},
+        {"types", Types},        {"field", Field},       {"fields", Fields},    {"enum", Enum},
+        {"typefmt", TypeFormat}, {"defaults", Defaults}, {"hook", Hook},        {"encode_hook", EncodeHook},
+        {"option", Option},      {"state", State},       {"tohex", BytesToHex}, {"fromhex", FromHex},
+        {"result", BytesResult}, {nullptr, nullptr}};
     lua_newtable(L);
     lua_pushvalue(L, module);
     luaL_setfuncs(L, functions, 1);

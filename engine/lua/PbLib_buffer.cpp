@@ -147,23 +147,6 @@ int Gc(lua_State* L) {
     return 0;
 }
 
-// tohex and result take a buffer or a string (called on the module).
-int Range(lua_State* L, bool hex) {
-    Bytes bytes;
-    if (!ToBytes(L, 1, bytes)) luaL_typerror(L, 1, kBufferType);
-    return PushRange(L, bytes, 2, hex);
-}
-
-int ToHexMethod(lua_State* L) {
-    StackCheck check(L, "pb.buffer.tohex");
-    return check.Return(Range(L, true));
-}
-
-int Result(lua_State* L) {
-    StackCheck check(L, "pb.buffer.result");
-    return check.Return(Range(L, false));
-}
-
 // b:pack(fmt, ...) -> b; buffer.pack(fmt, ...) -> the packed string.
 int Pack(lua_State* L) {
     StackCheck check(L, "pb.buffer.pack");
@@ -183,8 +166,8 @@ int Pack(lua_State* L) {
     }));
 }
 
-const luaL_Reg kMethods[] = {{"reset", Reset},   {"delete", Delete}, {"tohex", ToHexMethod},
-                             {"result", Result}, {"pack", Pack},     {nullptr, nullptr}};
+const luaL_Reg kMethods[] = {{"reset", Reset},        {"delete", Delete}, {"tohex", BytesToHex},
+                             {"result", BytesResult}, {"pack", Pack},     {nullptr, nullptr}};
 
 }  // namespace
 

@@ -165,9 +165,10 @@ Slice* TestSlice(lua_State* L, int index);
 std::string ToHex(const char* data, size_t size);
 /// The bytes [i, j] (1-based, negative from the end) of `size` bytes.
 void SubRange(lua_State* L, int iArg, size_t size, size_t& from, size_t& to);
-/// Pushes bytes [i, j] (arguments iArg, iArg + 1) of `bytes`, as they are or
-/// as hex; returns 1.
-int PushRange(lua_State* L, Bytes bytes, int iArg, bool hex);
+/// f(data [, i [, j]]) for a string, buffer or slice: bytes [i, j] as they
+/// are (pb.result, b:result, s:result) or as hex (pb.tohex, b:tohex, s:tohex).
+int BytesResult(lua_State* L);
+int BytesToHex(lua_State* L);
 
 // --- wire primitives ---------------------------------------------------------
 

@@ -90,24 +90,6 @@ int Gc(lua_State* L) {
     return 0;
 }
 
-// The current view's bytes, range [i, j] relative to it.
-int Range(lua_State* L, bool hex) {
-    Slice* s = CheckSlice(L, 1);
-    Bytes bytes{"", 0};
-    if (!s->views.empty()) bytes = {s->data + s->views.back().pos, Remaining(s)};
-    return PushRange(L, bytes, 2, hex);
-}
-
-int Result(lua_State* L) {
-    StackCheck check(L, "pb.Slice:result");
-    return check.Return(Range(L, false));
-}
-
-int ToHexMethod(lua_State* L) {
-    StackCheck check(L, "pb.Slice:tohex");
-    return check.Return(Range(L, true));
-}
-
 // s:level() -> count; s:level(n) -> position, start, end of level n (negative from the top).
 int Level(lua_State* L) {
     StackCheck check(L, "pb.Slice:level");
@@ -318,9 +300,9 @@ int Unpack(lua_State* L) {
     return check.Return(Guarded(L, [L, s, fmt] { return UnpackFormat(L, s, fmt, 3); }));
 }
 
-const luaL_Reg kMethods[] = {{"reset", Reset},       {"delete", Delete}, {"result", Result},
-                             {"tohex", ToHexMethod}, {"level", Level},   {"enter", Enter},
-                             {"leave", Leave},       {"unpack", Unpack}, {nullptr, nullptr}};
+const luaL_Reg kMethods[] = {{"reset", Reset},      {"delete", Delete}, {"result", BytesResult},
+                             {"tohex", BytesToHex}, {"level", Level},   {"enter", Enter},
+                             {"leave", Leave},      {"unpack", Unpack}, {nullptr, nullptr}};
 
 }  // namespace
 

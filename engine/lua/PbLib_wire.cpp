@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/lua/PbLib_private.h"
+#include "engine/lua/StackCheck.h"
 
 namespace engine::lua::pb {
 
@@ -309,9 +310,13 @@ void SubRange(lua_State* L, int iArg, size_t size, size_t& from, size_t& to) {
     to = static_cast<size_t>(j);
 }
 
-int PushRange(lua_State* L, Bytes bytes, int iArg, bool hex) {
+namespace {
+
+int PushRange(lua_State* L, bool hex) {
+    Bytes bytes;
+    if (!ToBytes(L, 1, bytes)) luaL_typerror(L, 1, "string/buffer/slice");
     size_t from = 0, to = 0;
-    SubRange(L, iArg, bytes.size, from, to);
+    SubRange(L, 2, bytes.size, from, to);
     if (!hex) {
         lua_pushlstring(L, bytes.data + from, to - from);
         return 1;
@@ -321,6 +326,18 @@ int PushRange(lua_State* L, Bytes bytes, int iArg, bool hex) {
         lua_pushlstring(L, text.data(), text.size());
         return 1;
     });
+}
+
+}  // namespace
+
+int BytesResult(lua_State* L) {
+    StackCheck check(L, "result");
+    return check.Return(PushRange(L, false));
+}
+
+int BytesToHex(lua_State* L) {
+    StackCheck check(L, "tohex");
+    return check.Return(PushRange(L, true));
 }
 
 }  // namespace engine::lua::pb
