@@ -208,6 +208,20 @@ int Clear(lua_State* L) {
 
 // --- codecs ------------------------------------------------------------------
 
+// Encodes the table at `table` as `type` into the buffer at `bufferIndex` and
+// pushes that buffer, or (`bufferIndex` 0) pushes the bytes.
+int PushEncoded(lua_State* L, const Pool& pool, int table, const gp::Descriptor* type, int bufferIndex, bool hooks) {
+    if (bufferIndex != 0) {
+        EncodeMessage(L, pool, table, type, TestBuffer(L, bufferIndex)->bytes, hooks);
+        lua_pushvalue(L, bufferIndex);
+        return 1;
+    }
+    std::string bytes;
+    EncodeMessage(L, pool, table, type, bytes, hooks);
+    lua_pushlstring(L, bytes.data(), bytes.size());
+    return 1;
+}
+
 int Encode(lua_State* L) {
     StackCheck check(L, "pb.encode");
     const char* name = luaL_checkstring(L, 1);
@@ -217,15 +231,7 @@ int Encode(lua_State* L) {
         const gp::Descriptor* type = CheckMessage(*pool, name);
         Buffer* target = lua_isnoneornil(L, 3) ? nullptr : TestBuffer(L, 3);
         if (!lua_isnoneornil(L, 3) && !target) throw PbError("bad argument #3 to 'encode' (pb.Buffer expected)");
-        if (target) {
-            EncodeMessage(L, *pool, 2, type, target->bytes);
-            lua_pushvalue(L, 3);
-            return 1;
-        }
-        std::string bytes;
-        EncodeMessage(L, *pool, 2, type, bytes);
-        lua_pushlstring(L, bytes.data(), bytes.size());
-        return 1;
+        return PushEncoded(L, *pool, 2, type, target ? 3 : 0, true);
     }));
 }
 
@@ -261,14 +267,9 @@ int Pack(lua_State* L) {
             lua_pushvalue(L, first + static_cast<int>(i));
             lua_setfield(L, -2, fields[i]->name().c_str());
         }
-        std::string bytes;
-        EncodeMessage(L, *pool, -1, type, target ? target->bytes : bytes, false);
-        lua_pop(L, 1);
-        if (target) {
-            lua_pushvalue(L, 2);
-        } else {
-            lua_pushlstring(L, bytes.data(), bytes.size());
-        }
+        int table = lua_gettop(L);
+        PushEncoded(L, *pool, table, type, target ? 2 : 0, false);
+        lua_remove(L, table);
         return 1;
     }));
 }
