@@ -120,6 +120,16 @@ TEST_F(PbLibTest, LabelsAndTheDefaultOptions) {
         pb.defaults("pbtest2.Defaults", nil)
         eq(pb.defaults("pbtest2.Defaults").text, "foo")
         fails("type not found", pb.defaults, "nope.Nope")
+        -- "*array" and "*map": the metatables of decoded lists and maps
+        local list, map = {}, {}
+        pb.defaults("*array", list)
+        pb.defaults("*map", map)
+        local m = pb.decode("pbtest.Maps", pb.encode("pbtest.Maps", {counts = {a = 1}}))
+        local r = pb.decode("pbtest.Repeats", pb.encode("pbtest.Repeats", {names = {"x"}}))
+        assert(getmetatable(m.counts) == map and getmetatable(r.names) == list)
+        pb.defaults("*array", nil)
+        pb.defaults("*map", nil)
+        assert(getmetatable(pb.decode("pbtest.Repeats", "").names) == nil)
         -- every option name is known; a wrong one is an error
         for _, o in ipairs({"enum_as_name", "int64_as_number", "auto_default_values", "disable_hooks",
                             "disable_enchooks", "no_encode_default_values", "no_decode_default_array",
