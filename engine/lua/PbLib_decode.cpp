@@ -27,6 +27,11 @@ DefaultMode ModeFor(const Options& options, const gp::Descriptor* type) {
     return type->file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO3 ? DefaultMode::Values : DefaultMode::None;
 }
 
+// An enum's first value (0 for a placeholder of an enum no file defines).
+int FirstValue(const gp::EnumDescriptor* type) {
+    return type->value_count() > 0 ? type->value(0)->number() : 0;
+}
+
 void PushEnum(lua_State* L, const gp::EnumDescriptor* type, int number, const Options& options) {
     const gp::EnumValueDescriptor* value = options.enumAsName ? type->FindValueByNumber(number) : nullptr;
     if (value) {
@@ -155,7 +160,7 @@ void PushEntryDefault(Decoder& d, const FD* field, int depth) {
         const char* none = d.base;
         DecodeTable(d, none, none, field->message_type(), 0, depth + 1, true);
     } else if (field->type() == FD::TYPE_ENUM) {
-        PushEnum(L, field->enum_type(), field->enum_type()->value(0)->number(), d.options);
+        PushEnum(L, field->enum_type(), FirstValue(field->enum_type()), d.options);
     } else if (field->cpp_type() == FD::CPPTYPE_STRING) {
         lua_pushliteral(L, "");
     } else if (field->type() == FD::TYPE_BOOL) {
@@ -359,7 +364,10 @@ bool PushFieldDefault(lua_State* L, const FD* field) {
             lua_pushboolean(L, field->default_value_bool());
             return true;
         case FD::CPPTYPE_ENUM:
-            PushEnum(L, field->enum_type(), field->default_value_enum()->number(), options);
+            PushEnum(
+                L, field->enum_type(),
+                field->default_value_enum() ? field->default_value_enum()->number() : FirstValue(field->enum_type()),
+                options);
             return true;
         case FD::CPPTYPE_STRING: {
             const std::string& text = field->default_value_string();
