@@ -1,8 +1,6 @@
 #include "app/AutoPlay.h"
 
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string_view>
@@ -18,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/Random.h"
+#include "engine/RegularFile.h"
 #include "engine/Transform.h"
 #include "match/board/BoardItem.h"
 #include "match/board/Combine.h"
@@ -26,7 +25,11 @@
 #include "match/level/LevelData.h"
 #include "match/level/LevelFile.h"
 #include "match/level/LoadLevelMgr.h"
+#include "engine/Button.h"
+#include "engine/PointerEventData.h"
 #include "match/play/AI.h"
+#include "match/play/GuideCtrl.h"
+#include "match/play/GuideManager.h"
 #include "match/play/LevelManager.h"
 
 namespace game {
@@ -58,29 +61,22 @@ std::string Cell(const Square* sq) { return std::to_string(sq->col) + "," + std:
 }  // namespace
 
 std::shared_ptr<LevelData> ReadPlayableLevel(const LevelSource& source, std::string& error) {
-    std::string name;
-    std::string text;
-    if (!source.file.empty()) {
-        name = source.file;
-        std::ifstream in(source.file, std::ios::binary);
-        if (!in) {
-            error = "level file '" + source.file + "' cannot be read";
-            return nullptr;
-        }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        name = "level " + std::to_string(source.id);
-        const std::string path = engine::Application::dataPath + "/Resources/Level/" + std::to_string(source.id) +
-                                 ".json";
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+    const bool ofContent = source.file.empty();
+    const std::string name = ofContent ? "level " + std::to_string(source.id) : source.file;
+    const std::string path = ofContent ? engine::Application::dataPath + "/Resources/Level/" +
+                                             std::to_string(source.id) + ".json"
+                                       : source.file;
+    std::string problem;
+    const std::optional<std::string> text = engine::RegularFile::Read(path, LevelFile::kMaxFileBytes, problem);
+    if (!text) {
+        if (ofContent && problem == "does not exist")
             error = "the content has no level " + std::to_string(source.id) + " (" + path + ")";
-            return nullptr;
-        }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        else
+            error = "level file '" + path + "' " + (problem == "does not exist" ? "cannot be read" : problem);
+        return nullptr;
     }
     engine::LogCapture log(true);
-    std::unique_ptr<LevelData> level = LevelFile::Read(text, name);
+    std::unique_ptr<LevelData> level = LevelFile::Read(*text, name);
     if (!level) {
         error = FirstError(log, name + " is not a level file");
         return nullptr;
@@ -138,6 +134,11 @@ bool AutoPlayer::StartLevel(const std::shared_ptr<LevelData>& level, std::string
         board->transform()->SetParent(lm->fieldRoot.Get(), false);
         lm->field = board->AddComponent<FieldBoard>();
     }
+    // The level's tutorial, as the scripts would hand it in; the player record
+    // decides whether it still runs. A tutorial left from another level goes.
+    GuideManager& guide = GuideManager::Ins();
+    if (guide.IsGuiding()) guide.SetIsGuiding(false);
+    if (!level->guideDatas.empty()) guide.SetGuideData(level->guideDatas);
     // The loader hands out this copy (seed included) as the level's record.
     const bool saved = loader->checkComplete;
     loader->checkComplete = true;
@@ -240,6 +241,27 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
                 return run.result;
             }
         }
+        // While a tutorial runs, only what its step asks is done.
+        if (GuideManager::Ins().IsGuiding()) {
+            if (!moved && pending_.empty() && lm->IsBoardStable(true)) {
+                switch (FollowTutorial(run)) {
+                    case TutorialAction::Move:
+                        run.stepsAtMove = lm->curUseSteps;
+                        moved = true;
+                        sinceMove = 0;
+                        break;
+                    case TutorialAction::Click:
+                    case TutorialAction::None: break;
+                }
+            }
+            if (sinceMove > settings_.settleFrames) {
+                run.result.end = PlayResult::End::Stuck;
+                run.result.message = "tutorial step " + std::to_string(GuideManager::Ins().curStep) +
+                                     " did not end within " + std::to_string(settings_.settleFrames) + " frames";
+                return run.result;
+            }
+            continue;
+        }
         // A move the board took no notice of (no move counted, no new check):
         // the next option is tried.
         if (moved && pending_.empty() && sinceMove > kIgnoredFrames && lm->curUseSteps == run.stepsAtMove && ai &&
@@ -307,6 +329,47 @@ bool AutoPlayer::MakeMove(Run& run) {
     else
         Tap(from);
     return true;
+}
+
+AutoPlayer::TutorialAction AutoPlayer::FollowTutorial(Run& run) {
+    GuideManager& guide = GuideManager::Ins();
+    const GuideData* step = guide.GetCurGuideData();
+    LevelManager* lm = LevelManager::Ins();
+    if (!step || !lm) return TutorialAction::None;
+    if (step->scene != GuideScene::Game) {
+        // Interface steps are the scripts' screens, which the player has not.
+        if (settings_.printBoards) out_ << "tutorial: step " << guide.curStep << " is an interface step: skipped\n";
+        guide.SkipGuide();
+        return TutorialAction::Click;
+    }
+    if (!guide.isInGuideStep) return TutorialAction::None;
+    const auto cell = [&](std::size_t i) {
+        return i < step->fingerParam.size() ? lm->GetSquare(step->fingerParam[i]) : nullptr;
+    };
+    Square* from = cell(0);
+    Square* to = cell(1);
+    if (step->fingerEvent == FingerEvent::ElemSlide && from && to) {
+        run.result.moves.push_back(Cell(from) + ">" + Cell(to));
+        if (settings_.printBoards) out_ << "move " << run.result.moves.size() << ": " << run.result.moves.back() << " (tutorial)\n";
+        Swipe(from, to);
+        return TutorialAction::Move;
+    }
+    if (step->fingerEvent == FingerEvent::ElemClick && from) {
+        run.result.moves.push_back(Cell(from));
+        if (settings_.printBoards) out_ << "move " << run.result.moves.size() << ": tap " << run.result.moves.back() << " (tutorial)\n";
+        Tap(from);
+        return TutorialAction::Move;
+    }
+    // A step that ends on a click: the next button, or the background.
+    GuideCtrl* panel = GuideCtrl::Existing();
+    engine::Button* button = nullptr;
+    if (panel && step->endCond == EndCondition::ClickNext) button = panel->btnNext.Get();
+    if (panel && step->endCond == EndCondition::None) button = panel->btnBg.Get();
+    if (!button || !button->isActiveAndEnabled()) return TutorialAction::None;
+    if (settings_.printBoards) out_ << "tutorial: step " << guide.curStep << ": next\n";
+    engine::PointerEventData click;
+    button->OnPointerClick(click);
+    return TutorialAction::Click;
 }
 
 void AutoPlayer::Touch(engine::TouchPhase phase, Square* at) {

@@ -55,6 +55,7 @@ bool FieldBoard::CreateField() {
     }
     existRugTarget = false;
     initComplete = false;
+    nothingToDrawLogged = false;
     itemsCount.clear();
     nonEmtpySquares.clear();
     ResetGrid(level_->boardSize.col, level_->boardSize.row);

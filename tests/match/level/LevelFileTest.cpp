@@ -181,6 +181,23 @@ TEST(LevelFileTest, RefusesWhatDoesNotFitTheBoard) {
         {Patched("/dynamicRule/0/conditions/0/dWeights", Json::array()),
          "dynamicRule[0].conditions[0].dWeights: missing"},
         {Patched("/dynamicRule/0/conditions/0/dWeights", kRemove), "dynamicRule[0].conditions[0].dWeights: missing"},
+        // hostile shapes: deep nesting, texts over the cap, cells and rules with nothing to draw, wide sums
+        {"{\"id\": 1, \"x\": " + std::string(300, '[') + std::string(300, ']') + ", \"limitStep\": 3}",
+         "values nested deeper than 256 levels"},
+        {std::string(LevelFile::kMaxFileBytes + 1, ' '), "more than the 4194304 allowed"},
+        {Patched("/initGridWeight/3", kRemove), "initGridWeight.3: cell 3 has no fixed piece and no starting rule"},
+        {Patched("/initGridWeight/3", {42}), "initGridWeight.3: cell 3 has no fixed piece"},
+        {Patched("/initRules/1/rates", {{"1001", 0}, {"1002", 0}}), "initRules.1.rates: no rate above 0"},
+        {Patched("/initRules/1/rates/1001", -5), "initRules.1.rates.1001: rate -5 is negative"},
+        {Patched("/initRules/1/rates", {{"1001", 2147483647}, {"1002", 2147483647}}),
+         "initRules.1.rates: rates sum to 4294967294, more than 2147483647"},
+        // enumerations hold one of their values
+        {Patched("/levelType", 0), "levelType: value 0 out of range"},
+        {Patched("/levelType", 7), "levelType: value 7 out of range"},
+        {Patched("/guideDatas/0/scene", 2), "guideDatas[0].scene: value out of range"},
+        {Patched("/guideDatas/0/fingerEvent", -1), "guideDatas[0].fingerEvent: value out of range"},
+        {Patched("/dropRules/101/conditions/0/condType", 6), "dropRules.101.conditions[0].condType: value 6"},
+        {Patched("/dynamicRule/0/conditions/0/condType", -1), "dynamicRule[0].conditions[0].condType: value -1"},
     };
     for (const Case& c : cases) {
         engine::LogCapture log;
