@@ -89,6 +89,8 @@ struct AutoPlayer::Run {
     bool autoplay = false;
     std::optional<bool> won;
     bool settled = false;
+    /// The board settled once since the level started (it was shown).
+    bool shown = false;
     /// Moves used when the last move was made, and how many refused moves
     /// followed on the same board (the next tip is tried then).
     int stepsAtMove = -1;
@@ -134,11 +136,15 @@ bool AutoPlayer::StartLevel(const std::shared_ptr<LevelData>& level, std::string
         board->transform()->SetParent(lm->fieldRoot.Get(), false);
         lm->field = board->AddComponent<FieldBoard>();
     }
-    // The level's tutorial, as the scripts would hand it in; the player record
-    // decides whether it still runs. A tutorial left from another level goes.
+    // The level's tutorial, as the scripts would hand it in. It runs on every
+    // play, whatever the player record says about tutorials done, so that a
+    // seed always makes the same moves. A tutorial left from another play goes.
     GuideManager& guide = GuideManager::Ins();
-    if (guide.IsGuiding()) guide.SetIsGuiding(false);
-    if (!level->guideDatas.empty()) guide.SetGuideData(level->guideDatas);
+    guide.SetIsGuiding(false);
+    if (!level->guideDatas.empty()) {
+        guide.curGuideDatas = level->guideDatas;
+        guide.isGuiding = true;
+    }
     // The loader hands out this copy (seed included) as the level's record.
     const bool saved = loader->checkComplete;
     loader->checkComplete = true;
@@ -170,6 +176,7 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
     // The board is shown as it settles, before the state acts on it.
     const MsgListener onRoundOver([this, &run](BaseMsg&) {
         run.settled = true;
+        run.shown = true;
         if (settings_.printBoards) PrintBoard(run);
     });
     MessageCenter::Add("ShowGameResult", onResult);
@@ -243,7 +250,9 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
         }
         // While a tutorial runs, only what its step asks is done.
         if (GuideManager::Ins().IsGuiding()) {
-            if (!moved && pending_.empty() && lm->IsBoardStable(true)) {
+            // The first step waits for the board to be shown, as a move does.
+            const bool shown = run.shown || frame >= kLookFrames;
+            if (shown && !moved && pending_.empty() && lm->IsBoardStable(true)) {
                 switch (FollowTutorial(run)) {
                     case TutorialAction::Move:
                         run.stepsAtMove = lm->curUseSteps;

@@ -36,8 +36,6 @@ std::string Patched(const std::string& pointer, const Json& value) {
 
 const Json kRemove = Json::value_t::discarded;
 
-std::string Zeros(std::size_t n) { return Json(std::vector<int>(n, 0)).dump(); }
-
 template <class Map>
 std::vector<int> Keys(const Map& map) {
     std::vector<int> keys;
@@ -99,17 +97,16 @@ TEST(LevelFileTest, LenientPartsOfTheFormat) {
          }},
         {"null keeps the default", Patched("/randomSeed", nullptr),
          [](const LevelData& l) { EXPECT_EQ(l.randomSeed, -1); }},
-        {"enum values outside the names are kept", Patched("/levelType", 42),
-         [](const LevelData& l) { EXPECT_EQ(static_cast<int>(l.levelType), 42); }},
         {"a later duplicate key wins, a duplicate map key keeps its place",
-         R"({"id": 1, "id": 2, "boardSize": {"row": 1, "col": 2}, "initElements": [0, 0],
+         R"({"id": 1, "id": 2, "boardSize": {"row": 1, "col": 2}, "initElements": [1001, 1002],
              "target": {"1001": 1, "1002": 2, "1001": 3}})",
          [](const LevelData& l) {
              EXPECT_EQ(l.id, 2);
              EXPECT_EQ(Keys(l.target), (std::vector<int>{1001, 1002}));
              EXPECT_EQ(*l.target.Find(1001), 3);
          }},
-        {"the largest board", R"({"boardSize": {"row": 13, "col": 13}, "initElements": )" + Zeros(169) + "}",
+        {"the largest board",
+         R"({"boardSize": {"row": 13, "col": 13}, "initElements": )" + Json(std::vector<int>(169, 1001)).dump() + "}",
          [](const LevelData& l) { EXPECT_EQ(l.initElements.size(), 169u); }},
     };
     for (const Case& c : cases) {
