@@ -48,8 +48,6 @@ public:
     std::vector<glm::ivec2> crossSquareSize{{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
     bool initComplete = false;
     int trueGiftCount = 0;
-    /// A spawner found nothing to draw on this board (logged once).
-    bool nothingToDrawLogged = false;
     std::vector<BoardObstacle*> unsureBoxes;
     std::vector<int> boardSimulation;
     std::vector<BoardItem*> freeItems;

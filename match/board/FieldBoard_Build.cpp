@@ -55,7 +55,6 @@ bool FieldBoard::CreateField() {
     }
     existRugTarget = false;
     initComplete = false;
-    nothingToDrawLogged = false;
     itemsCount.clear();
     nonEmtpySquares.clear();
     ResetGrid(level_->boardSize.col, level_->boardSize.row);

@@ -4,11 +4,9 @@
 // falling belongs to their kinds.
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "core/timers/vp_Timer.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "match/board/BoardHost.h"
@@ -65,15 +63,6 @@ engine::Routine Square::CheckNullItem() {
 BoardItem* Square::GenItem() {
     int id = GetRandomGenId(dropRule, false);
     for (int i = 0; i < kSpawnRedraws && WillCauseOver(id); ++i) id = GetRandomGenId(dropRule, false);
-    if (id <= 0) {
-        // No rule and no board colour to draw from: the cell stays empty.
-        if (field && !field->nothingToDrawLogged) {
-            field->nothingToDrawLogged = true;
-            engine::Debug::LogError("FieldBoard: spawner cell " + std::to_string(index) +
-                                    " has nothing to draw (no spawn rule with a rate above 0, no board colour)");
-        }
-        return nullptr;
-    }
     if (GenItem(id, true, false)) return nullptr;
     // A kind the board cannot make (no template or no piece class) is left
     // out of this drop: the spawner draws again, so the cell never stays empty.
