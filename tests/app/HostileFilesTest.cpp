@@ -39,7 +39,9 @@ std::string LineOf(const std::string& output, const std::string& prefix) {
     return output.substr(at, output.find('\n', at) - at);
 }
 
-std::string Nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string Nested(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
 
 // A level file that is not a plain, small, sane level is refused with exit 5
 // and one line naming the file and the problem; none of them crashes or hangs.

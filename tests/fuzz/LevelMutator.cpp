@@ -27,10 +27,39 @@ void Collect(Json& j, std::vector<Json*>& out) {
 }
 
 Json EdgeValue(std::mt19937& rng) {
-    static const std::vector<Json> values{
-        0, -1, 1, 2, 3, 7, 13, 14, 100, 1000, 1001, 1006, 1007, 1100, 1105, 1200, 9999, -2147483647 - 1,
-        2147483647, 4294967296LL, 1e300, -0.5, 0.5, "", "x", "1001", true, false, nullptr, Json::array(),
-        Json::object(), Json::array({1, 2}), Json::array({0, 0, 0})};
+    static const std::vector<Json> values{0,
+                                          -1,
+                                          1,
+                                          2,
+                                          3,
+                                          7,
+                                          13,
+                                          14,
+                                          100,
+                                          1000,
+                                          1001,
+                                          1006,
+                                          1007,
+                                          1100,
+                                          1105,
+                                          1200,
+                                          9999,
+                                          -2147483647 - 1,
+                                          2147483647,
+                                          4294967296LL,
+                                          1e300,
+                                          -0.5,
+                                          0.5,
+                                          "",
+                                          "x",
+                                          "1001",
+                                          true,
+                                          false,
+                                          nullptr,
+                                          Json::array(),
+                                          Json::object(),
+                                          Json::array({1, 2}),
+                                          Json::array({0, 0, 0})};
     return values[rng() % values.size()];
 }
 
@@ -40,17 +69,27 @@ void Mutate(Json& doc, std::mt19937& rng) {
     Json& at = *all[rng() % all.size()];
     switch (rng() % 7) {
         case 0:
-        case 1: at = EdgeValue(rng); break;
+        case 1:
+            at = EdgeValue(rng);
+            break;
         case 2:  // drop an entry
-            if (at.is_array() && !at.empty()) at.erase(at.begin() + static_cast<long>(rng() % at.size()));
-            else if (at.is_object() && !at.empty()) at.erase(at.begin() + static_cast<long>(rng() % at.size()));
+            if (at.is_array() && !at.empty())
+                at.erase(at.begin() + static_cast<long>(rng() % at.size()));
+            else if (at.is_object() && !at.empty())
+                at.erase(at.begin() + static_cast<long>(rng() % at.size()));
             break;
         case 3:  // copy an entry
-            if (at.is_array() && !at.empty()) at.push_back(at[rng() % at.size()]);
-            else if (at.is_object()) at[std::to_string(rng() % 200)] = EdgeValue(rng);
+            if (at.is_array() && !at.empty())
+                at.push_back(at[rng() % at.size()]);
+            else if (at.is_object())
+                at[std::to_string(rng() % 200)] = EdgeValue(rng);
             break;
-        case 4: at = *all[rng() % all.size()]; break;  // another value of the document, copied here
-        case 5: at = Json::array({at}); break;
+        case 4:
+            at = *all[rng() % all.size()];
+            break;  // another value of the document, copied here
+        case 5:
+            at = Json::array({at});
+            break;
         default:
             if (at.is_number_integer()) at = at.get<std::int64_t>() + static_cast<int>(rng() % 5) - 2;
             break;
@@ -78,8 +117,10 @@ int main(int argc, char** argv) {
     // One run in ten breaks the text itself.
     if (rng() % 10 == 0 && !out.empty()) {
         const std::size_t cut = rng() % out.size();
-        if (rng() % 2) out.resize(cut);
-        else out[cut] = static_cast<char>(rng() % 256);
+        if (rng() % 2)
+            out.resize(cut);
+        else
+            out[cut] = static_cast<char>(rng() % 256);
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
