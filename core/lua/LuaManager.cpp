@@ -111,7 +111,7 @@ std::optional<std::string> LuaManager::ReadFromBundle(const std::string& fileNam
     const BundleSource& installed = InstalledBundleSource();
     std::string why = "the installed source has no such entry";
     std::optional<std::string> bytes = installed ? installed(key) : ReadBundleText(key, why);
-    if (!bytes) engine::Debug::LogError("is null LoadLuaBundleFromCache key = " + key + " (" + why + ")");
+    if (!bytes) engine::Debug::LogError("is null LoadLuaBundleFromCache key = " + engine::Debug::Clip(key) + " (" + why + ")");
     return bytes;
 }
 
