@@ -73,10 +73,11 @@ void Mutate(Json& doc, std::mt19937& rng) {
             at = EdgeValue(rng);
             break;
         case 2:  // drop an entry
-            if (at.is_array() && !at.empty())
-                at.erase(at.begin() + static_cast<long>(rng() % at.size()));
-            else if (at.is_object() && !at.empty())
-                at.erase(at.begin() + static_cast<long>(rng() % at.size()));
+            if ((at.is_array() || at.is_object()) && !at.empty()) {
+                auto entry = at.begin();
+                std::advance(entry, static_cast<long>(rng() % at.size()));  // object iterators take no offsets
+                at.erase(entry);
+            }
             break;
         case 3:  // copy an entry
             if (at.is_array() && !at.empty())
