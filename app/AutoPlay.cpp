@@ -12,9 +12,11 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Application.h"
+#include "engine/Button.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "engine/PointerEventData.h"
 #include "engine/Random.h"
 #include "engine/RegularFile.h"
 #include "engine/Transform.h"
@@ -25,8 +27,6 @@
 #include "match/level/LevelData.h"
 #include "match/level/LevelFile.h"
 #include "match/level/LoadLevelMgr.h"
-#include "engine/Button.h"
-#include "engine/PointerEventData.h"
 #include "match/play/AI.h"
 #include "match/play/GuideCtrl.h"
 #include "match/play/GuideManager.h"
@@ -41,6 +41,8 @@ constexpr int kLookFrames = 120;
 constexpr int kMaxRefused = 8;
 // Frames after which a move that changed nothing counts as refused.
 constexpr int kIgnoredFrames = 90;
+// Frames a tutorial step may take before it is skipped.
+constexpr int kTutorialStepFrames = 600;
 
 // The first error line of `log` without its time and frame stamps, else `fallback`.
 std::string FirstError(const engine::LogCapture& log, const std::string& fallback) {
@@ -91,6 +93,9 @@ struct AutoPlayer::Run {
     bool settled = false;
     /// The board settled once since the level started (it was shown).
     bool shown = false;
+    /// The tutorial step last seen and the frames spent on it.
+    int tutorialStep = -1;
+    int tutorialFrames = 0;
     /// Moves used when the last move was made, and how many refused moves
     /// followed on the same board (the next tip is tried then).
     int stepsAtMove = -1;
@@ -248,8 +253,18 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
                 return run.result;
             }
         }
-        // While a tutorial runs, only what its step asks is done.
-        if (GuideManager::Ins().IsGuiding()) {
+        // While a tutorial runs, only what its step asks is done; a step that
+        // does not end in time is skipped, as the skip button would.
+        if (GuideManager& guide = GuideManager::Ins(); guide.IsGuiding()) {
+            if (guide.curStep != run.tutorialStep) {
+                run.tutorialStep = guide.curStep;
+                run.tutorialFrames = 0;
+            }
+            if (++run.tutorialFrames > kTutorialStepFrames) {
+                if (settings_.printBoards) out_ << "tutorial: step " << guide.curStep << " did not end: skipped\n";
+                guide.SkipGuide();
+                continue;
+            }
             // The first step waits for the board to be shown, as a move does.
             const bool shown = run.shown || frame >= kLookFrames;
             if (shown && !moved && pending_.empty() && lm->IsBoardStable(true)) {
@@ -262,12 +277,6 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
                     case TutorialAction::Click:
                     case TutorialAction::None: break;
                 }
-            }
-            if (sinceMove > settings_.settleFrames) {
-                run.result.end = PlayResult::End::Stuck;
-                run.result.message = "tutorial step " + std::to_string(GuideManager::Ins().curStep) +
-                                     " did not end within " + std::to_string(settings_.settleFrames) + " frames";
-                return run.result;
             }
             continue;
         }

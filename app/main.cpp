@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -207,7 +208,10 @@ int main(int argc, char** argv) {
 
     const bool playLevel = options->level || !options->levelFile.empty();
     int frames = options->frames;
-    if (options->seconds) frames = static_cast<int>(std::ceil(*options->seconds / options->dt - 1e-4f));
+    // Counted wide: a long run over a short step must not overflow the int.
+    if (options->seconds)
+        frames = static_cast<int>(std::min<double>(std::ceil(static_cast<double>(*options->seconds) / options->dt - 1e-4),
+                                                   std::numeric_limits<int>::max()));
     // A level is played once the scripts' Main ran.
     if (playLevel) frames = 600;
     for (int i = 0; i < frames && !engine::Application::QuitRequested() && !(playLevel && reachedMain); ++i) {

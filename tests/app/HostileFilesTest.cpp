@@ -187,6 +187,16 @@ TEST(HostileFilesTest, AutoplayFollowsTheTutorialThenPlaysOn) {
     EXPECT_NE(run.output.find("tutorial: step 1: next"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("move 2: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("result: win"), std::string::npos) << run.output;
+
+    // A step that asks for what the player has not (the play button) is
+    // skipped in time, and the level still plays to a result.
+    Json level = ContentLevel(6);
+    level["guideDatas"][0]["fingerEvent"] = 3;
+    const fs::path file = dir.Write("levels/6.json", level.dump());
+    const PlayerRun skipped = Player(dir.Path() / "data2", "--level-file '" + file.string() + "' --autoplay");
+    EXPECT_EQ(skipped.exitCode, 0) << skipped.output;
+    EXPECT_NE(skipped.output.find("tutorial: step 0 did not end: skipped"), std::string::npos) << skipped.output;
+    EXPECT_NE(skipped.output.find("result: "), std::string::npos) << skipped.output;
 }
 
 }  // namespace
