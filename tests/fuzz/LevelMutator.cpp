@@ -26,28 +26,14 @@ void Collect(Json& j, std::vector<Json*>& out) {
         for (Json& child : j) Collect(child, out);
 }
 
+// Edge integers: board sides, cell indexes, element ids, the ends of int.
+const std::vector<std::int64_t> kEdgeIntegers{
+    0,          -1,          1,    2,    3,    7,    13,   14,   100,  1000,
+    1001,       1006,        1007, 1100, 1105, 1200, 2001, 2081, 9999, -2147483647 - 1,
+    2147483647, 4294967296LL};
+
 Json EdgeValue(std::mt19937& rng) {
-    static const std::vector<Json> values{0,
-                                          -1,
-                                          1,
-                                          2,
-                                          3,
-                                          7,
-                                          13,
-                                          14,
-                                          100,
-                                          1000,
-                                          1001,
-                                          1006,
-                                          1007,
-                                          1100,
-                                          1105,
-                                          1200,
-                                          9999,
-                                          -2147483647 - 1,
-                                          2147483647,
-                                          4294967296LL,
-                                          1e300,
+    static const std::vector<Json> others{1e300,
                                           -0.5,
                                           0.5,
                                           "",
@@ -60,7 +46,15 @@ Json EdgeValue(std::mt19937& rng) {
                                           Json::object(),
                                           Json::array({1, 2}),
                                           Json::array({0, 0, 0})};
-    return values[rng() % values.size()];
+    if (rng() % 3 != 0) return kEdgeIntegers[rng() % kEdgeIntegers.size()];
+    return others[rng() % others.size()];
+}
+
+// An integer stays an integer most of the time, so that the strict reader
+// takes the file and the board gets to play it.
+Json EdgeValueFor(const Json& at, std::mt19937& rng) {
+    if (at.is_number_integer() && rng() % 4 != 0) return kEdgeIntegers[rng() % kEdgeIntegers.size()];
+    return EdgeValue(rng);
 }
 
 void Mutate(Json& doc, std::mt19937& rng) {
@@ -70,7 +64,7 @@ void Mutate(Json& doc, std::mt19937& rng) {
     switch (rng() % 7) {
         case 0:
         case 1:
-            at = EdgeValue(rng);
+            at = EdgeValueFor(at, rng);
             break;
         case 2:  // drop an entry
             if ((at.is_array() || at.is_object()) && !at.empty()) {
