@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -321,7 +322,10 @@ void LevelManager::OnLevelLoaded(int level, std::shared_ptr<LevelData> data, con
     RegisterDynamicRules();
     limitStep = levelData->limitStep;
     levelTargets = &levelData->target;
-    if (LoadLevelMgr* loader = LoadLevelMgr::Ins()) loader->ClearLevelData(level - 1);
+    // The level before, as a wide sum: a file's id may be the smallest int.
+    const long long previous = static_cast<long long>(level) - 1;
+    if (LoadLevelMgr* loader = LoadLevelMgr::Ins(); loader && previous >= std::numeric_limits<int>::min())
+        loader->ClearLevelData(static_cast<int>(previous));
     LevelReportSdk::Current().AddPlayGameTimes();
 
     const int seed = levelData->randomSeed == -1 ? ClockTicksSeed() : levelData->randomSeed;
