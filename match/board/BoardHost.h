@@ -48,7 +48,7 @@ public:
     virtual void PlayGloveEffect(Square* /*square*/) {}
     virtual void PlayHairdryerEffect(Square* /*square*/) {}
     virtual void PlayShaverEffect(Square* /*square*/) {}
-    /// The cell width and fall tuning; valid while the host is installed.
+    /// The cell size and fall tuning; valid while the host is installed.
     virtual const BoardTuning& Tuning() const;
 
     /// Count still needed of level target `elemId`; false when the level has no such target.

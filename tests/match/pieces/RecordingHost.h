@@ -22,6 +22,7 @@ public:
     game::PieceTuning tuning;
     game::GameState status = game::GameState::Playing;
     int chooseId = -1;
+    bool gameOver = true;
     /// What was asked, one line a call ("ReduceStep", "RemoveObsNail", ...).
     std::vector<std::string> calls;
     std::vector<game::TargetItem*> flying;
@@ -31,6 +32,8 @@ public:
     int ChooseId() const override { return chooseId; }
     void ReduceStep(bool) override { calls.emplace_back("ReduceStep"); }
     void CheckPossibleCombines(bool) override { calls.emplace_back("CheckPossibleCombines"); }
+    bool IsGameOver() const override { return gameOver; }
+    void CheckWinLose(const std::string& info) override { calls.push_back("CheckWinLose " + info); }
     void AddFlyingIcon(game::TargetItem* icon) override { flying.push_back(icon); }
     void RemoveFlyingIcon(game::TargetItem* icon) override { std::erase(flying, icon); }
     std::vector<game::TargetItem*> FlyingIcons() const override { return flying; }
