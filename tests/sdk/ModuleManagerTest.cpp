@@ -57,7 +57,10 @@ TEST_F(ModuleManagerTest, TheRosterIsMadeOnceInItsFixedOrder) {
     EXPECT_EQ(manager.GetModule("gfw_zf"), nullptr);
     EXPECT_EQ(manager.GetModule("NoSuchModule"), nullptr);
     // Every module hears the platform and the socket client, in roster order.
-    EXPECT_EQ(GameSDK::GamePlat().gamePlatEvent.Snapshot()->size(), 17u);
+    const auto handlers = GameSDK::GamePlat().gamePlatEvent.Snapshot();
+    ASSERT_EQ(handlers->size(), 17u);
+    for (std::size_t i = 0; i < handlers->size(); ++i)
+        EXPECT_EQ((*handlers)[i], game::BaseGamePlat::PlatHandler::Bind(manager.Modules()[i].get(), &BaseModule::OnPEventBack));
     EXPECT_EQ(GameSDK::Net().netMsgEvent.Snapshot()->size(), 17u);
 }
 

@@ -7,6 +7,8 @@
 #include "engine/AndroidBridge.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "sdk/BaseGamePlat.h"
+#include "sdk/GameSDK.h"
 #include "sdk/GameSDKBehaviour.h"
 #include "sdk/HttpProxy.h"
 #include "sdk/SDKMgr.h"
@@ -52,6 +54,10 @@ TEST_F(SdkServicesTest, UnzipResultIsDispatchedFromTheNativeCallback) {
     });
     dir.Write("Resources/AppConfig/AppConfig.json", R"({"gameId": 1})");
     SDKMgr::Ins().Init();
+    // The manager hears platform results after every module.
+    const auto handlers = game::GameSDK::GamePlat().gamePlatEvent.Snapshot();
+    ASSERT_EQ(handlers->size(), 18u);
+    EXPECT_EQ(handlers->back(), game::BaseGamePlat::PlatHandler(&SDKMgr::OnPlatEvent));
     const char* replies[] = {R"({"methodName": "action", "errorCode": 2023, "data": "{\"ret\": 1}"})",
                              R"({"methodName": "action", "errorCode": "2023", "data": "{\"ret\": 0}"})",
                              R"({"methodName": "action", "errorCode": 2023, "data": "not json"})",
