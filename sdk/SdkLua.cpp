@@ -3,6 +3,7 @@
 namespace game {
 
 void RegisterSdkLua(engine::lua::LuaState& lua) {
+    RegisterHttpManagerLua(lua);
     RegisterSDKMgrLua(lua);
     RegisterSwMgrLua(lua);
     RegisterUserInfoLua(lua);

@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/PlayerProcess.h"
+#include "tests/support/HttpServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+// Runs the player on the shipped content with the scripts under `dir`/lua.
+test::PlayerRun RunScripts(const test::TempDir& dir, int frames) {
+    return test::RunPlayer("--content '" + test::ContentDir().string() + "' --data '" + (dir.Path() / "data").string() +
+                           "' --frames " + std::to_string(frames) + " --lua '" + (dir.Path() / "lua").string() + "'");
+}
 
 // The player's own start-up starts the SDK host (configuration, platform
 // layer, module roster) and registers the SDK's scripting API: a development
@@ -23,12 +30,31 @@ TEST(SdkPlayerTest, ThePlayerStartsTheSdkAndItsScriptsReachThePlatformUser) {
               u.timeExpire .. " " .. u.info .. " " .. UserInfo.New(7).headIndex)
     end
 )");
-    const test::PlayerRun run =
-        test::RunPlayer("--content '" + test::ContentDir().string() + "' --data '" + (dir.Path() / "data").string() +
-                        "' --frames 20 --lua '" + (dir.Path() / "lua").string() + "'");
+    const test::PlayerRun run = RunScripts(dir, 20);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("sdk -> 启动SDK,SDKVersion : 1.02.000"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("userinfo 1234567 ann 1 2.5 99 {\"ret\":1} 0"), std::string::npos) << run.output;
+}
+
+// Scripts reach the HTTP component registered by the player's start-up.
+TEST(SdkPlayerTest, ScriptsSendHttpRequestsThroughTheHttpManager) {
+    test::HttpServer server;
+    server.Handle("/echo", [](const test::HttpServer::Request& r) {
+        return test::HttpServer::Response{200, r.method + ":" + r.body, "text/plain"};
+    });
+    test::TempDir dir;
+    dir.Write("lua/Main.lua", R"(function Main()
+        local base = ")" + server.Url() + R"("
+        print("http get " .. HttpManager.Get(base .. "/echo"))
+        print("http post " .. HttpManager.Post(base .. "/echo", {a = "1&b=2"}, "form"))
+        print("http none " .. tostring(HttpManager.Get("http://127.0.0.1:1/x")))
+        print("http encode " .. HttpManager.UrlEncode("a b&") .. " " .. HttpManager.UrlDecode("a+b%26"))
+    end
+)");
+    const test::PlayerRun run = RunScripts(dir, 5);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* line : {"http get GET:", "http post POST:a=1%26b%3d2", "http none nil", "http encode a+b%26 a b&"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }
 
 }  // namespace
