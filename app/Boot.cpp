@@ -23,7 +23,7 @@
 #include "match/level/CompleteAniEvent.h"
 #include "match/play/PlayLua.h"
 #include "match/pieces/Item.h"
-#include "match/pieces/MatchComponents.h"
+#include "match/play/MatchComponents.h"
 #include "sdk/App.h"
 #include "sdk/SDKMgr.h"
 #include "sdk/SdkLua.h"
