@@ -22,7 +22,6 @@ void SetDirection(List& list, int value) {
 
 // The recycling scroll lists and their helpers.
 void RegisterUICircularScrollViewLua(engine::lua::LuaState& lua) {
-    lua.Enum("CircularScrollView.e_Direction", {{"Horizontal", 0}, {"Vertical", 1}});
     lua.Class<UIUtils>("CircularScrollView.UIUtils").Static("SetActive", engine::lua::Fn<&UIUtils::SetActive>);
     lua.Class<List>("CircularScrollView.UICircularScrollView")
         .Base<engine::Behaviour>()
@@ -56,6 +55,7 @@ void RegisterUICircularScrollViewLua(engine::lua::LuaState& lua) {
         .Method("OnBeginDrag", &EventEntry<List, &List::OnBeginDrag>)
         .Method("OnDrag", &EventEntry<List, &List::OnDrag>)
         .Method("OnEndDrag", &EventEntry<List, &List::OnEndDrag>);
+    lua.Enum("CircularScrollView.e_Direction", {{"Horizontal", 0}, {"Vertical", 1}});
 }
 
 }  // namespace game

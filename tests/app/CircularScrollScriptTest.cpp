@@ -27,7 +27,7 @@ end
 function Main()
     local probe = LUtils.FindObjectByTag("ScrollProbe")
     check(not IsNull(probe), "probe")
-    local list = probe:GetComponent("UICircularScrollView")
+    local list = probe:GetComponent("CircularScrollView.UICircularScrollView")
     local D = CircularScrollView.e_Direction
     check(list.m_Direction == D.Horizontal and list.m_Row == 1 and list.m_IsShowArrow, "defaults")
     list.m_Direction = D.Vertical

@@ -195,7 +195,7 @@ TEST_F(UICircularScrollViewTest, ScriptsDriveTheListThroughThePlayersApi) {
     Make(e_Direction::Vertical, 1);
     SetGlobal("listObject", root);
     Run(R"(
-        local list = listObject:GetComponent("UICircularScrollView")
+        local list = listObject:GetComponent("CircularScrollView.UICircularScrollView")
         assert(list.m_Direction == CircularScrollView.e_Direction.Vertical and list.m_Row == 1)
         filled = {}
         list:Init(function(cell, index) filled[#filled + 1] = cell.name .. ":" .. index end, nil)
