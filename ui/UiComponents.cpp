@@ -23,6 +23,7 @@
 #include "ui/ResetParticleRange.h"
 #include "ui/SingleTipsGuide.h"
 #include "ui/TipsGuide.h"
+#include "ui/UICircularScrollView.h"
 #include "ui/UIGray.h"
 
 namespace game {
@@ -51,6 +52,7 @@ void RegisterUiComponents() {
     engine::ComponentRegistry::Register<EventPermeate>("EventPermeate");
     engine::ComponentRegistry::Register<UIGray>("UIGray");
     engine::ComponentRegistry::Register<MyBingAtlas>("MyBingAtlas");
+    engine::ComponentRegistry::Register<UICircularScrollView>("UICircularScrollView");
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@ void RegisterUiLua(engine::lua::LuaState& lua) {
     RegisterDOLocalMoveTweenLua(lua);
     RegisterMyUIMaskLua(lua);
     RegisterLUtilsLua(lua);
+    RegisterUICircularScrollViewLua(lua);
 }
 
 }  // namespace game

@@ -18,5 +18,6 @@ void RegisterInputSubmitLua(engine::lua::LuaState& lua);
 void RegisterDOLocalMoveTweenLua(engine::lua::LuaState& lua);
 void RegisterMyUIMaskLua(engine::lua::LuaState& lua);
 void RegisterLUtilsLua(engine::lua::LuaState& lua);
+void RegisterUICircularScrollViewLua(engine::lua::LuaState& lua);
 
 }  // namespace game
