@@ -86,13 +86,13 @@ struct NameWords {
 }
 
 // Key names are short: the two words (and, for a long name, its middle)
-// mixed by one multiply, instead of a pass over every byte.
+// mixed by one multiply, instead of a pass over every byte. The table takes
+// its index from the top bits, which the multiply mixes best.
 [[gnu::always_inline]] inline std::uint64_t HashName(std::string_view name, const NameWords& w) {
     const std::size_t n = name.size();
     std::uint64_t a = w.head;
     if (n > 16) a ^= Load8(name.data() + n / 2 - 4) * 0xff51afd7ed558ccdULL;
-    const std::uint64_t h = (a ^ std::rotl(w.tail, 29) ^ n) * 0x9e3779b97f4a7c15ULL;
-    return h ^ (h >> 29);
+    return (a ^ std::rotl(w.tail, 29) ^ n) * 0x9e3779b97f4a7c15ULL;
 }
 
 // Every key's slot by name: open addressing on the name's hash, kept at most
@@ -101,15 +101,16 @@ struct NameWords {
 // its slot's. The slots themselves live in `owned`.
 class KeyTable {
 public:
-    KeyTable() : cells_(kFirstSize), mask_(kFirstSize - 1) {}
+    KeyTable() : cells_(kFirstSize), mask_(kFirstSize - 1), shift_(64 - std::countr_zero(kFirstSize)) {}
 
-    Slot* Find(std::string_view name) const {
+    [[gnu::always_inline]] Slot* Find(std::string_view name) const {
         const NameWords words = WordsOf(name);
         const std::uint64_t hash = HashName(name, words);
-        const Cell& cell = cells_[hash & mask_];
+        const std::size_t at = static_cast<std::size_t>(hash >> shift_);
+        const Cell& cell = cells_[at];
         if (cell.Is(hash, name, words)) [[likely]]
             return cell.slot;
-        return FindFrom(hash & mask_, hash, name, words);
+        return FindFrom(at, hash, name, words);
     }
     Slot& Add(std::string_view name) {
         if (2 * (owned.size() + 1) > cells_.size()) Grow();
@@ -148,17 +149,19 @@ private:
         const std::string_view name = slot->name;
         const NameWords words = WordsOf(name);
         const std::uint64_t hash = HashName(name, words);
-        std::size_t i = hash & mask_;
+        std::size_t i = static_cast<std::size_t>(hash >> shift_);
         while (cells_[i].slot) i = (i + 1) & mask_;
         cells_[i] = Cell{hash, slot, words, name.size()};
     }
     void Grow() {
         cells_.assign(cells_.size() * 2, Cell{});
         mask_ = cells_.size() - 1;
+        --shift_;
         for (const auto& slot : owned) Place(slot.get());
     }
     std::vector<Cell> cells_;
     std::size_t mask_;
+    int shift_;  // 64 - log2(cells)
 };
 
 struct Centre {
