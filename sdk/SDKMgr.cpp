@@ -7,13 +7,16 @@
 #include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
-#include "engine/AndroidBridge.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
+#include "core/util/JsonRecord.h"
+#include "sdk/BaseGamePlat.h"
+#include "sdk/GameSDK.h"
 #include "sdk/GameSDKBehaviour.h"
+#include "sdk/ScreenSafeRect.h"
 #include "sdk/HttpProxy.h"
 #include "sdk/SwMgr.h"
 
@@ -70,6 +73,10 @@ void SDKMgr::Init(const std::function<void()>& callback) {
     HttpProxy::serviceSalt = secretKey;
     if (secretKey.empty()) engine::Debug::LogWarning("sdk -> AppConfig/AppConfig has no secretKey; requests are signed without a salt");
     inited_ = true;
+    GameSDK::ModuleMgr();
+    const BaseGamePlat::PlatHandler handler(&SDKMgr::OnPlatEvent);
+    GameSDK::GamePlat().gamePlatEvent.Remove(handler);
+    GameSDK::GamePlat().gamePlatEvent.Add(handler);
     GameSDKBehaviour::StartUp(text, true);
     // The switches follow the login, which the scripts start: they arrive once Lua runs.
     pendingSwitches_ = std::move(doc);
@@ -102,8 +109,10 @@ void SDKMgr::ApplySwitches(const nlohmann::json& config) {
     SwMgr::Ins().InitAbTestKey(abCfg.is_object() ? &abCfg : nullptr);
 }
 
-void SDKMgr::DoAction(int id, const std::string& msg) {
-    engine::AndroidBridge::Invoke("action", {std::to_string(id), msg});
+void SDKMgr::DoAction(int id, const std::string& msg) { GameSDK::GamePlat().DoAction(id, msg); }
+
+void SDKMgr::OnPlatEvent(const std::string& methonName, int code, const std::string& data) {
+    if (methonName == "action") Ins().DoActionCallback(code, data);
 }
 
 void SDKMgr::DoActionCallback(int code, const std::string& data) {
@@ -117,28 +126,25 @@ void SDKMgr::DoActionCallback(int code, const std::string& data) {
     MessageCenter::Dispatch(MsgKey::OnUnzipResult, ok);
 }
 
-void SDKMgr::HideFirstScene() { DoAction(1123, ""); }
+void SDKMgr::HideFirstScene() { GameSDK::GamePlat().DoAction(static_cast<platActionID>(1123), ""); }
 
 void SDKMgr::SetGameVersion(const std::string& version) {
-    DoAction(128, nlohmann::json{{"gameVersion", version}}.dump());
+    GameSDK::GamePlat().DoAction(platActionID::action_SetGameVersion, nlohmann::json{{"gameVersion", version}}.dump());
 }
 
 engine::Rect SDKMgr::GetSafeArea() {
-    const std::string reply = engine::AndroidBridge::Invoke("action", {"1143", ""});
+    const std::string reply = GameSDK::GamePlat().DoAction(static_cast<platActionID>(1143), "");
     LogCtrl::Log("safe area str = " + reply);
     const engine::Rect whole{0.0f, 0.0f, static_cast<float>(engine::Screen::width),
                              static_cast<float>(engine::Screen::height)};
     if (reply.empty()) return whole;
-    nlohmann::json doc = nlohmann::json::parse(reply, nullptr, false);
-    if (!doc.is_object()) {
-        engine::Debug::LogError("safe area reply is not JSON: " + reply);
+    ScreenSafeRect safe;
+    if (const JsonReadResult read = JsonRecord::ReadText(reply, safe, JsonRecord::Policy::Loose); !read) {
+        engine::Debug::LogError("safe area reply is not readable (" + read.Message() + "): " + reply);
         return whole;
     }
-    auto num = [&](const char* k) {
-        auto it = doc.find(k);
-        return it != doc.end() && it->is_number() ? it->get<float>() : 0.0f;
-    };
-    engine::Rect r{num("left"), num("top"), num("width"), num("height")};
+    engine::Rect r{static_cast<float>(safe.left), static_cast<float>(safe.top), static_cast<float>(safe.width),
+                   static_cast<float>(safe.height)};
     LogCtrl::Log("safe area = (x=" + std::to_string(r.x) + ",y=" + std::to_string(r.y) +
                  ",width=" + std::to_string(r.width) + ",height=" + std::to_string(r.height) + ")");
     return r;

@@ -34,7 +34,9 @@ public:
     inline static int ResVersion = 0;
 
     /// Loads the SDK configuration, takes the request salt from its
-    /// "secretKey" and starts the SDK host; the A/B switches are applied when
+    /// "secretKey", creates the module roster (and with it the platform
+    /// layer), subscribes its platform handler after the modules and starts
+    /// the SDK host; the A/B switches are applied when
     /// Lua starts ("RunLua"). Logs and returns when the configuration is
     /// missing or unreadable.
     void Init(const std::function<void()>& callback = {});
@@ -45,10 +47,12 @@ public:
     static void ApplySwitches(const nlohmann::json& config);
     bool IsInited() const { return inited_; }
 
-    /// Forwards a numbered platform action with its text (no result).
+    /// Forwards a numbered platform action with its text (the numeric action; no result).
     static void DoAction(int id, const std::string& msg);
     /// Platform results: 2023 answers an unzip request with "OnCUnzipResult".
     void DoActionCallback(int code, const std::string& data);
+    /// The manager's handler of every platform result, heard after the modules.
+    static void OnPlatEvent(const std::string& methonName, int code, const std::string& data);
 
     /// Closes the native splash screen (action 1123).
     void HideFirstScene();

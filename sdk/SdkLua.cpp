@@ -5,6 +5,7 @@ namespace game {
 void RegisterSdkLua(engine::lua::LuaState& lua) {
     RegisterSDKMgrLua(lua);
     RegisterSwMgrLua(lua);
+    RegisterUserInfoLua(lua);
 }
 
 }  // namespace game

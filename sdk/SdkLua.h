@@ -13,5 +13,6 @@ void RegisterSdkLua(engine::lua::LuaState& lua);
 // The registrations it runs, one per class file (`Foo_lua.cpp`).
 void RegisterSDKMgrLua(engine::lua::LuaState& lua);
 void RegisterSwMgrLua(engine::lua::LuaState& lua);
+void RegisterUserInfoLua(engine::lua::LuaState& lua);
 
 }  // namespace game

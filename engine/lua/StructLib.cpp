@@ -4,37 +4,47 @@
 //   struct.size(fmt) -> bytes
 // Options: '<' little, '>' big, '=' native endian; '![n]' alignment n (default
 // the natural one); 'x' a pad byte; 'b'/'B' char, 'h'/'H' short, 'l'/'L' long,
-// 'T' size_t, 'i[n]'/'I[n]' int of n bytes (1 to 8), lower case signed; 'f'
-// float, 'd' double; 's' zero-terminated string; 'c[n]' n chars ('c0': the
-// whole string when packing, the length read just before when unpacking).
+// 'T' size_t, 'i[n]'/'I[n]' int of n bytes (up to 16; past 8 bytes the value
+// is sign or zero filled when packing and read from its low 8 bytes), lower
+// case signed; 'f' float, 'd' double; 's' zero-terminated string; 'c[n]' n
+// chars ('c0': the whole string when packing, the length read just before
+// when unpacking). A count past INT_MAX is "integral size overflow".
 // Plain C style on purpose: luaL_error may be raised anywhere here, so no
 // C++ object that needs destroying is ever alive.
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/lua/LuaHeaders.h"
 
 #include "engine/lua/Libraries_private.h"
+#include "engine/lua/StackCheck.h"
 
 namespace engine::lua {
 namespace {
 
-constexpr size_t kMaxIntSize = 8;
+constexpr size_t kMaxIntSize = 16;
 
 struct Options {
     bool little = std::endian::native == std::endian::little;
     size_t align = 1;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-size_t ReadNumber(const char** fmt, size_t fallback) {
+size_t ReadNumber(lua_State* L, const char** fmt, size_t fallback) {
     if (!IsDigit(**fmt)) return fallback;
     size_t n = 0;
-    while (IsDigit(**fmt) && n < 100000) n = n * 10 + static_cast<size_t>(*(*fmt)++ - '0');
-    while (IsDigit(**fmt)) ++*fmt;
+    constexpr size_t kLimit = 2147483647;
+    while (IsDigit(**fmt)) {
+        auto digit = static_cast<size_t>(*(*fmt)++ - '0');
+        if (n > (kLimit - digit) / 10) luaL_error(L, "integral size overflow");
+        n = n * 10 + digit;
+    }
     return n;
 }
 
@@ -42,23 +52,35 @@ size_t ReadNumber(const char** fmt, size_t fallback) {
 size_t OptionSize(lua_State* L, char option, const char** fmt) {
     switch (option) {
         case 'B':
-        case 'b': return 1;
+        case 'b':
+            return 1;
         case 'H':
-        case 'h': return sizeof(short);
+        case 'h':
+            return sizeof(short);
         case 'L':
-        case 'l': return sizeof(long);
-        case 'T': return sizeof(size_t);
-        case 'f': return sizeof(float);
-        case 'd': return sizeof(double);
-        case 'x': return 1;
-        case 'c': return ReadNumber(fmt, 1);
+        case 'l':
+            return sizeof(long);
+        case 'T':
+            return sizeof(size_t);
+        case 'f':
+            return sizeof(float);
+        case 'd':
+            return sizeof(double);
+        case 'x':
+            return 1;
+        case 'c':
+            return ReadNumber(L, fmt, 1);
         case 'i':
         case 'I': {
-            size_t size = ReadNumber(fmt, sizeof(int));
-            if (size < 1 || size > kMaxIntSize) luaL_error(L, "integral size %d is not in 1..8", static_cast<int>(size));
+            size_t size = ReadNumber(L, fmt, sizeof(int));
+            if (size > kMaxIntSize) {
+                luaL_error(L, "integral size %d is larger than limit of %d", static_cast<int>(size),
+                           static_cast<int>(kMaxIntSize));
+            }
             return size;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -70,28 +92,49 @@ size_t Padding(size_t position, const Options& options, char option, size_t size
 
 void ControlOption(lua_State* L, char option, const char** fmt, Options& options) {
     switch (option) {
-        case ' ': return;
-        case '>': options.little = false; return;
-        case '<': options.little = true; return;
-        case '=': options.little = std::endian::native == std::endian::little; return;
+        case ' ':
+            return;
+        case '>':
+            options.little = false;
+            return;
+        case '<':
+            options.little = true;
+            return;
+        case '=':
+            options.little = std::endian::native == std::endian::little;
+            return;
         case '!': {
-            size_t align = ReadNumber(fmt, alignof(double));
-            if (align == 0 || (align & (align - 1)) != 0) luaL_error(L, "alignment %d is not a power of 2", static_cast<int>(align));
+            size_t align = ReadNumber(L, fmt, alignof(double));
+            if (align == 0 || (align & (align - 1)) != 0)
+                luaL_error(L, "alignment %d is not a power of 2", static_cast<int>(align));
             options.align = align;
             return;
         }
-        default: luaL_error(L, "invalid format option '%c'", option);
+        default:
+            luaL_error(L, "invalid format option '%c'", option);
     }
 }
 
 bool IsInteger(char option) {
     switch (option) {
-        case 'b': case 'B': case 'h': case 'H': case 'l': case 'L': case 'T': case 'i': case 'I': return true;
-        default: return false;
+        case 'b':
+        case 'B':
+        case 'h':
+        case 'H':
+        case 'l':
+        case 'L':
+        case 'T':
+        case 'i':
+        case 'I':
+            return true;
+        default:
+            return false;
     }
 }
 
-bool IsSigned(char option) { return option == 'b' || option == 'h' || option == 'l' || option == 'i'; }
+bool IsSigned(char option) {
+    return option == 'b' || option == 'h' || option == 'l' || option == 'i';
+}
 
 std::uint64_t ToBits(lua_Number n) {
     // Clamped so that no conversion is out of range.
@@ -116,9 +159,10 @@ void GetBytes(const char* data, unsigned char* bytes, size_t size, bool little) 
 
 void PutInteger(luaL_Buffer* b, lua_Number n, bool little, size_t size) {
     std::uint64_t bits = ToBits(n);
+    auto fill = static_cast<char>(n < 0 ? 0xff : 0x00);
     for (size_t i = 0; i < size; ++i) {
         size_t k = little ? i : size - 1 - i;
-        luaL_addchar(b, static_cast<char>((bits >> (8 * k)) & 0xff));
+        luaL_addchar(b, k < 8 ? static_cast<char>((bits >> (8 * k)) & 0xff) : fill);
     }
 }
 
@@ -126,16 +170,17 @@ lua_Number GetInteger(const char* data, bool little, bool isSigned, size_t size)
     std::uint64_t bits = 0;
     for (size_t i = 0; i < size; ++i) {
         size_t k = little ? i : size - 1 - i;
-        bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[i])) << (8 * k);
+        if (k < 8) bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[i])) << (8 * k);
     }
     if (isSigned) {
-        if (size < 8 && ((bits >> (8 * size - 1)) & 1) != 0) bits |= ~std::uint64_t{0} << (8 * size);
+        if (size > 0 && size < 8 && ((bits >> (8 * size - 1)) & 1) != 0) bits |= ~std::uint64_t{0} << (8 * size);
         return static_cast<lua_Number>(static_cast<std::int64_t>(bits));
     }
     return static_cast<lua_Number>(bits);
 }
 
 int Pack(lua_State* L) {
+    StackCheck check(L, "struct.pack");
     const char* fmt = luaL_checkstring(L, 1);
     Options options;
     int arg = 2;
@@ -151,7 +196,12 @@ int Pack(lua_State* L) {
         } else if (option == 'x') {
             luaL_addchar(&b, '\0');
         } else if (option == 'f') {
-            float f = static_cast<float>(luaL_checknumber(L, arg++));
+            lua_Number n = luaL_checknumber(L, arg++);
+            constexpr lua_Number kMax = std::numeric_limits<float>::max();
+            // Out of float range is undefined as a conversion: infinity, as IEEE rounds it.
+            float f = n > kMax    ? std::numeric_limits<float>::infinity()
+                      : n < -kMax ? -std::numeric_limits<float>::infinity()
+                                  : static_cast<float>(n);
             unsigned char bytes[sizeof(float)];
             std::memcpy(bytes, &f, sizeof(f));
             PutBytes(&b, bytes, sizeof(f), options.little);
@@ -177,10 +227,11 @@ int Pack(lua_State* L) {
         total += size;
     }
     luaL_pushresult(&b);
-    return 1;
+    return check.Return(1);
 }
 
 int Unpack(lua_State* L) {
+    StackCheck check(L, "struct.unpack");
     const char* fmt = luaL_checkstring(L, 1);
     size_t length = 0;
     const char* data = luaL_checklstring(L, 2, &length);
@@ -236,10 +287,11 @@ int Unpack(lua_State* L) {
         pos += size;
     }
     lua_pushnumber(L, static_cast<lua_Number>(pos + 1));
-    return results + 1;
+    return check.Return(results + 1);
 }
 
 int Size(lua_State* L) {
+    StackCheck check(L, "struct.size");
     const char* fmt = luaL_checkstring(L, 1);
     Options options;
     size_t pos = 0;
@@ -253,7 +305,7 @@ int Size(lua_State* L) {
         pos += size;
     }
     lua_pushnumber(L, static_cast<lua_Number>(pos));
-    return 1;
+    return check.Return(1);
 }
 
 }  // namespace

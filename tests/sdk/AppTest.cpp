@@ -39,9 +39,9 @@ TEST_F(AppTest, StartsTheSdkHostWithItsConfigurationThenRemovesItself) {
     dir.Write("Resources/Config/ProCfg.json", R"({"sdk": "start"})");
     engine::GameObject* root = LoadApp(R"({"proCfg": "Config/ProCfg", "Lua": false})");
     ASSERT_NE(root, nullptr);
-    ASSERT_NE(game::GameSDKBehaviour::Instance(), nullptr);
-    EXPECT_EQ(game::GameSDKBehaviour::cfgText, R"({"sdk": "start"})");
-    EXPECT_FALSE(game::GameSDKBehaviour::isLua);
+    ASSERT_NE(game::GameSDKBehaviour::Instace(), nullptr);
+    EXPECT_EQ(game::GameSDKBehaviour::_cfg, R"({"sdk": "start"})");
+    EXPECT_FALSE(game::GameSDKBehaviour::_isLua);
     Frames(50);
     EXPECT_NE(root->GetComponent<game::App>(), nullptr);
     Frames(20);
@@ -55,7 +55,7 @@ TEST_F(AppTest, WithoutAConfigurationItSaysSoAndStillGoes) {
         engine::LogCapture log;
         engine::GameObject* root = LoadApp(fields);
         EXPECT_TRUE(log.Contains(engine::LogType::Error, "没有检测到启动配置,启动GameSDK失败,请检查[proCfg]是否赋值"));
-        EXPECT_EQ(game::GameSDKBehaviour::Instance(), nullptr);
+        EXPECT_EQ(game::GameSDKBehaviour::Instace(), nullptr);
         Frames(70);
         EXPECT_EQ(root->GetComponent<game::App>(), nullptr);
     }

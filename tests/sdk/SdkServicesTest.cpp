@@ -7,6 +7,8 @@
 #include "engine/AndroidBridge.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "sdk/BaseGamePlat.h"
+#include "sdk/GameSDK.h"
 #include "sdk/GameSDKBehaviour.h"
 #include "sdk/HttpProxy.h"
 #include "sdk/SDKMgr.h"
@@ -40,9 +42,9 @@ TEST_F(SdkServicesTest, ActionsReachThePlatformWithJsonBuiltByTheLibrary) {
     SDKMgr::Ins().SetGameVersion("102003\"x");
     const auto& calls = AndroidBridge::Calls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].args, (std::vector<std::string>{"1123", ""}));
-    EXPECT_EQ(calls[1].args[0], "128");
-    EXPECT_EQ(nlohmann::json::parse(calls[1].args[1])["gameVersion"], "102003\"x");
+    EXPECT_EQ(calls[0].args, (std::vector<std::string>{"GameSDK", "OnCallBack", "1123", "", "3"}));
+    EXPECT_EQ(calls[1].args[2], "128");
+    EXPECT_EQ(nlohmann::json::parse(calls[1].args[3])["gameVersion"], "102003\"x");
 }
 
 TEST_F(SdkServicesTest, UnzipResultIsDispatchedFromTheNativeCallback) {
@@ -50,10 +52,17 @@ TEST_F(SdkServicesTest, UnzipResultIsDispatchedFromTheNativeCallback) {
     game::MessageCenter::Add(game::MsgKey::OnUnzipResult, [&](game::BaseMsg& msg) {
         results.push_back((*msg.args)[0].AsBool());
     });
-    game::GameSDKBehaviour::StartUp("{}", true);
-    const char* replies[] = {R"({"errorCode": 2023, "data": "{\"ret\": 1}"})",
-                             R"({"errorCode": 2023, "data": "{\"ret\": 0}"})",
-                             R"({"errorCode": 2023, "data": "not json"})", R"({"errorCode": 7, "data": ""})"};
+    dir.Write("Resources/AppConfig/AppConfig.json", R"({"gameId": 1})");
+    SDKMgr::Ins().Init();
+    // The manager hears platform results after every module.
+    const auto handlers = game::GameSDK::GamePlat().gamePlatEvent.Snapshot();
+    ASSERT_EQ(handlers->size(), 18u);
+    EXPECT_EQ(handlers->back(), game::BaseGamePlat::PlatHandler(&SDKMgr::OnPlatEvent));
+    const char* replies[] = {R"({"methodName": "action", "errorCode": 2023, "data": "{\"ret\": 1}"})",
+                             R"({"methodName": "action", "errorCode": "2023", "data": "{\"ret\": 0}"})",
+                             R"({"methodName": "action", "errorCode": 2023, "data": "not json"})",
+                             R"({"methodName": "action", "errorCode": 7, "data": ""})",
+                             R"({"methodName": "pay", "errorCode": 2023, "data": "{\"ret\": 1}"})"};
     for (const char* r : replies) AndroidBridge::DeliverMessage("GameSDK", "OnCallBack", r);
     EXPECT_EQ(results, (std::vector<bool>{true, false, false}));
 }
@@ -72,7 +81,7 @@ TEST_F(SdkServicesTest, InitReadsTheConfigurationAndReportsItsAbsence) {
     EXPECT_EQ(SDKMgr::gameId, 9);
     EXPECT_EQ(SDKMgr::channel, "c");
     EXPECT_EQ(game::HttpProxy::serviceSalt, "s3cret");
-    EXPECT_NE(game::GameSDKBehaviour::Instance(), nullptr);
+    EXPECT_NE(game::GameSDKBehaviour::Instace(), nullptr);
     EXPECT_FALSE(log.Contains("s3cret"));
 }
 

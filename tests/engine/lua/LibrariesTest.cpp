@@ -130,26 +130,20 @@ TEST_F(LuaLibrariesTest, PbEncodesAndDecodesWithALoadedDescriptorSet) {
         assert(empty.owner == "" and empty.open == false and #empty.items == 0 and empty.colour == "COLOUR_NONE")
         assert(pb.decode("game.test.Bag", pb.encode("game.test.Bag", {colour = 2})).colour == "BLUE")
     )");
-    struct Case {
-        const char* code;
-        const char* message;
-    };
-    const Case failures[] = {
-        {"return pb.decode('game.test.Bag', '\\255\\255\\255')", "pb.decode: cannot parse game.test.Bag"},
-        {"return pb.decode('game.test.Nope', '')", "unknown message type game.test.Nope"},
-        {"return pb.encode('game.test.Bag', {owner = 5})", "expects string, got number"},
-        {"return pb.encode('game.test.Bag', {colour = 'PINK'})", "unknown enum name 'PINK'"},
-        {"return pb.load('not a descriptor set \\255')", "pb.load:"},
-    };
-    for (const Case& c : failures) {
-        LogCapture log;
-        ASSERT_TRUE(lua.DoString("function __f() " + std::string(c.code) + " end"));
-        engine::lua::CallResult result = lua.CallFunction("__f");
-        ASSERT_TRUE(result.ok) << c.code;
-        ASSERT_FALSE(result.values.empty());
-        EXPECT_FALSE(result.values[0].AsBool()) << c.code;
-        EXPECT_TRUE(log.Contains(LogType::Error, c.message)) << c.code;
-    }
+    // Errors are Lua errors; only pb.load answers false (and logs why).
+    test::ExpectLua(lua, R"(
+        local function fails(text, f, ...)
+            local ok, err = pcall(f, ...)
+            assert(not ok and tostring(err):find(text, 1, true), tostring(err))
+        end
+        fails("type 'game.test.Nope' does not exists", pb.decode, "game.test.Nope", "")
+        fails("string expected for field 'owner', got number", pb.encode, "game.test.Bag", {owner = 5})
+        fails("can not encode unknown enum 'PINK' at field 'colour'", pb.encode, "game.test.Bag", {colour = "PINK"})
+        fails("invalid bytes length", pb.decode, "game.test.Bag", "\10\255")
+    )");
+    LogCapture log;
+    EXPECT_FALSE(test::Eval(lua, "pb.load('not a descriptor set \\255')").AsBool());
+    EXPECT_TRUE(log.Contains(LogType::Error, "pb.load:"));
 }
 
 }  // namespace
