@@ -1,8 +1,6 @@
 #include "app/AutoPlay.h"
 
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string_view>
@@ -14,10 +12,13 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Application.h"
+#include "engine/Button.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "engine/PointerEventData.h"
 #include "engine/Random.h"
+#include "engine/RegularFile.h"
 #include "engine/Transform.h"
 #include "match/board/BoardItem.h"
 #include "match/board/Combine.h"
@@ -27,6 +28,8 @@
 #include "match/level/LevelFile.h"
 #include "match/level/LoadLevelMgr.h"
 #include "match/play/AI.h"
+#include "match/play/GuideCtrl.h"
+#include "match/play/GuideManager.h"
 #include "match/play/LevelManager.h"
 
 namespace game {
@@ -38,6 +41,8 @@ constexpr int kLookFrames = 120;
 constexpr int kMaxRefused = 8;
 // Frames after which a move that changed nothing counts as refused.
 constexpr int kIgnoredFrames = 90;
+// Frames a tutorial step may take before it is skipped.
+constexpr int kTutorialStepFrames = 600;
 
 // The first error line of `log` without its time and frame stamps, else `fallback`.
 std::string FirstError(const engine::LogCapture& log, const std::string& fallback) {
@@ -58,29 +63,22 @@ std::string Cell(const Square* sq) { return std::to_string(sq->col) + "," + std:
 }  // namespace
 
 std::shared_ptr<LevelData> ReadPlayableLevel(const LevelSource& source, std::string& error) {
-    std::string name;
-    std::string text;
-    if (!source.file.empty()) {
-        name = source.file;
-        std::ifstream in(source.file, std::ios::binary);
-        if (!in) {
-            error = "level file '" + source.file + "' cannot be read";
-            return nullptr;
-        }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        name = "level " + std::to_string(source.id);
-        const std::string path = engine::Application::dataPath + "/Resources/Level/" + std::to_string(source.id) +
-                                 ".json";
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+    const bool ofContent = source.file.empty();
+    const std::string name = ofContent ? "level " + std::to_string(source.id) : source.file;
+    const std::string path = ofContent ? engine::Application::dataPath + "/Resources/Level/" +
+                                             std::to_string(source.id) + ".json"
+                                       : source.file;
+    std::string problem;
+    const std::optional<std::string> text = engine::RegularFile::Read(path, LevelFile::kMaxFileBytes, problem);
+    if (!text) {
+        if (ofContent && problem == "does not exist")
             error = "the content has no level " + std::to_string(source.id) + " (" + path + ")";
-            return nullptr;
-        }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        else
+            error = "level file '" + path + "' " + (problem == "does not exist" ? "cannot be read" : problem);
+        return nullptr;
     }
     engine::LogCapture log(true);
-    std::unique_ptr<LevelData> level = LevelFile::Read(text, name);
+    std::unique_ptr<LevelData> level = LevelFile::Read(*text, name);
     if (!level) {
         error = FirstError(log, name + " is not a level file");
         return nullptr;
@@ -93,6 +91,11 @@ struct AutoPlayer::Run {
     bool autoplay = false;
     std::optional<bool> won;
     bool settled = false;
+    /// The board settled once since the level started (it was shown).
+    bool shown = false;
+    /// The tutorial step last seen and the frames spent on it.
+    int tutorialStep = -1;
+    int tutorialFrames = 0;
     /// Moves used when the last move was made, and how many refused moves
     /// followed on the same board (the next tip is tried then).
     int stepsAtMove = -1;
@@ -138,6 +141,15 @@ bool AutoPlayer::StartLevel(const std::shared_ptr<LevelData>& level, std::string
         board->transform()->SetParent(lm->fieldRoot.Get(), false);
         lm->field = board->AddComponent<FieldBoard>();
     }
+    // The level's tutorial, as the scripts would hand it in. It runs on every
+    // play, whatever the player record says about tutorials done, so that a
+    // seed always makes the same moves. A tutorial left from another play goes.
+    GuideManager& guide = GuideManager::Ins();
+    guide.SetIsGuiding(false);
+    if (!level->guideDatas.empty()) {
+        guide.curGuideDatas = level->guideDatas;
+        guide.isGuiding = true;
+    }
     // The loader hands out this copy (seed included) as the level's record.
     const bool saved = loader->checkComplete;
     loader->checkComplete = true;
@@ -169,6 +181,7 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
     // The board is shown as it settles, before the state acts on it.
     const MsgListener onRoundOver([this, &run](BaseMsg&) {
         run.settled = true;
+        run.shown = true;
         if (settings_.printBoards) PrintBoard(run);
     });
     MessageCenter::Add("ShowGameResult", onResult);
@@ -240,6 +253,33 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
                 return run.result;
             }
         }
+        // While a tutorial runs, only what its step asks is done; a step that
+        // does not end in time is skipped, as the skip button would.
+        if (GuideManager& guide = GuideManager::Ins(); guide.IsGuiding()) {
+            if (guide.curStep != run.tutorialStep) {
+                run.tutorialStep = guide.curStep;
+                run.tutorialFrames = 0;
+            }
+            if (++run.tutorialFrames > kTutorialStepFrames) {
+                if (settings_.printBoards) out_ << "tutorial: step " << guide.curStep << " did not end: skipped\n";
+                guide.SkipGuide();
+                continue;
+            }
+            // The first step waits for the board to be shown, as a move does.
+            const bool shown = run.shown || frame >= kLookFrames;
+            if (shown && !moved && pending_.empty() && lm->IsBoardStable(true)) {
+                switch (FollowTutorial(run)) {
+                    case TutorialAction::Move:
+                        run.stepsAtMove = lm->curUseSteps;
+                        moved = true;
+                        sinceMove = 0;
+                        break;
+                    case TutorialAction::Click:
+                    case TutorialAction::None: break;
+                }
+            }
+            continue;
+        }
         // A move the board took no notice of (no move counted, no new check):
         // the next option is tried.
         if (moved && pending_.empty() && sinceMove > kIgnoredFrames && lm->curUseSteps == run.stepsAtMove && ai &&
@@ -307,6 +347,47 @@ bool AutoPlayer::MakeMove(Run& run) {
     else
         Tap(from);
     return true;
+}
+
+AutoPlayer::TutorialAction AutoPlayer::FollowTutorial(Run& run) {
+    GuideManager& guide = GuideManager::Ins();
+    const GuideData* step = guide.GetCurGuideData();
+    LevelManager* lm = LevelManager::Ins();
+    if (!step || !lm) return TutorialAction::None;
+    if (step->scene != GuideScene::Game) {
+        // Interface steps are the scripts' screens, which the player has not.
+        if (settings_.printBoards) out_ << "tutorial: step " << guide.curStep << " is an interface step: skipped\n";
+        guide.SkipGuide();
+        return TutorialAction::Click;
+    }
+    if (!guide.isInGuideStep) return TutorialAction::None;
+    const auto cell = [&](std::size_t i) {
+        return i < step->fingerParam.size() ? lm->GetSquare(step->fingerParam[i]) : nullptr;
+    };
+    Square* from = cell(0);
+    Square* to = cell(1);
+    if (step->fingerEvent == FingerEvent::ElemSlide && from && to) {
+        run.result.moves.push_back(Cell(from) + ">" + Cell(to));
+        if (settings_.printBoards) out_ << "move " << run.result.moves.size() << ": " << run.result.moves.back() << " (tutorial)\n";
+        Swipe(from, to);
+        return TutorialAction::Move;
+    }
+    if (step->fingerEvent == FingerEvent::ElemClick && from) {
+        run.result.moves.push_back(Cell(from));
+        if (settings_.printBoards) out_ << "move " << run.result.moves.size() << ": tap " << run.result.moves.back() << " (tutorial)\n";
+        Tap(from);
+        return TutorialAction::Move;
+    }
+    // A step that ends on a click: the next button, or the background.
+    GuideCtrl* panel = GuideCtrl::Existing();
+    engine::Button* button = nullptr;
+    if (panel && step->endCond == EndCondition::ClickNext) button = panel->btnNext.Get();
+    if (panel && step->endCond == EndCondition::None) button = panel->btnBg.Get();
+    if (!button || !button->isActiveAndEnabled()) return TutorialAction::None;
+    if (settings_.printBoards) out_ << "tutorial: step " << guide.curStep << ": next\n";
+    engine::PointerEventData click;
+    button->OnPointerClick(click);
+    return TutorialAction::Click;
 }
 
 void AutoPlayer::Touch(engine::TouchPhase phase, Square* at) {

@@ -50,8 +50,11 @@ struct PlayResult {
 
 /// Plays levels on a match scene of its own: builds the board of a level with
 /// a seed, and with autoplay makes each move the hint engine proposes, as
-/// touches through the engine's input, until the result. Prints the board
-/// each time it settles after a move, and the result.
+/// touches through the engine's input, until the result. A level's tutorial
+/// (its `guideDatas`) is handed to the tutorial controller, and autoplay does
+/// what each step asks (its swap, its tap, its next button) before the hint
+/// engine's moves. Prints the board each time it settles after a move, and
+/// the result.
 class AutoPlayer {
 public:
     struct Settings {
@@ -82,6 +85,9 @@ private:
     void EnsureScene();
     bool StartLevel(const std::shared_ptr<LevelData>& level, std::string& error);
     bool MakeMove(Run& run);
+    /// What following the tutorial's step on screen did.
+    enum class TutorialAction { None, Move, Click };
+    TutorialAction FollowTutorial(Run& run);
     void Swipe(Square* from, Square* to);
     void Tap(Square* at);
     void Touch(engine::TouchPhase phase, Square* at);

@@ -23,7 +23,7 @@
 #include "match/level/CompleteAniEvent.h"
 #include "match/play/PlayLua.h"
 #include "match/pieces/Item.h"
-#include "match/pieces/MatchComponents.h"
+#include "match/play/MatchComponents.h"
 #include "sdk/App.h"
 #include "sdk/SDKMgr.h"
 #include "sdk/SdkLua.h"
@@ -31,6 +31,8 @@
 #include "ui/DOLocalMoveTween.h"
 #include "ui/EventTriggerListener.h"
 #include "ui/TestGraphicRaycaster.h"
+#include "ui/UiComponents.h"
+#include "ui/UiLua.h"
 
 namespace game {
 
@@ -50,6 +52,7 @@ void RegisterPlayerTypes() {
     LuaFramework::SpritAtlasManager::Register();
     DOLocalMoveTween::Register();
     TestGraphicRaycaster::Register();
+    RegisterUiComponents();
     RegisterMatchComponents();
     CompleteAniEvent::Register();
     RegisterToolComponents();
@@ -57,6 +60,7 @@ void RegisterPlayerTypes() {
     LuaManager::AddRegistration(&RegisterBoardLua);
     LuaManager::AddRegistration(&RegisterSdkLua);
     LuaManager::AddRegistration(&RegisterPlayLua);
+    LuaManager::AddRegistration(&RegisterUiLua);
     InstallSdkServices();
     App::Register();
     UpdateScreen::Register();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 
 #include <CLI/CLI.hpp>
 
@@ -56,7 +57,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        exitCode = cli.exit(e);
+        // Help prints and ends well; every option error is code 2.
+        exitCode = cli.exit(e) == 0 ? 0 : 2;
         return std::nullopt;
     }
     if (*secondsOption) options.seconds = seconds;
@@ -64,6 +66,12 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
     if (*seedOption) options.seed = seed;
     if (options.autoplay && !options.level && options.levelFile.empty()) {
         std::cerr << "--autoplay needs --level ID or --level-file PATH\n";
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (options.seed && static_cast<long long>(*options.seed) + options.runs - 1 > std::numeric_limits<int>::max()) {
+        std::cerr << "--seed " << *options.seed << " with --runs " << options.runs << " goes past "
+                  << std::numeric_limits<int>::max() << "\n";
         exitCode = 2;
         return std::nullopt;
     }

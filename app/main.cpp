@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -6,10 +7,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <set>
 
 #include "app/AutoPlay.h"
 #include "app/Boot.h"
+#include "app/DataFolderLock.h"
 #include "match/level/LevelData.h"
 #include "app/PlayerOptions.h"
 #include "core/config/AppConfig.h"
@@ -62,12 +65,13 @@ std::string ReadBootScene(const std::filesystem::path& content) {
 }
 
 
-// Why the game never reached the scripts' Main: the first error logged on the
-// way, else what is missing.
+// Why the game never reached the scripts' Main (or Main raised): the first
+// error logged on the way, else what is missing.
 std::string WhyNoMain(const engine::LogCapture& beforeMain, const std::string& bootScene, int frames) {
+    // One line: a script error's traceback follows its first line.
     for (const engine::LogEntry& e : beforeMain.Entries())
         if (e.type == engine::LogType::Error || e.type == engine::LogType::Exception)
-            return engine::Debug::Clip(e.message, 300);
+            return engine::Debug::Clip(std::string_view(e.message).substr(0, e.message.find('\n')), 300);
     if (!engine::FindObjectOfType<game::StartGame>(true))
         return "the boot scene '" + bootScene + "' has no start-up (StartGame)";
     return "still starting after " + std::to_string(frames) + " frames";
@@ -96,6 +100,12 @@ int PlayLevels(const game::PlayerOptions& options) {
     int first = options.seed.value_or(level->randomSeed);
     if (first == -1)
         first = static_cast<int>(std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff);
+    // Seeds S to S+N-1 are board seeds: they must all be ints.
+    if (static_cast<long long>(first) + options.runs - 1 > std::numeric_limits<int>::max()) {
+        std::cout << "player: --runs " << options.runs << " from seed " << first << " goes past "
+                  << std::numeric_limits<int>::max() << std::endl;
+        return 2;
+    }
     game::AutoPlayer::Settings settings;
     settings.dt = options.dt;
     settings.printBoards = options.runs == 1;
@@ -160,6 +170,12 @@ int main(int argc, char** argv) {
         std::filesystem::is_directory(packaged) ? packaged.string() : std::string(GAME_CONTENT_BUNDLES);
     std::error_code ec;
     std::filesystem::create_directories(options->data, ec);
+    // One running player a data folder: two would lose each other's record changes.
+    game::DataFolderLock dataLock;
+    if (std::string problem; !dataLock.Acquire(options->data, problem)) {
+        std::cerr << "player: " << problem << std::endl;
+        return 2;
+    }
     engine::PlayerPrefs::Open(std::filesystem::path(options->data) / "prefs.db");
 
     game::RegisterPlayerTypes();
@@ -192,7 +208,10 @@ int main(int argc, char** argv) {
 
     const bool playLevel = options->level || !options->levelFile.empty();
     int frames = options->frames;
-    if (options->seconds) frames = static_cast<int>(std::ceil(*options->seconds / options->dt - 1e-4f));
+    // Counted wide: a long run over a short step must not overflow the int.
+    if (options->seconds)
+        frames = static_cast<int>(std::min<double>(std::ceil(static_cast<double>(*options->seconds) / options->dt - 1e-4),
+                                                   std::numeric_limits<int>::max()));
     // A level is played once the scripts' Main ran.
     if (playLevel) frames = 600;
     for (int i = 0; i < frames && !engine::Application::QuitRequested() && !(playLevel && reachedMain); ++i) {

@@ -4,11 +4,20 @@
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
 #include "engine/Collider2D.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/EventSystem.h"
+#include "engine/EventTrigger.h"
+#include "engine/InputField.h"
+#include "engine/Mask.h"
+#include "engine/RawImage.h"
+#include "engine/RectTransform.h"
+#include "engine/ScrollRect.h"
 #include "engine/Renderer.h"
 #include "engine/SpriteMask.h"
 #include "engine/Text.h"
+#include "engine/Toggle.h"
 #include "engine/TrailRenderer.h"
 #include "engine/UniversalAdditionalCameraData.h"
 
@@ -28,8 +37,18 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
     ComponentRegistry::Register<Text>("Text");
+    ComponentRegistry::Register<RectTransform>("RectTransform");
+    ComponentRegistry::Register<RawImage>("RawImage");
+    ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
+    ComponentRegistry::Register<Toggle>("Toggle");
+    ComponentRegistry::Register<ToggleGroup>("ToggleGroup");
+    ComponentRegistry::Register<InputField>("InputField");
+    ComponentRegistry::Register<ScrollRect>("ScrollRect");
+    ComponentRegistry::Register<Mask>("Mask");
+    ComponentRegistry::Register<EventTrigger>("EventTrigger");
     ComponentRegistry::Register<TrailRenderer>("TrailRenderer");
     AudioClip::RegisterResourceLoaders();
+    EventSystem::Install();
 }
 
 }  // namespace engine

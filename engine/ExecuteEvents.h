@@ -33,6 +33,30 @@ public:
         return count;
     }
 
+    /// The first object from `target` up its parents with an active handler
+    /// of that kind, or null.
+    template <class Handler>
+    static GameObject* GetEventHandler(GameObject* target) {
+        for (GameObject* go = target; go; go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr) {
+            if (!go->activeInHierarchy()) continue;
+            for (const auto& c : go->Components()) {
+                if (!dynamic_cast<Handler*>(c.get())) continue;
+                if (auto* behaviour = dynamic_cast<Behaviour*>(c.get()); behaviour && !behaviour->isActiveAndEnabled())
+                    continue;
+                return go;
+            }
+        }
+        return nullptr;
+    }
+    /// Runs the event on the handler found by GetEventHandler; returns that object.
+    template <class Handler>
+    static GameObject* ExecuteHierarchy(GameObject* target, PointerEventData& eventData,
+                                        void (Handler::*method)(PointerEventData&)) {
+        GameObject* handler = GetEventHandler<Handler>(target);
+        if (handler) Execute(handler, eventData, method);
+        return handler;
+    }
+
     static int PointerDown(GameObject* target, PointerEventData& data) {
         if (target) data.pointerPress = target;
         return Execute(target, data, &IPointerDownHandler::OnPointerDown);
@@ -42,6 +66,22 @@ public:
     }
     static int PointerClick(GameObject* target, PointerEventData& data) {
         return Execute(target, data, &IPointerClickHandler::OnPointerClick);
+    }
+    static int PointerEnter(GameObject* target, PointerEventData& data) {
+        return Execute(target, data, &IPointerEnterHandler::OnPointerEnter);
+    }
+    static int PointerExit(GameObject* target, PointerEventData& data) {
+        return Execute(target, data, &IPointerExitHandler::OnPointerExit);
+    }
+    static int BeginDrag(GameObject* target, PointerEventData& data) {
+        return Execute(target, data, &IBeginDragHandler::OnBeginDrag);
+    }
+    static int Drag(GameObject* target, PointerEventData& data) { return Execute(target, data, &IDragHandler::OnDrag); }
+    static int EndDrag(GameObject* target, PointerEventData& data) {
+        return Execute(target, data, &IEndDragHandler::OnEndDrag);
+    }
+    static int Submit(GameObject* target, PointerEventData& data) {
+        return Execute(target, data, &ISubmitHandler::OnSubmit);
     }
 };
 

@@ -5,8 +5,6 @@
 
 namespace engine {
 
-RectTransform* Image::rectTransform() const { return RectTransform::Of(gameObject()); }
-
 void Image::SetNativeSize() {
     const Sprite* s = sprite.Get();
     RectTransform* rt = rectTransform();

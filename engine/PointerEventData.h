@@ -16,6 +16,12 @@ struct PointerEventData {
     bool dragging = false;
     /// The object the pointer went down on.
     Ref<GameObject> pointerPress;
+    /// The object that receives the drag of this gesture.
+    Ref<GameObject> pointerDrag;
+    /// The front object under the pointer when the event was raised.
+    Ref<GameObject> pointerCurrentRaycast;
+    /// The release may still count as a click.
+    bool eligibleForClick = false;
 };
 
 // Handler interfaces a component implements to receive pointer events of its
@@ -59,6 +65,27 @@ class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& eventData) = 0;
+};
+
+class IDropHandler {
+public:
+    virtual ~IDropHandler() = default;
+    virtual void OnDrop(PointerEventData& eventData) = 0;
+};
+class ISelectHandler {
+public:
+    virtual ~ISelectHandler() = default;
+    virtual void OnSelect(PointerEventData& eventData) = 0;
+};
+class IUpdateSelectedHandler {
+public:
+    virtual ~IUpdateSelectedHandler() = default;
+    virtual void OnUpdateSelected(PointerEventData& eventData) = 0;
+};
+class ISubmitHandler {
+public:
+    virtual ~ISubmitHandler() = default;
+    virtual void OnSubmit(PointerEventData& eventData) = 0;
 };
 
 }  // namespace engine

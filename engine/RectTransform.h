@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/Component.h"
 #include "engine/Rect.h"
@@ -27,6 +28,9 @@ public:
     /// The element's rectangle in its own space (pivot at the origin); stretched
     /// anchors add the parent element's size.
     Rect rect() const;
+    /// The rectangle's corners in world space (lower-left, upper-left,
+    /// upper-right, lower-right), placed by the object's Transform.
+    void GetWorldCorners(glm::vec3 corners[4]) const;
 
     /// The RectTransform of an object, added when it has none; null for none.
     static RectTransform* Of(GameObject* object);

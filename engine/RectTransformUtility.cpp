@@ -31,4 +31,12 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
     return true;
 }
 
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, glm::vec2 screenPoint,
+                                                              const Camera* cam, glm::vec2& localPoint) {
+    glm::vec3 world;
+    if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, cam, world)) return false;
+    localPoint = glm::vec2(rect->transform()->InverseTransformPoint(world));
+    return true;
+}
+
 }  // namespace engine

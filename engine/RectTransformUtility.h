@@ -17,6 +17,10 @@ public:
     /// untouched, for a null rectangle or a ray that misses the plane.
     static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, glm::vec2 screenPoint,
                                                    const Camera* cam, glm::vec3& worldPoint);
+    /// The point of `rect`'s own plane under `screenPoint`, in its local
+    /// coordinates (x and y); false as above.
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, glm::vec2 screenPoint, const Camera* cam,
+                                                   glm::vec2& localPoint);
 };
 
 }  // namespace engine

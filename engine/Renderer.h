@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Material;
+
 /// Something drawn with a sorting layer and order (headless: state only).
 class Renderer : public Component {
 public:
@@ -18,6 +20,8 @@ public:
     bool enabled = true;
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
+    /// The material it draws with, shared with whoever else uses it.
+    Ref<Material> sharedMaterial;
 
     void Deserialize(const SerializedObject& fields) override;
 };
@@ -35,15 +39,11 @@ public:
     void Deserialize(const SerializedObject& fields) override;
 };
 
-class Material;
-
 /// The renderer of a particle system: its sorting and material are what the game sets.
 class ParticleSystemRenderer : public Renderer {
 public:
     ParticleSystemRenderer() = default;
     ParticleSystemRenderer(const ParticleSystemRenderer&) = default;
-
-    Ref<Material> sharedMaterial;
 };
 
 /// A value that is one constant or drawn between two (the engine's min-max curve, constant forms only).
@@ -92,6 +92,8 @@ public:
     bool playOnAwake = true;
     /// Seconds a particle lives (the start-lifetime multiplier of a constant lifetime).
     float startLifetime = 1.0f;
+    /// Factor on the particles' start size.
+    float startSizeMultiplier = 1.0f;
     bool emissionEnabled = true;
     unsigned randomSeed = 0;
     bool useAutoRandomSeed = true;

@@ -1,8 +1,6 @@
 #include "engine/Resources.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/ObjectBuilder.h"
 #include "engine/PathRule.h"
+#include "engine/RegularFile.h"
 #include "engine/TextAsset.h"
 #include "engine/World.h"
 
@@ -37,9 +36,9 @@ struct CacheEntry {
 };
 
 std::optional<std::vector<std::uint8_t>> ReadBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::optional<std::string> text = Resources::ReadText(file);
+    if (!text) return std::nullopt;
+    return std::vector<std::uint8_t>(text->begin(), text->end());
 }
 
 std::unique_ptr<Object> LoadText(const std::string& file, const std::string& path) {
@@ -87,9 +86,10 @@ std::string Resources::Root() {
 }
 
 std::optional<std::string> Resources::ReadText(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string problem;
+    std::optional<std::string> text = RegularFile::Read(file, kMaxFileBytes, problem);
+    if (!text && problem != "does not exist") Debug::LogError("Resources: " + file + " " + problem);
+    return text;
 }
 
 std::string Resources::FileName(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,7 +57,10 @@ public:
         }();
         (void)registered;
     }
-    /// The whole file as text; none when it cannot be read.
+    /// Largest resource file read, in bytes.
+    static constexpr std::uint64_t kMaxFileBytes = 64u * 1024u * 1024u;
+    /// The whole file as text; none when it does not exist, and none with an
+    /// error logged when it is not a regular file or is over `kMaxFileBytes`.
     static std::optional<std::string> ReadText(const std::string& file);
     /// The last segment of a resource path ("a/b" gives "b").
     static std::string FileName(const std::string& path);

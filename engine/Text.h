@@ -2,21 +2,18 @@
 
 #include <string>
 
-#include <glm/vec4.hpp>
-
-#include "engine/Component.h"
+#include "engine/Graphic.h"
 
 namespace engine {
 
 /// A UI text label. Keeps state only: the text, its font size and colour.
-class Text : public Component {
+class Text : public Graphic {
 public:
-    Text() = default;
+    Text() { color = {0.0f, 0.0f, 0.0f, 1.0f}; }
     Text(const Text&) = default;
 
     std::string text;
     int fontSize = 14;
-    glm::vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
 
     void Deserialize(const SerializedObject& fields) override;
 };

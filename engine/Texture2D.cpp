@@ -1,9 +1,12 @@
 #include "engine/Texture2D.h"
 
-// Images are decoded in full to prove they are whole; a PNG keeps its own
-// bytes, any other format is encoded to PNG once, and the pixels are dropped.
+// Pixels are kept as RGBA8, rows from the bottom as the engine counts them;
+// decoders and encoders work top row first, so rows are flipped at both ends.
+// A loaded PNG keeps its bytes for EncodeToPNG until a pixel changes.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -134,6 +137,24 @@ bool EncodePng(const Pixels& in, std::vector<std::uint8_t>& out) {
     return true;
 }
 
+// RGB or RGBA rows, top first, to RGBA rows, bottom first.
+std::vector<std::uint8_t> ToBottomUpRgba(const Pixels& in) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(in.width) * static_cast<std::size_t>(in.height) * 4);
+    for (int y = 0; y < in.height; ++y) {
+        const std::uint8_t* src = in.bytes.data() + static_cast<std::size_t>(y) * in.width * in.channels;
+        std::uint8_t* dst = out.data() + static_cast<std::size_t>(in.height - 1 - y) * in.width * 4;
+        for (int x = 0; x < in.width; ++x) {
+            dst[x * 4 + 0] = src[x * in.channels + 0];
+            dst[x * 4 + 1] = src[x * in.channels + 1];
+            dst[x * 4 + 2] = src[x * in.channels + 2];
+            dst[x * 4 + 3] = in.channels == 4 ? src[x * in.channels + 3] : 255;
+        }
+    }
+    return out;
+}
+
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
 std::unique_ptr<Object> LoadTextureFile(const std::string& file, const std::string& path) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return nullptr;
@@ -158,18 +179,72 @@ bool Texture2D::ReadPngSize(const std::vector<std::uint8_t>& data, int& width, i
     return true;
 }
 
+Texture2D::Texture2D(int w, int h, int textureFormat, bool mipChain, bool linearSpace)
+    : format(textureFormat), mipmaps(mipChain), linear(linearSpace), width_(std::max(w, 0)), height_(std::max(h, 0)) {
+    rgba_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+}
+
 bool Texture2D::LoadImage(const std::vector<std::uint8_t>& data) {
     Pixels pixels;
     std::vector<std::uint8_t> png;
     if (DecodePng(data, pixels)) {
         png = data;
-    } else if (!DecodeJpeg(data, pixels) || !EncodePng(pixels, png)) {
+    } else if (!DecodeJpeg(data, pixels)) {
         return false;
     }
     width_ = pixels.width;
     height_ = pixels.height;
+    rgba_ = ToBottomUpRgba(pixels);
     png_ = std::move(png);
     return true;
+}
+
+std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
+    if (!png_.empty()) return png_;
+    if (width_ == 0 || height_ == 0 || rgba_.empty()) return {};
+    Pixels top{width_, height_, 4, std::vector<std::uint8_t>(rgba_.size())};
+    const std::size_t stride = static_cast<std::size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y) {
+        std::copy_n(rgba_.data() + static_cast<std::size_t>(y) * stride, stride,
+                    top.bytes.data() + static_cast<std::size_t>(height_ - 1 - y) * stride);
+    }
+    std::vector<std::uint8_t> out;
+    if (!EncodePng(top, out)) return {};
+    return out;
+}
+
+glm::vec4 Texture2D::GetPixel(int x, int y) const {
+    if (width_ == 0 || height_ == 0 || rgba_.empty()) return glm::vec4(0.0f);
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    const std::uint8_t* p = rgba_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
+    return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+}
+
+void Texture2D::SetPixel(int x, int y, const glm::vec4& color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || rgba_.empty()) return;
+    std::uint8_t* p = rgba_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
+    p[0] = ToByte(color.r);
+    p[1] = ToByte(color.g);
+    p[2] = ToByte(color.b);
+    p[3] = ToByte(color.a);
+    png_.clear();
+}
+
+glm::vec4 Texture2D::GetPixelBilinear(float u, float v) const {
+    if (width_ == 0 || height_ == 0) return glm::vec4(0.0f);
+    // Pixel centres sit at half steps.
+    const float fx = u * static_cast<float>(width_) - 0.5f;
+    const float fy = v * static_cast<float>(height_) - 0.5f;
+    const float x0 = std::floor(fx);
+    const float y0 = std::floor(fy);
+    const float tx = fx - x0;
+    const float ty = fy - y0;
+    const int ix = static_cast<int>(x0);
+    const int iy = static_cast<int>(y0);
+    const glm::vec4 bottom = GetPixel(ix, iy) * (1.0f - tx) + GetPixel(ix + 1, iy) * tx;
+    const glm::vec4 top = GetPixel(ix, iy + 1) * (1.0f - tx) + GetPixel(ix + 1, iy + 1) * tx;
+    return bottom * (1.0f - ty) + top * ty;
 }
 
 void Texture2D::RegisterResourceLoader() {

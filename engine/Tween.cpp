@@ -492,7 +492,25 @@ int Tween::PlayingCount() {
     }));
 }
 
+Ease Tween::EaseOfNumber(int number) {
+    switch (number) {
+        case 1: return Ease::Linear;
+        case 2: return Ease::InSine;
+        case 3: return Ease::OutSine;
+        case 4: return Ease::InOutSine;
+        case 5: return Ease::InQuad;
+        case 6: return Ease::OutQuad;
+        case 7: return Ease::InOutQuad;
+        case 26: return Ease::InBack;
+        case 27: return Ease::OutBack;
+        case 28: return Ease::InOutBack;
+        case 35: return Ease::InOutFlash;
+        default: return kDefaultEase;
+    }
+}
+
 float Tween::Evaluate(Ease ease, float t) {
+    constexpr float kBack = 1.70158f;
     t = std::clamp(t, 0.0f, 1.0f);
     constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
     switch (ease) {
@@ -503,6 +521,20 @@ float Tween::Evaluate(Ease ease, float t) {
         case Ease::InSine: return 1.0f - std::cos(t * kHalfPi);
         case Ease::OutSine: return std::sin(t * kHalfPi);
         case Ease::InOutSine: return 0.5f * (1.0f - std::cos(t * 2.0f * kHalfPi));
+        case Ease::InBack: return t * t * ((kBack + 1.0f) * t - kBack);
+        case Ease::OutBack: {
+            const float u = t - 1.0f;
+            return u * u * ((kBack + 1.0f) * u + kBack) + 1.0f;
+        }
+        case Ease::InOutBack: {
+            const float s = kBack * 1.525f;
+            const float u = t * 2.0f;
+            if (u < 1.0f) return 0.5f * (u * u * ((s + 1.0f) * u - s));
+            const float w = u - 2.0f;
+            return 0.5f * (w * w * ((s + 1.0f) * w + s) + 2.0f);
+        }
+        // Without flash counts set, an in-out flash is a plain in-out curve.
+        case Ease::InOutFlash: return 0.5f * (1.0f - std::cos(t * 2.0f * kHalfPi));
     }
     return t;
 }

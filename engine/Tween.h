@@ -15,7 +15,7 @@ class Transform;
 class RectTransform;
 
 /// Eases by number as templates write them; new ones go at the end.
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InSine, OutSine, InOutSine };
+enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InSine, OutSine, InOutSine, InBack, OutBack, InOutBack, InOutFlash };
 
 /// How a path runs through its waypoints.
 enum class PathType { Linear, CatmullRom };
@@ -112,6 +112,10 @@ public:
 
     /// The eased value of `t` in [0, 1].
     static float Evaluate(Ease ease, float t);
+    /// The ease of the tweening package's own ease number (0 unset, 1
+    /// linear, 2-7 sine and quad, 26-28 back, 35 in-out flash); the default
+    /// ease for 0 and for numbers this module does not have.
+    static Ease EaseOfNumber(int number);
 
     /// Frame loop only: advances every tween by the frame's scaled time.
     static void Advance();

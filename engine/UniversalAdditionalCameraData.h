@@ -10,7 +10,11 @@ public:
     UniversalAdditionalCameraData() = default;
     UniversalAdditionalCameraData(const UniversalAdditionalCameraData&) = default;
 
+    enum class CameraRenderType { Base = 0, Overlay = 1 };
+
     bool renderPostProcessing = false;
+    /// An overlay camera draws only as part of a base camera's stack.
+    CameraRenderType renderType = CameraRenderType::Base;
 
     void Deserialize(const SerializedObject& fields) override;
 };

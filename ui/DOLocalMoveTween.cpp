@@ -1,17 +1,17 @@
 #include "ui/DOLocalMoveTween.h"
 
-#include <cmath>
 #include <utility>
-#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "core/log/LogCtrl.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/Graphic.h"
 #include "engine/GameObject.h"
-#include "engine/Image.h"
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
+#include "ui/TweenExtend.h"
 
 namespace game {
 namespace {
@@ -37,6 +37,8 @@ float PivotFactor(float pivot, float special, float atSpecial, float otherwise) 
     return otherwise;
 }
 
+bool HasGraphics(const engine::GameObject& go) { return !go.GetComponentsInChildren<engine::Graphic>().empty(); }
+
 }  // namespace
 
 void DOLocalMoveTween::Register() {
@@ -46,17 +48,46 @@ void DOLocalMoveTween::Register() {
 void DOLocalMoveTween::Deserialize(const engine::SerializedObject& fields) {
     fields.Read("tweenType", tweenType);
     fields.Read("duration", duration);
+    fields.Read("playOnEnable", playOnEnable);
     fields.Read("tweenEase", tweenEase);
     fields.Read("outEase", outEase);
+    fields.Read("inEase", inEase);
+    fields.Read("delay", delay);
 }
 
 void DOLocalMoveTween::Awake() {
     _tran = GetComponent<engine::RectTransform>();
+    if (tweenEase == 0) inEase = outEase = 0;
 }
 
 void DOLocalMoveTween::Start() {
     if (const engine::RectTransform* rect = _tran.Get()) _initPos = rect->anchoredPosition;
+    BeginMove();
     _Start = true;
+}
+
+void DOLocalMoveTween::OnEnable() {
+    if (_Start) BeginMove();
+}
+
+void DOLocalMoveTween::OnDisable() {
+    OnKillTween(true);
+    engine::Tween::Kill(transform(), true);
+}
+
+void DOLocalMoveTween::OnDestroy() {
+    OnKillTween(true);
+    engine::Tween::Kill(transform(), true);
+    _tran = nullptr;
+}
+
+void DOLocalMoveTween::ResetPos() {
+    if (const engine::RectTransform* rect = _tran.Get()) _initPos = rect->anchoredPosition;
+}
+
+void DOLocalMoveTween::OnKillTween(bool bCom) {
+    const int running = std::exchange(_tween, 0);
+    if (running != 0) engine::Tween::Kill(running, bCom);
 }
 
 glm::vec2 DOLocalMoveTween::OffScreenPos() const {
@@ -99,48 +130,93 @@ glm::vec2 DOLocalMoveTween::OffScreenPos() const {
     return _initPos;
 }
 
-engine::TweenDef DOLocalMoveTween::ReverseDef() const {
+int DOLocalMoveTween::Slide(glm::vec2 from, glm::vec2 to, int ease, float startDelay, engine::Action onComplete) {
+    const engine::Ref<engine::RectTransform> rect = _tran;
     engine::TweenDef def;
     def.target = transform();
     def.duration = duration;
-    def.ease = tweenEase;
-    engine::Ref<engine::Transform> target = transform();
-    if (tweenType == TweenType::Scale) {
-        const glm::vec3 from = transform()->localScale();
-        def.apply = [target, from](float p) {
-            if (engine::Transform* t = target.Get()) t->SetLocalScale(from * (1.0f - p));
-        };
-    } else if (tweenType == TweenType::Fade) {
-        std::vector<std::pair<engine::Ref<engine::Image>, float>> graphics;
-        for (engine::Image* image : gameObject()->GetComponentsInChildren<engine::Image>()) {
-            graphics.emplace_back(image, image->color.a);
-        }
-        def.apply = [graphics](float p) {
-            for (const auto& [ref, alpha] : graphics) {
-                if (engine::Image* image = ref.Get()) image->color.a = alpha * (1.0f - p);
+    def.delay = startDelay;
+    def.ease = engine::Tween::EaseOfNumber(ease);
+    def.apply = [rect, from, to](float p) {
+        if (engine::RectTransform* r = rect.Get()) r->anchoredPosition = glm::round(from + (to - from) * p);
+    };
+    def.onComplete = std::move(onComplete);
+    return engine::Tween::Start(std::move(def));
+}
+
+int DOLocalMoveTween::ScaleTo(float from, float to, float startDelay, engine::Action onComplete) {
+    const engine::Ref<engine::Transform> target = transform();
+    engine::TweenDef def;
+    def.target = transform();
+    def.duration = duration;
+    def.delay = startDelay;
+    def.ease = engine::Tween::EaseOfNumber(tweenEase);
+    def.apply = [target, from, to](float p) {
+        if (engine::Transform* t = target.Get()) t->SetLocalScale(glm::vec3(from + (to - from) * p));
+    };
+    def.onComplete = std::move(onComplete);
+    return engine::Tween::Start(std::move(def));
+}
+
+void DOLocalMoveTween::Show(float startDelay, engine::Action callback) {
+    const engine::Ref<DOLocalMoveTween> self(this);
+    engine::Action done = [self, callback = std::move(callback)] {
+        if (DOLocalMoveTween* part = self.Get()) part->_tween = 0;
+        if (callback) callback();
+    };
+    switch (tweenType) {
+        case TweenType::Fade: {
+            if (!HasGraphics(*gameObject())) {
+                // Nothing to fade has no completion: the callback runs at once.
+                done();
+                return;
             }
-        };
-    } else {
-        const engine::Ref<engine::RectTransform> rect = _tran;
-        const glm::vec2 from = _tran->anchoredPosition;
-        const glm::vec2 to = OffScreenPos();
-        def.ease = outEase;
-        def.apply = [rect, from, to](float p) {
-            if (engine::RectTransform* r = rect.Get()) r->anchoredPosition = glm::round(from + (to - from) * p);
-        };
+            TweenExtend::DOAlpha(this, -1.0f, 0.0f, 0.0f, engine::Ease::Linear, true);
+            const int id = TweenExtend::DOAlpha(this, -1.0f, 1.0f, duration, engine::Tween::EaseOfNumber(tweenEase), true);
+            engine::Tween::SetDelay(id, startDelay);
+            engine::Tween::OnComplete(id, std::move(done));
+            _tween = id;
+            return;
+        }
+        case TweenType::Scale:
+            transform()->SetLocalScale(glm::vec3(0.0f));
+            _tween = ScaleTo(0.0f, 1.0f, startDelay, std::move(done));
+            return;
+        default: {
+            const glm::vec2 from = OffScreenPos();
+            _tran->anchoredPosition = from;
+            _tween = Slide(from, _initPos, inEase, startDelay, std::move(done));
+            return;
+        }
     }
-    return def;
+}
+
+void DOLocalMoveTween::BeginMove() {
+    if (!playOnEnable || !_tran) return;
+    OnKillTween(false);
+    Show(0.0f, {});
+}
+
+void DOLocalMoveTween::DoActiveMove() {
+    if (gameObject()->activeSelf()) {
+        BeginMove();
+    } else {
+        gameObject()->SetActive(true);
+    }
+}
+
+bool DOLocalMoveTween::DoMove(engine::Action callback) {
+    if (!_tran || !gameObject()->activeInHierarchy()) return false;
+    OnKillTween(true);
+    Show(delay, std::move(callback));
+    return true;
 }
 
 bool DOLocalMoveTween::DoReverseMove(engine::Action callback, bool bHide) {
-    if (_tween != 0) {
-        const int running = std::exchange(_tween, 0);
-        engine::Tween::Kill(running, true);
-    }
+    OnKillTween(true);
     if (!_Start || !_tran || !gameObject()->activeInHierarchy()) return false;
-    engine::TweenDef def = ReverseDef();
     const engine::Ref<DOLocalMoveTween> self(this);
-    def.onComplete = [self, callback = std::move(callback), bHide] {
+    engine::Action done = [self, callback = std::move(callback), bHide] {
         DOLocalMoveTween* part = self.Get();
         if (part) {
             part->_tween = 0;
@@ -149,8 +225,35 @@ bool DOLocalMoveTween::DoReverseMove(engine::Action callback, bool bHide) {
         if (callback) callback();
         if (bHide && part) part->gameObject()->SetActive(false);
     };
-    _tween = engine::Tween::Start(std::move(def));
+    switch (tweenType) {
+        case TweenType::Scale:
+            _tween = ScaleTo(transform()->localScale().x, 0.0f, 0.0f, std::move(done));
+            break;
+        case TweenType::Fade: {
+            const int id = HasGraphics(*gameObject())
+                               ? TweenExtend::DOAlpha(this, -1.0f, 0.0f, duration,
+                                                      engine::Tween::EaseOfNumber(tweenEase), true)
+                               : 0;
+            if (id == 0) {
+                done();
+                break;
+            }
+            engine::Tween::OnComplete(id, std::move(done));
+            _tween = id;
+            break;
+        }
+        default:
+            _tween = Slide(_tran->anchoredPosition, OffScreenPos(), outEase, 0.0f, std::move(done));
+            break;
+    }
     return true;
+}
+
+void DOLocalMoveTween::StopTweenMove() {
+    if (!_Start) return;
+    OnKillTween(true);
+    LogCtrl::Log("StopTweenMove= {0}", _initPos);
+    if (engine::RectTransform* rect = _tran.Get()) rect->anchoredPosition = _initPos;
 }
 
 }  // namespace game

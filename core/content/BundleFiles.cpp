@@ -1,5 +1,8 @@
 #include "core/content/BundleFiles.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -144,15 +147,26 @@ std::optional<std::string> BundleFiles::ReadText(const std::filesystem::path& fi
 bool BundleFiles::WriteTextAtomic(const std::filesystem::path& file, std::string_view text) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path tmp = file.string() + ".tmp";
+    // A temporary name of this process and call: two writers never share one,
+    // and the rename puts one whole text or the other in place.
+    static std::atomic<unsigned> serial{0};
+    const std::filesystem::path tmp =
+        file.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
+    bool written = false;
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!out) return false;
+        if (out) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            out.flush();
+            written = static_cast<bool>(out);
+        }
     }
-    std::filesystem::rename(tmp, file, ec);
-    return !ec;
+    if (written) std::filesystem::rename(tmp, file, ec);
+    if (!written || ec) {
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
 }
 
 std::string BundleFiles::DisplaySize(std::uint64_t bytes) {

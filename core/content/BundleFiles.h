@@ -30,7 +30,9 @@ public:
     /// The whole file; none when it is absent, and none with an error logged
     /// when it is a folder or cannot be read.
     static std::optional<std::string> ReadText(const std::filesystem::path& file);
-    /// Writes through "<file>.tmp" and renames, making the folder; false on failure.
+    /// Writes a temporary file of its own beside `file` and renames it over `file`
+    /// (making the folder), so a reader sees the old text or the new one whole;
+    /// false on failure, with the temporary file removed.
     static bool WriteTextAtomic(const std::filesystem::path& file, std::string_view text);
     /// "1.5MB", "12.0KB", "300B": a size for the progress line.
     static std::string DisplaySize(std::uint64_t bytes);

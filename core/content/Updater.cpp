@@ -188,7 +188,7 @@ void Updater::CopyPackaged() {
         if (CopyChecked(packagedDir / f.name, fs::path(savePath) / f.name, f)) record_.Put(f);
     }
     record_.Save(fs::path(savePath) / kLocalRecord);
-    packaged->Save(fs::path(savePath) / kPackagedList);  // written as "ver.tmp", then moved
+    packaged->Save(fs::path(savePath) / kPackagedList);  // written to a temporary file, then moved
 }
 
 engine::Routine Updater::Checking() {

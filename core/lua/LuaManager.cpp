@@ -25,15 +25,20 @@ constexpr const char* kMainScript = "Main.lua";
 constexpr const char* kMainFunction = "Main";
 
 // The bundle system's synchronous load; the asset is given back at once.
-std::optional<std::string> ReadBundleText(const std::string& key) {
+// The entry's bytes, or none with `why` set (a refused or missing entry, a bundle that fails its check).
+std::optional<std::string> ReadBundleText(const std::string& key, std::string& why) {
     AssetRequestPtr request = Assets::LoadAsset<engine::TextAsset>(key);
-    if (!request) return std::nullopt;
+    if (!request) {
+        why = "the bundle system is not set up";
+        return std::nullopt;
+    }
     std::optional<std::string> bytes;
     if (request->isDone()) {
         if (const auto* text = request->Get<engine::TextAsset>()) {
             bytes.emplace(text->bytes().begin(), text->bytes().end());
         }
     }
+    if (!bytes) why = !request->error.empty() ? request->error : request->isDone() ? "not a text asset" : "still loading";
     request->Release();
     return bytes;
 }
@@ -104,8 +109,9 @@ void LuaManager::CreateVm() {
 std::optional<std::string> LuaManager::ReadFromBundle(const std::string& fileName) const {
     const std::string key = BundleKey(fileName);
     const BundleSource& installed = InstalledBundleSource();
-    std::optional<std::string> bytes = installed ? installed(key) : ReadBundleText(key);
-    if (!bytes) engine::Debug::LogError("is null LoadLuaBundleFromCache key = " + key);
+    std::string why = "the installed source has no such entry";
+    std::optional<std::string> bytes = installed ? installed(key) : ReadBundleText(key, why);
+    if (!bytes) engine::Debug::LogError("is null LoadLuaBundleFromCache key = " + engine::Debug::Clip(key) + " (" + why + ")");
     return bytes;
 }
 
@@ -132,10 +138,8 @@ void LuaManager::StartLua() {
     started_ = true;
     if (!loader.beZip) SetSearchPaths();
     DoFile(kMainScript);
-    if (engine::lua::LuaRef main = GetFunction(kMainFunction)) {
-        mainReached_ = true;
-        lua->Call(main);
-    }
+    // A Main that raises (logged by the call) has not started the game.
+    if (engine::lua::LuaRef main = GetFunction(kMainFunction)) mainReached_ = lua->Call(main).ok;
     auto* looper = gameObject()->AddComponent<engine::lua::LuaLooperComponent>();
     looper->Attach(*lua);
     loop = looper;

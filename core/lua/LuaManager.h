@@ -69,7 +69,7 @@ public:
     /// "Main.lua", calls `Main`, attaches the looper and dispatches "RunLua".
     /// Once per VM.
     void StartLua();
-    /// True once StartLua found the scripts' `Main` and called it.
+    /// True once StartLua found the scripts' `Main` and it returned without an error.
     bool MainReached() const { return mainReached_; }
     /// Runs a script by name through the loader; false (logged) when missing or failing.
     bool DoFile(const std::string& filename);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/log/LogCtrl.h"
+#include "engine/Log.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
 #include "core/util/NumberText_private.h"
@@ -238,7 +239,7 @@ std::shared_ptr<UserGameData> GameUserInfo::ReadStoredRecord() const {
 std::shared_ptr<UserGameData> GameUserInfo::LoadLoaclInfo() {
     if (saved_) return saved_;
     if (!PlayerPrefs::HasKey(kRecordKey)) return nullptr;
-    LogCtrl::Log("UserGameData LoadLoaclInfo..." + PlayerPrefs::GetString(kRecordKey));
+    LogCtrl::Log("UserGameData LoadLoaclInfo..." + engine::Debug::Clip(PlayerPrefs::GetString(kRecordKey)));
     saved_ = ReadStoredRecord();
     if (saved_) saved_->isNew = false;
     return saved_;

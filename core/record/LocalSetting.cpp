@@ -5,6 +5,7 @@
 
 #include "core/config/GameConfig.h"
 #include "core/log/LogCtrl.h"
+#include "engine/Log.h"
 #include "core/record/MusicSwitchHook.h"
 #include "core/record/RecordHelpers_private.h"
 #include "core/util/JsonRecord.h"
@@ -97,7 +98,7 @@ void LocalSetting::SaveSetting() {
         return;
     }
     const std::string text = JsonRecord::WriteText(*this);
-    LogCtrl::Log("localSetting=" + text);
+    LogCtrl::Log("localSetting=" + engine::Debug::Clip(text));
     engine::PlayerPrefs::SetString(kKey, text);
 }
 

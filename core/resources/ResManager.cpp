@@ -361,7 +361,7 @@ std::string ResManager::GetSpriteAtlaPath(const std::string& spriteAtlaName) {
     }
     for (const std::string& file : t.atlaPath)
         if (fs::path(file).stem() == spriteAtlaName) return file;
-    LogCtrl::LogError(engine::lua::Value("GetSpriteAtlaPath path is nil,spriteAtlaName =" + spriteAtlaName));
+    LogCtrl::LogError(engine::lua::Value("GetSpriteAtlaPath path is nil,spriteAtlaName =" + engine::Debug::Clip(spriteAtlaName)));
     return spriteAtlaName;
 }
 
@@ -379,8 +379,8 @@ engine::Sprite* ResManager::LoadSprite(const std::string& spriteAtlaName, const 
     }
     engine::Sprite* sprite = atlas ? atlas->GetSprite(spriteName) : nullptr;
     if (!sprite && bLog)
-        LogCtrl::LogError(engine::lua::Value("LoadSprite spriteAtlaName=" + spriteAtlaName + " spriteName =" +
-                                             spriteName + "  is null"));
+        LogCtrl::LogError(engine::lua::Value("LoadSprite spriteAtlaName=" + engine::Debug::Clip(spriteAtlaName) +
+                                             " spriteName =" + engine::Debug::Clip(spriteName) + "  is null"));
     return sprite;
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/util/NumberText_private.h"
+#include "engine/Log.h"
 
 namespace game {
 namespace {
@@ -29,10 +30,7 @@ public:
     bool number_float(number_float_t value, const string_t&) override { return Put(value) != nullptr; }
     bool string(string_t& value) override { return Put(std::move(value)) != nullptr; }
     bool binary(binary_t&) override { return Put(nullptr) != nullptr; }
-    bool start_object(std::size_t) override {
-        open_.push_back(Put(Json::object()));
-        return true;
-    }
+    bool start_object(std::size_t) override { return Open(Json::object()); }
     bool key(string_t& value) override {
         key_ = std::move(value);
         return true;
@@ -41,10 +39,7 @@ public:
         open_.pop_back();
         return true;
     }
-    bool start_array(std::size_t) override {
-        open_.push_back(Put(Json::array()));
-        return true;
-    }
+    bool start_array(std::size_t) override { return Open(Json::array()); }
     bool end_array() override {
         open_.pop_back();
         return true;
@@ -55,6 +50,18 @@ public:
     }
 
 private:
+    // Copying, writing and comparing a document recurse once a level, and a
+    // growing object copies its members: a depth cap keeps all of them off
+    // the end of the stack.
+    bool Open(Json container) {
+        if (open_.size() >= JsonRecord::kMaxDepth) {
+            problem = "values nested deeper than " + std::to_string(JsonRecord::kMaxDepth) + " levels";
+            return false;
+        }
+        open_.push_back(Put(std::move(container)));
+        return true;
+    }
+
     // The containers being filled, innermost last. A parent is never grown
     // while a child is open, so these stay valid.
     std::vector<Json*> open_;
@@ -78,7 +85,7 @@ private:
 };
 
 std::string WithValue(const char* why, const Json& value) {
-    return std::string(why) + " (value " + JsonRecord::Dump(value) + ")";
+    return std::string(why) + " (value " + engine::Debug::Clip(JsonRecord::Dump(value), 80) + ")";
 }
 
 // Loose integers: numbers (rounded, halves to even), booleans and texts that hold a whole number.

@@ -70,6 +70,9 @@ public:
     /// Objects keep their keys in text order.
     using Json = nlohmann::ordered_json;
 
+    /// Deepest nesting of arrays and objects a parsed text may have.
+    static constexpr std::size_t kMaxDepth = 256;
+
     enum class Policy { Strict, Loose };
     /// Strict reads fill the lists a record already holds; Replace clears first.
     /// Loose reads always replace a list.
@@ -77,6 +80,7 @@ public:
 
     /// Parses `text`, keeping every object's keys in text order (a key given
     /// twice is kept twice: a strict read applies both, a loose one the last).
+    /// A text nested deeper than `kMaxDepth` is refused.
     static JsonReadResult Parse(std::string_view text, Json& out);
     /// Compact text, characters outside ASCII as they are (invalid UTF-8 replaced).
     static std::string Dump(const Json& value);

@@ -81,9 +81,9 @@ void BaseElement::CheckSideImpact(int elemId) {
 }
 
 bool BaseElement::DoClick() {
-    BoardHost* host = BoardHost::Current();
-    if (host && host->CurGuideFingerEvent() == static_cast<int>(FingerEvent::ElemSlide)) return false;
-    if (square && host) host->DoGuideAction(static_cast<int>(FingerEvent::ElemClick), {square->index});
+    BoardHost& host = BoardHost::Current();
+    if (host.CurGuideFingerEvent() == static_cast<int>(FingerEvent::ElemSlide)) return false;
+    if (square) host.DoGuideAction(static_cast<int>(FingerEvent::ElemClick), {square->index});
     return true;
 }
 
@@ -181,39 +181,39 @@ void BaseElement::SetSpriteRendererSort(engine::SpriteRenderer* s, int sort) {
 }
 
 void BaseElement::ClickElement() {
-    BoardHost* host = BoardHost::Current();
-    const int propId = host ? host->SelectPropId() : -1;
+    BoardHost& host = BoardHost::Current();
+    const int propId = host.SelectPropId();
     if (propId < 1) {
         DoClick();
         return;
     }
     const std::string cellName = square && square->gameObject() ? square->gameObject()->name : "";
     LogCtrl::Log("click element " + cellName + " " + std::to_string(propId) + " " +
-                 (host->BlockTouch() ? "True" : "False"));
-    host->SetBlockTouch(true);
+                 (host.BlockTouch() ? "True" : "False"));
+    host.SetBlockTouch(true);
     switch (propId) {
         case 11:
             if (!CanBeHammerTarget()) {
-                host->SetBlockTouch(false);
+                host.SetBlockTouch(false);
                 return;
             }
-            host->PlayGloveEffect(square);
+            host.PlayGloveEffect(square);
             break;
         case 12:
-            host->PlayHairdryerEffect(square);
+            host.PlayHairdryerEffect(square);
             break;
         case 13:
-            host->PlayShaverEffect(square);
+            host.PlayShaverEffect(square);
             break;
         default:
             // The board knows only these three props; anything else would
             // leave the board blocked for good.
             engine::Debug::LogError("click element: unknown prop id " + std::to_string(propId));
-            host->SetBlockTouch(false);
+            host.SetBlockTouch(false);
             return;
     }
     MessageCenter::Dispatch("UseGameProp", false);
-    if (square) host->DoGuideAction(static_cast<int>(FingerEvent::ElemClick), {square->index});
+    if (square) host.DoGuideAction(static_cast<int>(FingerEvent::ElemClick), {square->index});
 }
 
 }  // namespace game

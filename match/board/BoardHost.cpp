@@ -1,15 +1,32 @@
 #include "match/board/BoardHost.h"
 
+#include <utility>
+
+#include "engine/HookSlot.h"
+#include "match/level/SeededRandom.h"
+
 namespace game {
 
 namespace {
-// Weak, so that a controller that goes away without its destruction hook
-// (a world reset) leaves no dangling host behind.
-std::weak_ptr<BoardHost> current;
+using Slot = engine::HookSlot<BoardHost>;
 }  // namespace
 
-BoardHost* BoardHost::Current() { return current.lock().get(); }
+void BoardHost::Install(std::shared_ptr<BoardHost> host) {
+    Slot::Install(std::move(host));
+}
 
-void BoardHost::SetCurrent(const std::shared_ptr<BoardHost>& host) { current = host; }
+BoardHost& BoardHost::Current() {
+    return Slot::Current();
+}
+
+SeededRandom& BoardHost::LevelRandom() {
+    static SeededRandom fixed(0);
+    return fixed;
+}
+
+const BoardTuning& BoardHost::Tuning() const {
+    static const BoardTuning defaults;
+    return defaults;
+}
 
 }  // namespace game

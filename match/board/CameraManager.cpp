@@ -48,8 +48,7 @@ void CameraManager::SetPostProcessing(bool isOn) {
 }
 
 void CameraManager::SetCameraSize(float uiLeftPart, float uiRightPart) {
-    BoardHost* host = BoardHost::Current();
-    if (FieldBoard* board = host ? host->CurrentBoard() : nullptr) SetCameraSize(*board, uiLeftPart, uiRightPart);
+    if (FieldBoard* board = BoardHost::Current().CurrentBoard()) SetCameraSize(*board, uiLeftPart, uiRightPart);
 }
 
 void CameraManager::SetCameraSize(const FieldBoard& board, float uiLeftPart, float uiRightPart) {

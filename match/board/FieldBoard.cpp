@@ -4,13 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "engine/CloneMap.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/CloneMap.h"
 #include "engine/SerializedObject.h"
 #include "match/board/BoardHost.h"
 #include "match/board/BoardItem.h"
 #include "match/board/Square.h"
+#include "match/level/ElementID.h"
 
 namespace game {
 
@@ -74,10 +75,9 @@ bool FieldBoard::CheckIsTrueBoard(int index, bool isHori) const {
 void FieldBoard::AddCount(int type, int count) {
     if (type < 0) return;
     itemsCount[type] += count;
-    BoardHost* host = BoardHost::Current();
-    if (!host) return;
-    if (type >= 1001 && type <= 1006 && initComplete) host->ChangeElemSort(type, count > 0);
-    host->CheckElemCondition(type);
+    BoardHost& host = BoardHost::Current();
+    if (IsColourId(type) && initComplete) host.ChangeElemSort(type, count > 0);
+    host.CheckElemCondition(type);
 }
 
 int FieldBoard::GetCount(int type) const {

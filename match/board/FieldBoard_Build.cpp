@@ -18,6 +18,7 @@
 #include "match/board/CameraManager.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
+#include "match/level/ElementID.h"
 #include "match/level/LevelData.h"
 #include "match/level/SeededRandom.h"
 
@@ -30,25 +31,20 @@ constexpr int kMaxFillAttempts = 10;
 // sound level needs a handful.
 constexpr long kPlanStepsPerCell = 1000;
 
-constexpr int kGiftBox = 2131;
-constexpr int kCotton = 2181;
-constexpr int kRug = 2201;
-constexpr int kNail = 2221;
-constexpr int kFishTank = 2231;
+constexpr int kGiftBox = IdOf(ElementID::GiftBox);
+constexpr int kCotton = IdOf(ElementID::Cotton);
+constexpr int kRug = IdOf(ElementID::Rug);
+constexpr int kNail = IdOf(ElementID::Nail);
+constexpr int kFishTank = IdOf(ElementID::FishTank);
 
 SeededRandom& LevelRandom() {
-    if (BoardHost* host = BoardHost::Current()) return host->LevelRandom();
-    static SeededRandom fallback(0);
-    return fallback;
+    return BoardHost::Current().LevelRandom();
 }
-
-bool IsColour(int id) { return id >= 1001 && id <= 1006; }
 
 }  // namespace
 
 bool FieldBoard::CreateField() {
-    BoardHost* host = BoardHost::Current();
-    level_ = host ? host->CurrentLevel() : nullptr;
+    level_ = BoardHost::Current().CurrentLevel();
     if (!level_) {
         engine::Debug::LogError("FieldBoard: no level to build");
         return false;
@@ -80,7 +76,7 @@ bool FieldBoard::CreateField() {
             }
         }
     }
-    for (int id = 1001; appearItems.size() < 4 && id <= 1006; ++id)
+    for (int id = IdOf(ElementID::NormalStart); appearItems.size() < 4 && id <= IdOf(ElementID::NormalEnd); ++id)
         if (std::find(appearItems.begin(), appearItems.end(), id) == appearItems.end()) appearItems.push_back(id);
     for (Square* sq : squaresArray) {
         if (!sq || sq->isSqNone) continue;
@@ -129,7 +125,8 @@ void FieldBoard::ConfigureSquare(Square* sq, LevelData& level) {
             if (!rule) continue;
             sq->dropRule.push_back(rule);
             for (const auto& [elemId, weight] : rule->rates)
-                if (IsColour(elemId) && std::find(appearItems.begin(), appearItems.end(), elemId) == appearItems.end())
+                if (IsColourId(elemId) &&
+                    std::find(appearItems.begin(), appearItems.end(), elemId) == appearItems.end())
                     appearItems.push_back(elemId);
         }
     }
@@ -166,8 +163,7 @@ bool FieldBoard::GenerateNewItems() {
             if (boardSimulation[i] > 0 && sq && !sq->isSqNone && !sq->GenItem(boardSimulation[i], false, false))
                 unmade.push_back(sq);
         }
-        BoardHost* host = BoardHost::Current();
-        if (!host || host->HasPossibleMove()) break;
+        if (BoardHost::Current().HasPossibleMove()) break;
         if (++attempt > kMaxFillAttempts) {
             LogCtrl::Log("resimulation too many times");
             break;
@@ -231,7 +227,7 @@ bool FieldBoard::FillSimulation(LevelData& level) {
 
 int FieldBoard::GetResetIndex(int index, int cols, bool isInit) {
     const int a = boardSimulation[static_cast<std::size_t>(index)];
-    if (a > 1006 || cols <= 0) return 0;
+    if (a > IdOf(ElementID::NormalEnd) || cols <= 0) return 0;
     const int col = index % cols;
     const int row = index / cols;
     auto value = [&](int i) { return boardSimulation[static_cast<std::size_t>(i)]; };
@@ -256,7 +252,7 @@ bool FieldBoard::IsInitedSquare(int id) const {
 
 void FieldBoard::SpecialObstacleHandle() {
     IntMap<int>& targets = level_->target;
-    BoardHost* host = BoardHost::Current();
+    BoardHost& host = BoardHost::Current();
     if (const int* boxes = targets.Find(kGiftBox)) {
         int trueGifts = 0;
         std::vector<BoardObstacle*> unsure;
@@ -287,9 +283,10 @@ void FieldBoard::SpecialObstacleHandle() {
         *rug = cells;
         MessageCenter::Dispatch("RefreshTarget", kRug);
     }
-    if (targets.Contains(kNail) && host) host->SetNailRandom(LevelRandom().Next(0, 9999));
-    if (targets.Contains(kFishTank) && host) host->SetFishRandom(LevelRandom().Next(0, 9999));
-    if (const int* incubate = targets.Find(1006); incubate && host) host->SetIncubateLeftCount(*incubate - GetCount(1006));
+    if (targets.Contains(kNail)) host.SetNailRandom(LevelRandom().Next(0, 9999));
+    if (targets.Contains(kFishTank)) host.SetFishRandom(LevelRandom().Next(0, 9999));
+    if (const int* incubate = targets.Find(IdOf(ElementID::Normal_6)))
+        host.SetIncubateLeftCount(*incubate - GetCount(IdOf(ElementID::Normal_6)));
 }
 
 std::vector<Square*> FieldBoard::GetSquareSequenceStep(std::vector<Square*> sequence) {

@@ -16,6 +16,7 @@
 #include "match/board/BoardObstacle.h"
 #include "match/board/BoardPortal.h"
 #include "match/board/FieldBoard.h"
+#include "match/level/ElementID.h"
 #include "match/level/GridConfig.h"
 #include "match/level/RuleData.h"
 #include "match/level/Utils.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr float kEmptyPeriod = 1.0f;
 constexpr float kBombHitWindow = 0.5f;
-constexpr int kRugId = 2201;
 
 engine::GameObject* PooledObject(const std::string& key) {
     ObjectPooler* pooler = ObjectPooler::Ins();
@@ -44,7 +44,7 @@ void Square::SetItem(BoardItem* value) {
         shouldNotBeEmpty = true;
         if (blockCheckWinLose) {
             blockCheckWinLose = false;
-            if (BoardHost* host = BoardHost::Current()) host->CheckWinLoseBySquare();
+            BoardHost::Current().CheckWinLoseBySquare();
         }
         return;
     }
@@ -57,7 +57,7 @@ void Square::SetItem(BoardItem* value) {
 
 void Square::ResetSquareState() {
     shouldNotBeEmpty = false;
-    if (BoardHost* host = BoardHost::Current()) host->CheckWinLoseBySquare();
+    BoardHost::Current().CheckWinLoseBySquare();
 }
 
 // ---- set-up ----------------------------------------------------------------
@@ -109,10 +109,7 @@ void Square::SetRandomSeed(int seed) {
 
 SeededRandom& Square::Generator() {
     if (genRandom) return *genRandom;
-    if (BoardHost* host = BoardHost::Current()) return host->LevelRandom();
-    // No level running (tools and tests): a fixed sequence keeps draws repeatable.
-    static SeededRandom fallback(0);
-    return fallback;
+    return BoardHost::Current().LevelRandom();
 }
 
 // ---- neighbours ------------------------------------------------------------
@@ -380,7 +377,7 @@ BoardObstacle* Square::GenObstacle(const ObstacleInfo& obs) {
 void Square::AddRugObs() {
     if (!CanAddRug()) return;
     LuaFramework::SoundManager::PlaySound("obs_96", 1.0f);
-    GenObstacle(ObstacleInfo(kRugId));
+    GenObstacle(ObstacleInfo(IdOf(ElementID::Rug)));
 }
 
 void Square::CorrectItemPos() {
@@ -390,8 +387,8 @@ void Square::CorrectItemPos() {
 // ---- drawing element ids ---------------------------------------------------
 
 int Square::GetRandomGenId(std::vector<RuleData*>& rules, bool isInit) {
-    BoardHost* host = BoardHost::Current();
-    const bool win = host && host->GameStatus() == GameState::Win;
+    BoardHost& host = BoardHost::Current();
+    const bool win = host.GameStatus() == GameState::Win;
     const std::vector<int> empty;
     const std::vector<int>& appear = field ? field->appearItems : empty;
     if (isInit || !win) {
@@ -407,7 +404,7 @@ int Square::GetRandomGenId(std::vector<RuleData*>& rules, bool isInit) {
                 }
                 if (id > 1000) return id;
                 // A rank the colour order cannot resolve falls back to a board colour.
-                const int colour = host ? host->GetElemIdByIndex(id) : 0;
+                const int colour = host.GetElemIdByIndex(id);
                 if (colour > 1000) return colour;
             }
         }
@@ -438,13 +435,13 @@ std::pair<RuleData*, int> Square::GetRandomRule(std::vector<RuleData*>& rules) {
 }
 
 int Square::GetRandomIdByRule(RuleData& rule) {
-    BoardHost* host = BoardHost::Current();
+    const BoardHost& host = BoardHost::Current();
     while (!rule.itemRates.empty()) {
         GenRandomItem* entry = Utils::GetRandomIndex(rule.itemRates, Generator(), rule.weightCount);
         if (!entry) return 0;
         const int elemId = entry->elemId;
         int needed = 0;
-        if (!host || !host->IsDropLimited(elemId) || !host->TryGetTarget(elemId, needed)) return elemId;
+        if (!host.IsDropLimited(elemId) || !host.TryGetTarget(elemId, needed)) return elemId;
         if (field && field->GetCount(elemId) < needed) return elemId;
         rule.weightCount -= entry->weight;
         rule.itemRates.erase(rule.itemRates.begin() + (entry - rule.itemRates.data()));

@@ -172,8 +172,7 @@ void Square::SetMask() {
     }
     engine::GameObject* prefab = field->maskPrefab.Get();
     if (!prefab) return;
-    BoardHost* host = BoardHost::Current();
-    const float cell = host ? host->SquareWidth() : 1.0f;
+    const float cell = BoardHost::Current().Tuning().squareWidth;
     engine::GameObject* mask = engine::Instantiate(prefab, transform());
     if (!mask) return;
     engine::Transform* t = mask->transform();

@@ -13,6 +13,7 @@
 #include "match/board/BoardItem.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
+#include "match/level/ElementID.h"
 
 namespace game {
 
@@ -20,14 +21,8 @@ namespace {
 
 constexpr int kSpawnRedraws = 9;
 
-FallTuning Tuning() {
-    BoardHost* host = BoardHost::Current();
-    return host ? host->FallSettings() : FallTuning{};
-}
-
-float SquareWidth() {
-    BoardHost* host = BoardHost::Current();
-    return host ? host->SquareWidth() : 1.0f;
+const BoardTuning& Tuning() {
+    return BoardHost::Current().Tuning();
 }
 
 bool Real(const Square* s) { return s && !s->isSqNone; }
@@ -75,15 +70,15 @@ BoardItem* Square::GenItem() {
 
 bool Square::WillCauseOver(int elemId) const {
     if (!field) return false;
-    for (int c = 1001; c <= 1006; ++c)
+    for (int c = IdOf(ElementID::NormalStart); c <= IdOf(ElementID::NormalEnd); ++c)
         if (field->GetCount(c) + (c == elemId ? 1 : 0) > 2) return false;
     return true;
 }
 
 void Square::SetFallingItemPosAndSpeed(BoardItem* fallItem) {
-    const FallTuning tuning = Tuning();
+    const BoardTuning& tuning = Tuning();
     const glm::vec3 cellPos = transform()->position();
-    fallItem->transform()->SetPosition({cellPos.x, cellPos.y + SquareWidth(), cellPos.z});
+    fallItem->transform()->SetPosition({cellPos.x, cellPos.y + tuning.squareWidth, cellPos.z});
     if (BoardItem* below = GetDownItem(this)) {
         fallItem->fallSpeed = below->fallSpeed - tuning.addSpeed * (tuning.fallDelay + engine::Time::deltaTime());
         const glm::vec3 belowPos = below->transform()->position();
@@ -111,7 +106,7 @@ void Square::SetFallingItemPosAndSpeed(BoardItem* fallItem) {
 }
 
 float Square::GetOffsetY(float curSpeed) const {
-    const FallTuning tuning = Tuning();
+    const BoardTuning& tuning = Tuning();
     const float t = tuning.fallDelay + engine::Time::deltaTime();
     const float a = curSpeed + tuning.addSpeed * t;
     return std::min(tuning.maxSpeed * tuning.fallDelay, (a * a - curSpeed * curSpeed) * 0.5f / tuning.addSpeed);

@@ -81,4 +81,14 @@ enum class ElementID : int {
     BlindBoxMach = 2281,
 };
 
+/// The id as levels and pieces store it (`elementIntId`).
+constexpr int IdOf(ElementID id) {
+    return static_cast<int>(id);
+}
+
+/// Whether `id` is one of the six plain colours (Normal_1 to Normal_6).
+constexpr bool IsColourId(int id) {
+    return id >= IdOf(ElementID::NormalStart) && id <= IdOf(ElementID::NormalEnd);
+}
+
 }  // namespace game

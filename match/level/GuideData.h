@@ -69,6 +69,10 @@ struct GuideData {
         v("nsCond", d.nsCond);
     }
 
+    /// The first field out of range (an enumeration beyond its values, a
+    /// `guidePos` without two entries), or empty.
+    std::string FirstBadField() const;
+
     /// Empties both lists and `guidePos`.
     void OnDestroy() {
         highlightIds.clear();

@@ -12,6 +12,7 @@
 #include "engine/Coroutine.h"
 #include "engine/WebRequest.h"
 #include "match/level/BoardLog_private.h"
+#include "match/level/LevelFile.h"
 
 namespace game::levelFetch {
 
@@ -23,9 +24,10 @@ inline std::string Absolute(const std::string& folder, const std::string& filePa
     return path.lexically_normal().generic_string();
 }
 
-/// A GET of `address`, sent.
+/// A GET of `address`, sent; a reply past the level files' cap fails.
 inline std::shared_ptr<engine::WebRequest> Fetch(const std::string& address) {
     std::shared_ptr<engine::WebRequest> request = engine::WebRequest::Get(address);
+    request->SetMaxBytes(LevelFile::kMaxFileBytes);
     request->Send();
     return request;
 }

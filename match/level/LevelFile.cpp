@@ -1,9 +1,13 @@
 #include "match/level/LevelFile.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/util/JsonRecord.h"
+#include "engine/Log.h"
 #include "match/level/BoardLog_private.h"
 #include "match/level/ElementID.h"
 #include "match/level/GridConfig.h"
@@ -22,7 +26,7 @@ public:
 
     bool Check() {
         return Size() && InitElements() && CellKeys() && Targets() && Rules() && Obstacles() && Dynamic() &&
-               Guides();
+               Guides() && Enumerations();
     }
 
 private:
@@ -98,11 +102,15 @@ private:
         return true;
     }
 
-    // A rate key above 1000 is an element id, the others a colour rank.
+    // A rate key above 1000 is an element id, the others a colour rank. The
+    // rates are summed wide: the draw needs their sum as an int.
     bool RuleSet(const IntMap<RuleData>& rules, const std::string& path) {
         for (const auto& [ruleId, rule] : rules) {
+            std::int64_t sum = 0;
             for (const auto& [key, weight] : rule.rates) {
                 std::string field = At(At(path, ruleId) + ".rates", key);
+                if (weight < 0) return Fail(field, "rate " + std::to_string(weight) + " is negative");
+                sum += weight;
                 if (key > 1000 && !Known(key)) return Fail(field, "unknown element id " + std::to_string(key));
                 if (key <= 1000 && (key < 0 || key >= LevelFile::kColourCount))
                     return Fail(field, "colour rank " + std::to_string(key) + " is outside 0 to " +
@@ -111,11 +119,35 @@ private:
                     return Fail(field, "colour rank " + std::to_string(key) +
                                            " needs the colour order of a dynamic-difficulty block (dynamicRule)");
             }
+            const std::string field = At(path, ruleId) + ".rates";
+            if (sum > std::numeric_limits<int>::max())
+                return Fail(field, "rates sum to " + std::to_string(sum) + ", more than " +
+                                       std::to_string(std::numeric_limits<int>::max()));
+            if (sum == 0) return Fail(field, "no rate above 0: the rule has nothing to draw");
         }
         return true;
     }
 
-    bool Rules() { return RuleSet(level_.initRules, "initRules") && RuleSet(level_.dropRules, "dropRules"); }
+    // A cell without a fixed piece draws its first piece from its starting
+    // rules; without one it would stay empty and the board never settle.
+    bool FirstPieces() {
+        for (int cell = 1; cell <= cells_; ++cell) {
+            const auto at = static_cast<std::size_t>(cell - 1);
+            if (hole_[at] || level_.initElements[at] != 0 || level_.obsInfos.Contains(cell)) continue;
+            const std::vector<int>* ruleIds = level_.initGridWeight.Find(cell);
+            const bool drawn = ruleIds && std::any_of(ruleIds->begin(), ruleIds->end(), [this](int id) {
+                                   return level_.initRules.Contains(id);
+                               });
+            if (!drawn)
+                return Fail(At("initGridWeight", cell), "cell " + std::to_string(cell) +
+                                                            " has no fixed piece and no starting rule to draw one");
+        }
+        return true;
+    }
+
+    bool Rules() {
+        return RuleSet(level_.initRules, "initRules") && RuleSet(level_.dropRules, "dropRules") && FirstPieces();
+    }
 
     bool Obstacles() {
         // Where a piece leaving each cell goes next: the cell below, or a
@@ -179,23 +211,61 @@ private:
 
     bool Guides() {
         for (std::size_t i = 0; i < level_.guideDatas.size(); ++i) {
-            std::size_t count = level_.guideDatas[i].guidePos.size();
-            if (count != 2)
-                return Fail(At("guideDatas", i) + ".guidePos", "holds " + std::to_string(count) + " entries, needs 2 (x, y)");
+            const GuideData& step = level_.guideDatas[i];
+            const std::string field = step.FirstBadField();
+            if (field.empty()) continue;
+            if (field != "guidePos") return Fail(At("guideDatas", i) + "." + field, "value out of range");
+            return Fail(At("guideDatas", i) + ".guidePos",
+                        "holds " + std::to_string(step.guidePos.size()) + " entries, needs 2 (x, y)");
         }
+        return true;
+    }
+
+    // Enumerations hold one of their values.
+    static bool KnownCondition(const DynamicCondition& c) {
+        const int type = static_cast<int>(c.condType);
+        return type >= static_cast<int>(ConditionType::Step) && type <= static_cast<int>(ConditionType::None);
+    }
+    bool ConditionsKnown(const std::vector<DynamicCondition>& conditions, const std::string& path) {
+        for (std::size_t c = 0; c < conditions.size(); ++c)
+            if (!KnownCondition(conditions[c]))
+                return Fail(At(path, c) + ".condType",
+                            "value " + std::to_string(static_cast<int>(conditions[c].condType)) + " out of range");
+        return true;
+    }
+    bool Enumerations() {
+        const int type = static_cast<int>(level_.levelType);
+        if (type < static_cast<int>(LevelType::Normal) || type > static_cast<int>(LevelType::Activity))
+            return Fail("levelType", "value " + std::to_string(type) + " out of range (1 to 6)");
+        for (const auto* rules : {&level_.initRules, &level_.dropRules})
+            for (const auto& [ruleId, rule] : *rules)
+                if (!ConditionsKnown(rule.conditions, At(rules == &level_.initRules ? "initRules" : "dropRules",
+                                                         ruleId) + ".conditions"))
+                    return false;
+        for (std::size_t b = 0; b < level_.dynamicRule.size(); ++b)
+            if (!ConditionsKnown(level_.dynamicRule[b].conditions, At("dynamicRule", b) + ".conditions")) return false;
         return true;
     }
 };
 
 void Refuse(std::string_view levelName, const ReadError& error) {
-    std::string line = "level " + std::string(levelName) + " refused: ";
+    std::string line = "level " + engine::Debug::Clip(levelName) + " refused: ";
     if (!error.field.empty()) line += error.field + ": ";
     BoardLog::Error(line + error.problem);
 }
 
 }  // namespace
 
+std::string LevelFile::TooLarge(std::size_t size) {
+    if (size <= kMaxFileBytes) return {};
+    return "holds " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes) + " allowed";
+}
+
 std::unique_ptr<LevelData> LevelFile::Read(std::string_view text, std::string_view levelName) {
+    if (std::string big = TooLarge(text.size()); !big.empty()) {
+        Refuse(levelName, {"", std::move(big)});
+        return nullptr;
+    }
     auto level = std::make_unique<LevelData>();
     ReadError error = JsonRecord::ReadText(text, *level, JsonRecord::Policy::Strict);
     if (!error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +17,8 @@ class LevelFile {
 public:
     /// Widest and tallest board a level may have, in cells.
     static constexpr int kMaxBoardSide = 13;
+    /// Largest level, tutorial or spot-the-difference file read, in bytes.
+    static constexpr std::uint64_t kMaxFileBytes = 4u * 1024u * 1024u;
     /// Colours a colour-order rank can name (ranks 0 to 5).
     static constexpr int kColourCount = 6;
 
@@ -26,6 +30,9 @@ public:
     /// one error line naming `levelName` and the field. The caller owns the
     /// record. Builds the element table when start-up has not yet.
     static std::unique_ptr<LevelData> Read(std::string_view text, std::string_view levelName);
+    /// Why a level, tutorial or spot-the-difference text of `size` bytes is
+    /// not read (over `kMaxFileBytes`), or empty.
+    static std::string TooLarge(std::size_t size);
     /// The level-file text of a record, derived members included.
     static std::string Write(const LevelData& level);
 };

@@ -8,15 +8,14 @@
 #include "engine/GameObject.h"
 #include "engine/SerializedObject.h"
 #include "match/board/Square.h"
-#include "match/play/LevelManager.h"
+#include "match/level/ElementID.h"
+#include "match/pieces/PieceHost.h"
 
 namespace game {
 
 namespace {
 
 // The test panel's id that never replaces a special.
-constexpr int kKeepSpecialId = 2261;
-constexpr int kRainbowId = 1105;
 
 }  // namespace
 
@@ -37,17 +36,16 @@ void BombItem::InitData(int elemId, bool isFromEnterPoint) {
 }
 
 bool BombItem::DoClick() {
-    LevelManager* lm = LevelManager::Ins();
-    const int chooseId = lm ? lm->ChooseId : -1;
+    const int chooseId = PieceHost::Current().ChooseId();
     if (chooseId > 0) {
         if (chooseId == elementIntId)
             FireInPlace();
-        else if (chooseId != kKeepSpecialId)
+        else if (chooseId != IdOf(ElementID::VinylPlayer))
             ChangeItemTypeByElementID(chooseId);
         return false;
     }
     if (!BaseElement::DoClick()) return false;
-    if (elementIntId != kRainbowId && CanElemJoinMatch()) FireInPlace();
+    if (elementIntId != IdOf(ElementID::Rainbow) && CanElemJoinMatch()) FireInPlace();
     return true;
 }
 
@@ -55,7 +53,7 @@ void BombItem::FireInPlace() {
     Square* cell = square;
     if (!cell) return;
     cell->DestroyItem(-1, false);
-    if (LevelManager* lm = LevelManager::Ins()) lm->ReduceStep(true);
+    PieceHost::Current().ReduceStep(true);
 }
 
 void BombItem::DestroyBomb() {

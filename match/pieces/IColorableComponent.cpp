@@ -6,15 +6,16 @@
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
 #include "engine/SerializedObject.h"
+#include "match/board/BoardHost.h"
 #include "match/level/AtlasName.h"
+#include "match/level/ElementID.h"
+#include "match/level/SeededRandom.h"
 #include "match/pieces/Item.h"
-#include "match/play/LevelManager.h"
 
 namespace game {
 
 namespace {
 
-constexpr int kRainbowId = 1105;
 
 }  // namespace
 
@@ -51,7 +52,7 @@ void IColorableComponent::OnDestroy() {
 
 void IColorableComponent::SetColor(int _color) {
     if (_color < 0 || _color >= spriteCount) _color = RandomizeColor();
-    if (itemComponent && itemComponent->elementIntId != kRainbowId) color = _color;
+    if (itemComponent && itemComponent->elementIntId != IdOf(ElementID::Rainbow)) color = _color;
     engine::Sprite* sprite = GetSprite(color);
     for (engine::SpriteRenderer* r : spriteRenderers)
         if (r) r->sprite = engine::Ref<engine::Sprite>(sprite);
@@ -59,7 +60,7 @@ void IColorableComponent::SetColor(int _color) {
 
 int IColorableComponent::RandomizeColor() {
     if (spriteCount <= 0) return 0;
-    return LevelManager::rnd().Next(0, spriteCount);
+    return BoardHost::Current().LevelRandom().Next(0, spriteCount);
 }
 
 engine::Sprite* IColorableComponent::GetSprite(int index) const {

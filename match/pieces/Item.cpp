@@ -21,28 +21,18 @@
 #include "engine/Tween.h"
 #include "match/board/CombineManager.h"
 #include "match/board/Square.h"
+#include "match/level/ElementID.h"
 #include "match/level/GuideData.h"
 #include "match/pieces/IColorableComponent.h"
 #include "match/pieces/ItemSimple.h"
-#include "match/pieces/Item_private.h"
-#include "match/play/AI.h"
-#include "match/play/GuideManager.h"
-#include "match/play/LevelManager.h"
+#include "match/pieces/PieceHost.h"
 
 namespace game {
-
-using item_detail::Delay;
-using item_detail::GetTuning;
 
 namespace {
 
 constexpr float kDestroyDelay = 0.02f;
 constexpr float kSwitchEffectTime = 0.5f;
-constexpr int kRainbowId = 1105;
-
-bool IsColorId(int id) {
-    return id >= 1001 && id <= 1006;
-}
 
 Item* ItemOf(Square* sq) {
     return sq ? dynamic_cast<Item*>(sq->Item()) : nullptr;
@@ -103,7 +93,7 @@ void Item::ResetItemData() {
     cellOffsetY = 0.0f;
     NextType = elementId;
     stopingFall = isDoingFall = false;
-    fallSpeed = GetTuning().minSpeed;
+    fallSpeed = PieceHost::Current().Tuning().minSpeed;
     canBePooled = true;
     SetJustCreatedItem(false);
     isBoonusBomb = false;
@@ -184,7 +174,7 @@ void Item::PlayStopAnim() {
 // ---- press, drag and swap --------------------------------------------------------
 
 void Item::ClickItem(bool isOn) {
-    if (isOn) AI::Ins()->ResetAIState();
+    if (isOn) PieceHost::Current().ResetAIState();
     if (!srGuang) return;
     if (anim) anim->SetEnabled(!isOn);
     srGuang->color.a = isOn ? 1.0f : 0.0f;
@@ -192,19 +182,18 @@ void Item::ClickItem(bool isOn) {
 
 void Item::Update() {
     if (!dragThis || !CanElemJoinMatch()) return;
-    LevelManager* lm = LevelManager::Ins();
-    if (!lm) return;
+    const PieceHost& host = PieceHost::Current();
     glm::vec3 current(0.0f);
-    if (!item_detail::MousePosition(current)) return;
-    const glm::vec3 delta = lm->mousePos - current;
+    if (!host.PointerPosition(current)) return;
+    const glm::vec3 delta = host.PressPosition() - current;
     if (switchDirection == glm::vec2(0.0f)) SwitchDirection(glm::vec2(delta.x, delta.y));
 }
 
 void Item::SwitchDirection(glm::vec2 deltaPos) {
-    LevelManager* lm = LevelManager::Ins();
+    PieceHost& host = PieceHost::Current();
     const float length = glm::length(deltaPos);
-    if (length < GetTuning().minMoveDistance) return;
-    if (lm && lm->IsInvalidValue(std::fabs(deltaPos.x) / length)) return;
+    if (length < host.Tuning().minMoveDistance) return;
+    if (host.IsInvalidValue(std::fabs(deltaPos.x) / length)) return;
     if (!square) return;
     float angle = 0.0f;
     if (std::fabs(deltaPos.x) > std::fabs(deltaPos.y)) {
@@ -219,11 +208,11 @@ void Item::SwitchDirection(glm::vec2 deltaPos) {
     Item* targetItem = ItemOf(target);
     if (target && !target->isSqNone) {
         const std::vector<int> cells{square->index, target->index};
-        if (!GuideManager::Ins().CanMoveItem(cells)) {
+        if (!host.CanMoveItem(cells)) {
             ResetDrag(targetItem);
             return;
         }
-        GuideManager::Ins().DoGuideAction(FingerEvent::ElemSlide, cells);
+        host.DoGuideAction(FingerEvent::ElemSlide, cells);
         if (target->CanGoOutAndTouch() && (!target->Item() || target->Item()->CanElemJoinMatch())) {
             PlaySwayAnim();
             if (targetItem) targetItem->PlaySwayAnim();
@@ -233,7 +222,7 @@ void Item::SwitchDirection(glm::vec2 deltaPos) {
                 fx->transform()->SetPosition(at);
                 fx->transform()->SetEulerAngles({0.0f, 0.0f, angle});
                 engine::Ref<engine::GameObject> ref(fx);
-                Delay(kSwitchEffectTime, [ref] {
+                PieceHost::Current().DelayCall(kSwitchEffectTime, [ref] {
                     if (engine::GameObject* go = ref.Get()) ObjectPooler::Ins()->PutBack(go);
                 });
             }
@@ -242,7 +231,7 @@ void Item::SwitchDirection(glm::vec2 deltaPos) {
     }
     PlaySwitchFailAnim(switchDirection.x, switchDirection.y);
     ResetDrag(targetItem);
-    item_detail::CheckPossibleCombines(true);
+    PieceHost::Current().CheckPossibleCombines(true);
 }
 
 void Item::ResetDrag(Item* switchItem) {
@@ -270,7 +259,7 @@ void Item::ChangeSquareRef(Square* switchSquare, bool checkNull) {
 }
 
 void Item::DoSwitchAnim(Item* switchItem, std::function<void()> callback) {
-    const float time = GetTuning().switchTime;
+    const float time = PieceHost::Current().Tuning().switchTime;
     sliding = true;
     if (switchItem) {
         switchItem->sliding = true;
@@ -298,7 +287,7 @@ void Item::SwitchBoonusAndNormal(Square* arSquare) {
     engine::Ref<Item> self(this);
     engine::Ref<Item> other(partner);
     DoSwitchAnim(partner, [self, other, match, withRug] {
-        if (match.shapeType != ShapeType::None) item_detail::DestroyCombine(match, true);
+        if (match.shapeType != ShapeType::None) PieceHost::Current().DestroyCombine(match, true);
         Item* s = self.Get();
         if (s && s->square) s->square->DestroyItem(-1, withRug);
         Item* o = other.Get();
@@ -322,7 +311,7 @@ void Item::ReturnToPool() {
 void Item::ChangeType(ItemCallback callback, bool checkTarget, bool playEffect) {
     Item* result = this;
     const int next = static_cast<int>(NextType);
-    if (next != static_cast<int>(elementId) && !IsColorId(next)) {
+    if (next != static_cast<int>(elementId) && !IsColourId(next)) {
         Square* cell = square;
         const glm::vec3 at = transform()->position();
         Item* created = cell ? dynamic_cast<Item*>(cell->GenItem(next, false, false)) : nullptr;
@@ -333,9 +322,9 @@ void Item::ChangeType(ItemCallback callback, bool checkTarget, bool playEffect) 
             return;
         }
         created->transform()->SetPosition(at);
-        if (playEffect) item_detail::PlayParticleEffect(PoolObjName::BoonusTimeStepEffect, at, 0.0f);
+        if (playEffect) PieceHost::Current().PlayParticleEffect(PoolObjName::BoonusTimeStepEffect, at, 0.0f);
         if (!destroying) {
-            if (checkTarget) item_detail::CheckUnlockBeforeTarget(this);
+            if (checkTarget) PieceHost::Current().CheckUnlockBeforeTarget(this);
             ReturnToPool();
         }
         result = created;
@@ -345,7 +334,7 @@ void Item::ChangeType(ItemCallback callback, bool checkTarget, bool playEffect) 
 
 Item* Item::ChangeItemTypeByElementID(int id) {
     if (!square) return nullptr;
-    item_detail::CheckTarget(this, true);
+    PieceHost::Current().CheckTarget(this, true);
     Square* cell = square;
     Item* created = dynamic_cast<Item*>(cell->GenItem(id, false, false));
     NextType = elementId;
@@ -362,9 +351,9 @@ Item* Item::ChangeItemTypeByElementID(int id) {
 
 void Item::MoveToCenter(glm::vec3 pos, bool change) {
     if (auto* simple = dynamic_cast<ItemSimple*>(this)) simple->ShowVinylTriggerEffect();
-    item_detail::CheckUnlockBeforeTarget(this);
+    PieceHost::Current().CheckUnlockBeforeTarget(this);
     engine::Ref<Item> self(this);
-    const int id = engine::Tween::DOMove(transform(), pos, GetTuning().combineTime);
+    const int id = engine::Tween::DOMove(transform(), pos, PieceHost::Current().Tuning().combineTime);
     engine::Tween::OnComplete(id, [self, change] {
         Item* s = self.Get();
         if (!s || !s->gameObject()->activeInHierarchy()) return;
@@ -373,12 +362,13 @@ void Item::MoveToCenter(glm::vec3 pos, bool change) {
             s->ChangeType(
                 [](Item* special) {
                     special->CheckFallingDown(0.0f);
-                    if (engine::GameObject* fx = item_detail::PlayParticleEffect(
+                    if (engine::GameObject* fx = PieceHost::Current().PlayParticleEffect(
                             PoolObjName::CombineBombEffect, special->transform()->position(), 0.0f)) {
                         fx->transform()->SetParent(special->transform(), true);
                         fx->transform()->SetLocalScale(glm::vec3(1.0f));
                     }
-                    if (special->elementIntId == kRainbowId) item_detail::PlayCheerEffect(special->square, 0);
+                    if (special->elementIntId == IdOf(ElementID::Rainbow))
+                        PieceHost::Current().PlayCheerEffect(special->square, 0);
                 },
                 false, false);
         }
@@ -394,7 +384,7 @@ void Item::DestroyItem(bool isBombArea, bool attacked) {
 
 void Item::DestroyCor(bool /*isBombArea*/, bool /*attacked*/) {
     engine::Ref<Item> self(this);
-    Delay(kDestroyDelay, [self] {
+    PieceHost::Current().DelayCall(kDestroyDelay, [self] {
         if (Item* s = self.Get()) s->DestroyBehaviour();
     });
 }
@@ -423,11 +413,11 @@ void Item::HideSprite() {
 }
 
 void Item::AddBoonusCoinWhileWin(int count) {
-    LevelManager* lm = LevelManager::Ins();
-    if (!lm || lm->GameStatus() != GameState::Win) return;
+    PieceHost& host = PieceHost::Current();
+    if (host.GameStatus() != GameState::Win) return;
     LuaFramework::SoundManager::PlaySound(SoundKey::coin_appear, 1.0f);
     const glm::vec3 at = transform()->position();
-    for (int i = 0; i < count; ++i) item_detail::AddSettleReward(at, lm->rotateCoinDelayTime * static_cast<float>(i));
+    for (int i = 0; i < count; ++i) host.AddSettleReward(at, host.Tuning().rotateCoinDelayTime * static_cast<float>(i));
 }
 
 void Item::Deserialize(const engine::SerializedObject& fields) {

@@ -16,20 +16,15 @@
 #include "engine/Transform.h"
 #include "match/board/CombineManager.h"
 #include "match/board/Square.h"
-#include "match/pieces/Item_private.h"
+#include "match/level/ElementID.h"
+#include "match/pieces/PieceHost.h"
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
 #include "match/pieces/obstacles/ObsCurtain.h"
-#include "match/play/AI.h"
-#include "match/play/LevelManager.h"
 
 namespace game {
 
-using item_detail::Delay;
-using item_detail::GetTuning;
-
 namespace {
 
-constexpr int kVinylId = 2261;
 constexpr float kMoveCheckDelay = 0.5f;
 
 }  // namespace
@@ -52,12 +47,12 @@ void ItemSimple::InitData() {
 }
 
 bool ItemSimple::DoClick() {
-    LevelManager* lm = LevelManager::Ins();
-    if (lm && lm->ChooseId > 0) {
-        if (lm->ChooseId == kVinylId) {
+    const int chooseId = PieceHost::Current().ChooseId();
+    if (chooseId > 0) {
+        if (chooseId == IdOf(ElementID::VinylPlayer)) {
             ShowVinyl();
         } else {
-            ChangeItemTypeByElementID(lm->ChooseId);
+            ChangeItemTypeByElementID(chooseId);
         }
         return false;
     }
@@ -66,8 +61,8 @@ bool ItemSimple::DoClick() {
 
 void ItemSimple::ChangeColor() {
     Item::ChangeColor();
-    elementId = static_cast<ElementID>(Color() + 1001);
-    elementIntId = Color() + 1001;
+    elementIntId = Color() + IdOf(ElementID::NormalStart);
+    elementId = static_cast<ElementID>(elementIntId);
 }
 
 void ItemSimple::PlayDestroyAnim(int /*layer*/) {
@@ -102,7 +97,7 @@ void ItemSimple::SwitchCor(Square* arSquare) {
         Combine c = CombineManager::Ins().GetMatchCombine(cell, true, true, nullptr);
         if (c.shapeType != ShapeType::None) groups.push_back(c);
     }
-    if (!groups.empty()) item_detail::ReduceStep(true);
+    if (!groups.empty()) PieceHost::Current().ReduceStep(true);
     engine::Ref<ItemSimple> self(this);
     engine::Ref<Item> other(partner);
     const bool hadPartner = partner != nullptr;
@@ -123,12 +118,13 @@ void ItemSimple::SwitchCor(Square* arSquare) {
                         cell->Item()->CheckFallingDown(0.0f);
                     }
                 }
-                Delay(kMoveCheckDelay, [] { item_detail::CheckPossibleCombines(true); });
+                PieceHost::Current().DelayCall(kMoveCheckDelay,
+                                               [] { PieceHost::Current().CheckPossibleCombines(true); });
             });
             return;
         }
         if (!hadPartner && first.Get()) first.Get()->CheckItemIsNull(false);
-        for (const Combine& g : groups) item_detail::DestroyCombine(g, true);
+        for (const Combine& g : groups) PieceHost::Current().DestroyCombine(g, true);
         s->ResetDrag(other.Get());
     });
 }
@@ -140,15 +136,15 @@ void ItemSimple::DestroyCor(bool isBombArea, bool /*attacked*/) {
 }
 
 engine::Routine ItemSimple::IDestroy(bool isBombArea) {
-    const float eliminateTime = GetTuning().eliminateTime;
+    const float eliminateTime = PieceHost::Current().Tuning().eliminateTime;
     // A curtain waiting for the element decides alone: one that refuses leaves the piece uncounted.
     bool quick = false;
-    LevelManager* lm = LevelManager::Ins();
-    if (lm && lm->IsCurtainTarget(elementIntId)) {
-        ObsCurtain* curtain = lm->GetObsCurtainById(elementIntId);
+    PieceHost& host = PieceHost::Current();
+    if (host.IsCurtainTarget(elementIntId)) {
+        ObsCurtain* curtain = host.GetObsCurtainById(elementIntId);
         quick = curtain && curtain->CheckUnlock(this);
     } else {
-        quick = item_detail::CheckTarget(this, true);
+        quick = host.CheckTarget(this, true);
     }
     quick = quick || isBombArea;
     ShowVinylTriggerEffect();
@@ -192,7 +188,7 @@ void ItemSimple::ShowDestroyParticle(bool isDouble) {
             ObjectPooler::Ins()->PutBack(go);
         }
     }
-    if (!turning) item_detail::PlayParticleEffect(PoolObjName::NormalDestroyEffect, at, 0.0f);
+    if (!turning) PieceHost::Current().PlayParticleEffect(PoolObjName::NormalDestroyEffect, at, 0.0f);
 }
 
 void ItemSimple::Deserialize(const engine::SerializedObject& fields) {

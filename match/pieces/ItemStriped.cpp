@@ -11,7 +11,7 @@
 #include "engine/Tween.h"
 #include "match/board/Square.h"
 #include "match/level/GridConfig.h"
-#include "match/play/LevelManager.h"
+#include "match/pieces/PieceHost.h"
 
 namespace game {
 
@@ -58,8 +58,7 @@ void ItemStriped::SwitchCor(Square* arSquare) {
         partner->SwitchCor(square);
         return;
     }
-    LevelManager* lm = LevelManager::Ins();
-    if (lm) lm->ReduceStep(true);
+    PieceHost::Current().ReduceStep(true);
     if (!partner || !partner->isBomb) {
         SwitchBoonusAndNormal(arSquare);
         return;
@@ -78,24 +77,23 @@ void ItemStriped::CrossWith(ItemStriped* partner) {
     ItemStriped* dragged = dragThis ? this : partner;
     ItemStriped* target = dragged == this ? partner : this;
     if ((square && square->IsExistRug()) || (partner->square && partner->square->IsExistRug())) spreadable = true;
-    LevelManager* lm = LevelManager::Ins();
-    const float time = lm ? lm->switchTime : 0.1f;
+    const float time = PieceHost::Current().Tuning().switchTime;
     const int move = engine::Tween::DOMove(dragged->transform(), target->transform()->position(), time);
     engine::Ref<ItemStriped> self(this), draggedRef(dragged), targetRef(target);
     engine::Tween::OnComplete(move, engine::Action([self, draggedRef, targetRef] {
                                   ItemStriped* me = self.Get();
                                   ItemStriped* d = draggedRef.Get();
                                   ItemStriped* t = targetRef.Get();
-                                  LevelManager* level = LevelManager::Ins();
-                                  if (!me || !d || !t || !level) return;
+                                  if (!me || !d || !t) return;
+                                  PieceHost& level = PieceHost::Current();
                                   Square* cell = t->square;
-                                  level->PlayCheerEffect(cell, kPairCheer);
+                                  level.PlayCheerEffect(cell, kPairCheer);
                                   for (ItemStriped* piece : {d, t}) {
                                       piece->triggered = true;
                                       piece->HideSprite();
                                   }
-                                  level->PlayLineBombEffect(cell, true, me->instanceID, false, me->spreadable);
-                                  level->PlayLineBombEffect(cell, false, me->instanceID, false, me->spreadable);
+                                  level.PlayLineBombEffect(cell, true, me->instanceID, false, me->spreadable);
+                                  level.PlayLineBombEffect(cell, false, me->instanceID, false, me->spreadable);
                                   LuaFramework::SoundManager::PlaySound(SoundKey::TriggerRocket);
                               }));
 }
@@ -117,8 +115,7 @@ void ItemStriped::DestroyCor(bool /*isBombArea*/, bool /*attacked*/) {
         return;
     }
     const bool withRug = spreadable || (cell->IsExistRug() && cell->CanSpreadRug());
-    if (LevelManager* lm = LevelManager::Ins())
-        lm->PlayLineBombEffect(cell, IsHorizontal(), instanceID, false, withRug);
+    PieceHost::Current().PlayLineBombEffect(cell, IsHorizontal(), instanceID, false, withRug);
     LuaFramework::SoundManager::PlaySound(SoundKey::TriggerRocket);
     AddBoonusCoinWhileWin(worthValue);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "match/level/ElementID.h"
 #include "match/pieces/BombItem.h"
 
 namespace game {
@@ -16,7 +17,7 @@ public:
     ItemStriped(const ItemStriped&) = default;
 
     /// True for the row bomb (1102).
-    bool IsHorizontal() const { return elementIntId == 1102; }
+    bool IsHorizontal() const { return elementIntId == IdOf(ElementID::HBomb); }
 
     using BombItem::InitData;
     void InitData() override;

@@ -12,21 +12,16 @@
 #include "engine/Transform.h"
 #include "match/board/CombineManager.h"
 #include "match/board/Square.h"
+#include "match/level/ElementID.h"
 #include "match/pieces/Item.h"
-#include "match/pieces/Item_private.h"
-#include "match/play/AI.h"
-#include "match/play/LevelManager.h"
+#include "match/pieces/PieceHost.h"
 
 namespace game {
-
-using item_detail::Delay;
-using item_detail::GetTuning;
 
 namespace {
 
 constexpr float kCombineRetry = 0.3f;
 constexpr float kWinLandingDelay = 0.5f;
-constexpr int kLipstickId = 1211;
 
 glm::vec3 CellPos(const Square* sq) {
     return sq->transform()->position();
@@ -43,7 +38,7 @@ bool Item::CheckFallingDown(float delayTime) {
         StopFallingCall();
         return false;
     }
-    fallSpeed = GetTuning().minSpeed;
+    fallSpeed = PieceHost::Current().Tuning().minSpeed;
     if (delayTime == 0.0f) {
         FallToSquare(next);
         return true;
@@ -53,7 +48,7 @@ bool Item::CheckFallingDown(float delayTime) {
     square->waitForDelayFall = true;
     engine::Ref<Item> self(this);
     engine::Ref<Square> cell(square);
-    Delay(delayTime, [self, cell] {
+    PieceHost::Current().DelayCall(delayTime, [self, cell] {
         if (Square* sq = cell.Get()) sq->waitForDelayFall = false;
         Item* s = self.Get();
         if (!s || !s->gameObject()->activeInHierarchy() || s->square != cell.Get()) return;
@@ -62,7 +57,7 @@ bool Item::CheckFallingDown(float delayTime) {
             s->StopFallingCall();
             return;
         }
-        s->fallSpeed = GetTuning().minSpeed;
+        s->fallSpeed = PieceHost::Current().Tuning().minSpeed;
         s->FallToSquare(again);
     });
     return true;
@@ -128,7 +123,8 @@ void Item::FallToSquare(Square* nextSquare) {
 
 engine::Routine Item::IFallToSquare(Square* nextSquare) {
     isDoingFall = true;
-    const item_detail::Tuning t = GetTuning();
+    // A copy: the routine outlives the call, and may outlive the controller.
+    const PieceTuning t = PieceHost::Current().Tuning();
     {
         const glm::vec3 d = CellPos(nextSquare) - transform()->position();
         const float len = glm::length(d);
@@ -177,7 +173,7 @@ engine::Routine Item::IFallToSquare(Square* nextSquare) {
     if (anim) anim->SetBool("falling", false);
     PlayStopAnim();
     ResetOrder();
-    if (square->isCollectionPort && elementIntId == kLipstickId) {
+    if (square->isCollectionPort && elementIntId == IdOf(ElementID::Lipstick)) {
         StopFallingCall();
         co_return;
     }
@@ -215,7 +211,7 @@ bool Item::IsCatchDownItem() {
     if (!other) return false;
     const auto* otherItem = dynamic_cast<const Item*>(other);
     if ((otherItem && otherItem->stopingFall) || !other->falling || other->fallSpeed >= fallSpeed) return false;
-    const item_detail::Tuning t = GetTuning();
+    const PieceTuning& t = PieceHost::Current().Tuning();
     const float gap = transform()->position().y - other->transform()->position().y;
     if (gap < t.squareWidth) {
         fallSpeed = t.minSpeed;
@@ -226,17 +222,18 @@ bool Item::IsCatchDownItem() {
 }
 
 void Item::StopFallingCall() {
-    if (!isBomb || !item_detail::InState(GameState::Win)) return;
+    if (!isBomb || PieceHost::Current().GameStatus() != GameState::Win) return;
     engine::Ref<Item> self(this);
-    Delay(kWinLandingDelay, [self] {
+    PieceHost::Current().DelayCall(kWinLandingDelay, [self] {
         Item* s = self.Get();
-        if (s && s->isBomb && item_detail::InState(GameState::Win) && s->square) s->square->DestroyItem(-1, false);
+        if (s && s->isBomb && PieceHost::Current().GameStatus() == GameState::Win && s->square)
+            s->square->DestroyItem(-1, false);
     });
 }
 
 void Item::ScheduleCheckCombines(float delay) {
     engine::Ref<Item> self(this);
-    Delay(delay, [self] {
+    PieceHost::Current().DelayCall(delay, [self] {
         Item* s = self.Get();
         if (s && s->gameObject()->activeInHierarchy()) s->CheckCombines();
     });
@@ -245,7 +242,7 @@ void Item::ScheduleCheckCombines(float delay) {
 void Item::CheckCombines() {
     if (!square || destroying) return;
     if (!CanElemJoinMatch()) {
-        item_detail::CheckPossibleCombines(true);
+        PieceHost::Current().CheckPossibleCombines(true);
         return;
     }
     for (Square* n : square->GetAllNeghborsCross()) {
@@ -256,7 +253,7 @@ void Item::CheckCombines() {
     }
     const std::vector<Combine> groups = CombineManager::Ins().GetMatchCombines(square);
     if (groups.empty()) {
-        item_detail::CheckPossibleCombines(true);
+        PieceHost::Current().CheckPossibleCombines(true);
         return;
     }
     for (const Combine& g : groups) {
@@ -274,7 +271,7 @@ void Item::CheckCombines() {
             }
         }
     }
-    for (const Combine& g : groups) item_detail::DestroyCombine(g, false);
+    for (const Combine& g : groups) PieceHost::Current().DestroyCombine(g, false);
 }
 
 bool Item::NeedStopCombine(Square* arSqaure, bool checkMore) {

@@ -14,9 +14,11 @@
 #include "engine/Time.h"
 #include "engine/TrailRenderer.h"
 #include "engine/Transform.h"
+#include "match/board/BoardHost.h"
 #include "match/board/FieldBoard.h"
-#include "match/play/AI.h"
-#include "match/play/LevelManager.h"
+#include "match/board/Square.h"
+#include "match/level/LevelData.h"
+#include "match/pieces/PieceHost.h"
 
 namespace game {
 
@@ -75,9 +77,10 @@ void StripesEffect::PlayEffect(Square* centerSq, bool isHorizontal, int insId, b
     instanceId = insId;
     center = centerSq;
     isHori = isHorizontal;
-    LevelManager* lm = LevelManager::Ins();
-    if (!centerSq || !lm) {
-        LogCtrl::LogError("line sweep started without a cell or a level; nothing to sweep");
+    BoardHost& board = BoardHost::Current();
+    FieldBoard* field = board.CurrentBoard();
+    if (!centerSq || !field) {
+        LogCtrl::LogError("line sweep started without a cell or a board; nothing to sweep");
         ObjectPooler::Ins()->PutBack(gameObject());
         return;
     }
@@ -85,20 +88,18 @@ void StripesEffect::PlayEffect(Square* centerSq, bool isHorizontal, int insId, b
     transform()->SetEulerAngles(isHori ? glm::vec3(0.0f) : glm::vec3(0.0f, 0.0f, 90.0f));
     if (engine::Animator* a = anim.Get()) a->Play(withRange ? "line_launch" : "line_pullback", 0, 0.0f);
 
-    int count = 0;
-    if (lm->levelData)
-        count = isHori ? lm->levelData->boardSize.col : lm->levelData->boardSize.row;
-    else if (lm->field)
-        count = isHori ? lm->field->maxCol : lm->field->maxRow;
+    int count = isHori ? field->maxCol : field->maxRow;
+    if (const LevelData* level = board.CurrentLevel()) count = isHori ? level->boardSize.col : level->boardSize.row;
     const int centerIndex = isHori ? centerSq->col : centerSq->row;
     for (int i = 0; i < count; ++i) {
-        Square* sq = isHori ? lm->GetSquare(i, centerSq->row) : lm->GetSquare(centerSq->col, i);
+        Square* sq = isHori ? field->GetSquare(i, centerSq->row) : field->GetSquare(centerSq->col, i);
         if (!sq || sq->isSqNone) continue;
         attackAreaSquares.emplace_back(sq);
         maxOffset = std::max(maxOffset, std::abs(centerIndex - i));
     }
+    const PieceTuning& tuning = PieceHost::Current().Tuning();
     StartCoroutine(
-        IDelayClear(lm->stripedEffectFallDelayTime + lm->stripedEffectFlyTime * static_cast<float>(maxOffset)));
+        IDelayClear(tuning.stripedEffectFallDelayTime + tuning.stripedEffectFlyTime * static_cast<float>(maxOffset)));
 }
 
 engine::Routine StripesEffect::IDelayClear(float delay) {
@@ -128,8 +129,7 @@ void StripesEffect::OnStartCollision() {
 
 void StripesEffect::Update() {
     if (!startCollision) return;
-    LevelManager* lm = LevelManager::Ins();
-    const float width = lm ? lm->squareWidth : 1.0f;
+    const float width = PieceHost::Current().Tuning().squareWidth;
     // A step past the farthest cell hits nothing; the bound also keeps a zero width from looping.
     while (leftOffset <= maxOffset && leftPos - Coordinate(leftPoint.Get()) >= width) {
         leftPos -= width;
@@ -147,9 +147,9 @@ void StripesEffect::Update() {
 void StripesEffect::DestroyItem(int offset) {
     LogCtrl::Log("destroy item {0} {1}", offset, Now());
     Square* c = center.Get();
-    LevelManager* lm = LevelManager::Ins();
-    if (!c || !lm) return;
-    Square* sq = isHori ? lm->GetSquare(c->col + offset, c->row) : lm->GetSquare(c->col, c->row + offset);
+    FieldBoard* field = BoardHost::Current().CurrentBoard();
+    if (!c || !field) return;
+    Square* sq = isHori ? field->GetSquare(c->col + offset, c->row) : field->GetSquare(c->col, c->row + offset);
     if (!sq || sq->isSqNone) return;
     if (!clearedFlag) {
         sq->SetPlayingEffects(sq->PlayingEffects() + 1);
@@ -159,8 +159,9 @@ void StripesEffect::DestroyItem(int offset) {
     bool& withRug = offset < 1 ? leftSpreadable : rightSpreadable;
     if (!withRug && sq->IsExistRug() && sq->CanSpreadRug()) withRug = true;
     if (BoardItem* piece = sq->Item(); piece && sq->IsItemTop()) {
-        lm->AddCleanNum(piece, false, nullptr);
-        lm->AddCleanNum(nullptr, true, piece);
+        PieceHost& host = PieceHost::Current();
+        host.AddCleanNum(piece, false, nullptr);
+        host.AddCleanNum(nullptr, true, piece);
     }
     sq->DestroyItem(instanceId, withRug);
 }
@@ -176,16 +177,12 @@ void StripesEffect::ClearFlag() {
         if (Square* sq = ref.Get()) sq->CheckItemIsNull(false);
     clearedFlag = true;
     attackAreaSquares.clear();
-    LevelManager* lm = LevelManager::Ins();
-    if (!lm || lm->gameStatus != GameState::Playing) return;
-    if (lm->IsGameOver()) {
-        engine::Ref<LevelManager> level(lm);
-        lm->DelayCall(kEndCheckDelay, [level] {
-            if (LevelManager* l = level.Get()) l->CheckWinLose("lineBomb");
-        });
-    } else {
-        AI::Ins()->CheckPossibleCombines(true);
-    }
+    PieceHost& host = PieceHost::Current();
+    if (host.GameStatus() != GameState::Playing) return;
+    if (host.IsGameOver())
+        host.DelayCall(kEndCheckDelay, [] { PieceHost::Current().CheckWinLose("lineBomb"); });
+    else
+        host.CheckPossibleCombines(true);
 }
 
 void StripesEffect::OnAnimComplete() {

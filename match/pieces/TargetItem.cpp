@@ -22,11 +22,10 @@
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
 #include "engine/Tween.h"
+#include "match/level/ElementID.h"
 #include "match/level/GridConfig.h"
 #include "match/level/Utils.h"
-#include "match/play/AI.h"
-#include "match/play/GuideManager.h"
-#include "match/play/LevelManager.h"
+#include "match/pieces/PieceHost.h"
 
 namespace game {
 
@@ -42,11 +41,6 @@ constexpr float kEndAnimLead = 0.33f;
 // value (far vertical flights would otherwise reach zero or below).
 constexpr float kMinSpeedShare = 0.1f;
 constexpr float kMinSpeed = 0.01f;
-
-engine::Animator* AnimatorOf(const std::map<int, engine::Ref<engine::Component>>& anims, int elemId) {
-    auto it = anims.find(elemId);
-    return it == anims.end() ? nullptr : dynamic_cast<engine::Animator*>(it->second.Get());
-}
 
 void SetImageShown(engine::Image* image, const engine::GameObject* owner, bool shown) {
     if (!image || image->gameObject() == owner) return;
@@ -105,10 +99,7 @@ void TargetItem::OnDestroy() {
 }
 
 void TargetItem::LeaveFlyingItems() {
-    LevelManager* lm = LevelManager::Ins();
-    if (!lm) return;
-    auto& items = lm->flyingItems;
-    items.erase(std::remove(items.begin(), items.end(), this), items.end());
+    PieceHost::Current().RemoveFlyingIcon(this);
 }
 
 void TargetItem::SetIcon(const std::string& spriteName) {
@@ -123,18 +114,14 @@ void TargetItem::FitImages(float width) {
 }
 
 void TargetItem::ReorderByIndex() {
-    LevelManager* lm = LevelManager::Ins();
-    if (!lm) return;
-    std::vector<TargetItem*> items = lm->flyingItems;
+    std::vector<TargetItem*> items = PieceHost::Current().FlyingIcons();
     std::stable_sort(items.begin(), items.end(),
                      [](const TargetItem* a, const TargetItem* b) { return a->fromSquareIndex > b->fromSquareIndex; });
     for (TargetItem* item : items) item->transform()->SetAsFirstSibling();
 }
 
 void TargetItem::ReorderByX() {
-    LevelManager* lm = LevelManager::Ins();
-    if (!lm) return;
-    std::vector<TargetItem*> items = lm->flyingItems;
+    std::vector<TargetItem*> items = PieceHost::Current().FlyingIcons();
     std::stable_sort(items.begin(), items.end(), [](const TargetItem* a, const TargetItem* b) {
         return a->transform()->localPosition().x > b->transform()->localPosition().x;
     });
@@ -142,19 +129,14 @@ void TargetItem::ReorderByX() {
 }
 
 void TargetItem::SetTarget(int elemId, int delayFrame, int itemIndex, bool prepare) {
-    LevelManager* lm = LevelManager::Ins();
+    PieceHost& host = PieceHost::Current();
     fromSquareIndex = itemIndex;
     flyItemType = FlyItemType::Target;
     elementId = elemId;
-    if (!lm) {
-        LogCtrl::LogError("TargetItem: no level controller for the flight of " + std::to_string(elemId));
-        DestroySelf();
-        return;
-    }
-    lm->flyingItems.push_back(this);
-    engine::Animator* cellAnim = AnimatorOf(lm->targetAnims, elemId);
-    auto cell = lm->targetCells.find(elemId);
-    if (!cellAnim || cell == lm->targetCells.end() || !cell->second.Get()) {
+    host.AddFlyingIcon(this);
+    engine::Animator* cellAnim = host.TargetAnimator(elemId);
+    engine::Transform* cell = host.TargetCell(elemId);
+    if (!cellAnim || !cell) {
         // Without its target cell the icon cannot fly; it must not hold the level end.
         LogCtrl::LogError("TargetItem: no target cell registered for " + std::to_string(elemId));
         DestroySelf();
@@ -168,10 +150,10 @@ void TargetItem::SetTarget(int elemId, int delayFrame, int itemIndex, bool prepa
         return;
     }
     SetIcon(element->icon);
-    targetPos = cell->second->position();
-    if (prepare) FitImages(lm->cellWidth);
+    targetPos = cell->position();
+    if (prepare) FitImages(host.Tuning().cellWidth);
     isPrepare = prepare;
-    speed = lm->flyToLevelTargetSpeed;
+    speed = host.Tuning().flyToLevelTargetSpeed;
     ReorderByIndex();
 
     engine::Ref<TargetItem> self(this);
@@ -206,16 +188,15 @@ engine::Routine TargetItem::IDelayMove(int delayFrame) {
 }
 
 void TargetItem::StartMove() {
-    LevelManager* lm = LevelManager::Ins();
-    if (!lm) return;
+    const PieceTuning& tuning = PieceHost::Current().Tuning();
     transform()->SetLocalEulerAngles(glm::vec3(0.0f));
     if (engine::Animator* own = anim.Get()) {
         own->SetEnabled(true);
         own->Play("start");
     }
     engine::Tween::DOScale(transform(), glm::vec3(1.3f), 0.4f, engine::Ease::InSine);
-    const int move = engine::Tween::DOMove(transform(), glm::vec3(lm->firstWayOffset, lm->firstWayOffset, 0.0f),
-                                           lm->firstWayDuration);
+    const int move = engine::Tween::DOMove(transform(), glm::vec3(tuning.firstWayOffset, tuning.firstWayOffset, 0.0f),
+                                           tuning.firstWayDuration);
     engine::Tween::SetRelative(move);
     engine::Ref<TargetItem> self(this);
     engine::Tween::OnComplete(move, engine::Action([self] {
@@ -224,31 +205,31 @@ void TargetItem::StartMove() {
 }
 
 void TargetItem::SetObsTarget(int elemId, glm::vec3 obsPos, engine::Action callback, FlyItemType type) {
-    LevelManager* lm = LevelManager::Ins();
+    PieceHost& host = PieceHost::Current();
     flyItemType = type;
     if (engine::Animator* own = anim.Get()) own->SetEnabled(false);
     elementId = elemId;
-    targetAnim = lm ? AnimatorOf(lm->targetAnims, elemId) : nullptr;
+    targetAnim = host.TargetAnimator(elemId);
     isUnlockObs = true;
     destroyCall = std::move(callback);
     const Element* element = GridConfig::GetElementById(elemId);
-    if (!element || !lm) {
+    if (!element) {
         DestroySelf();
         return;
     }
     SetIcon(element->icon);
     targetPos = obsPos;
-    speed = lm->flyToObsSpeed;
+    speed = host.Tuning().flyToObsSpeed;
     DoMoveToTarget(type == FlyItemType::Curtain);
 }
 
 void TargetItem::SetOtherTarget(engine::Transform* obj, glm::vec3 target, engine::Action callback, int elemId) {
-    LevelManager* lm = LevelManager::Ins();
+    PieceHost& host = PieceHost::Current();
     flyItemType = FlyItemType::Other;
     if (engine::Animator* own = anim.Get()) own->SetEnabled(false);
     elementId = elemId;
     destroyCall = std::move(callback);
-    engine::Animator* cellAnim = lm ? AnimatorOf(lm->targetAnims, elemId) : nullptr;
+    engine::Animator* cellAnim = host.TargetAnimator(elemId);
     if (!cellAnim) {
         // Nowhere to fly: hand the carried object back through the callback at once.
         LogCtrl::LogError("TargetItem: no target cell registered for " + std::to_string(elemId));
@@ -263,38 +244,35 @@ void TargetItem::SetOtherTarget(engine::Transform* obj, glm::vec3 target, engine
         obj->SetLocalPosition(glm::vec3(0.0f));
     }
     targetPos = target;
-    speed = lm->flyToLevelTargetSpeed;
+    speed = host.Tuning().flyToLevelTargetSpeed;
     DoMoveToTarget();
 }
 
-std::vector<glm::vec3> TargetItem::BuildPath(glm::vec3 from, glm::vec3 to, const LevelManager& lm) {
+std::vector<glm::vec3> TargetItem::BuildPath(glm::vec3 from, glm::vec3 to, const PieceTuning& tuning) {
     offsetY = to.y - from.y;
     const float firstOffsetY = offsetY;
     offsetX = from.x - to.x;
     // An offset of exactly 0 counts as upwards.
-    if (offsetY < lm.pathMinOffsetV) offsetY = offsetY < 0.0f ? -lm.pathMinOffsetV : lm.pathMinOffsetV;
-    const float h = offsetX < 0.0f ? -lm.pathOffsetHValue : lm.pathOffsetHValue;
-    const glm::vec3 middle(from.x + h, from.y + offsetY * lm.pathOffsetV, 0.0f);
+    if (offsetY < tuning.pathMinOffsetV) offsetY = offsetY < 0.0f ? -tuning.pathMinOffsetV : tuning.pathMinOffsetV;
+    const float h = offsetX < 0.0f ? -tuning.pathOffsetHValue : tuning.pathOffsetHValue;
+    const glm::vec3 middle(from.x + h, from.y + offsetY * tuning.pathOffsetV, 0.0f);
     std::vector<glm::vec3> path = Utils::GetBezierPath(from, glm::vec3(middle.x, from.y, 0.0f), middle, firstWayCount);
-    const std::vector<glm::vec3> second =
-        Utils::GetBezierPath(middle, glm::vec3(middle.x, to.y - firstOffsetY * lm.ctrlVPer, 0.0f), to, secondWayCount);
+    const std::vector<glm::vec3> second = Utils::GetBezierPath(
+        middle, glm::vec3(middle.x, to.y - firstOffsetY * tuning.ctrlVPer, 0.0f), to, secondWayCount);
     path.insert(path.end(), second.begin(), second.end());
     return path;
 }
 
 void TargetItem::DoMoveToTarget(bool /*isCurtain*/) {
-    LevelManager* lm = LevelManager::Ins();
-    if (!lm) {
-        DestroySelf();
-        return;
-    }
+    const PieceTuning& tuning = PieceHost::Current().Tuning();
     transform()->SetAsLastSibling();
-    const std::vector<glm::vec3> path = BuildPath(transform()->position(), targetPos, *lm);
+    const std::vector<glm::vec3> path = BuildPath(transform()->position(), targetPos, tuning);
     float length = 0.0f;
     for (std::size_t i = 1; i < path.size(); ++i) length += glm::distance(path[i - 1], path[i]);
     float duration = length - 0.2f;
     if (flyItemType == FlyItemType::Target) {
-        const float adjusted = speed + lm->speedReduceH * std::abs(offsetX) - lm->speedReduceV * std::abs(offsetY);
+        const float adjusted =
+            speed + tuning.speedReduceH * std::abs(offsetX) - tuning.speedReduceV * std::abs(offsetY);
         speed = std::max(adjusted, speed * kMinSpeedShare);
     }
     speed = std::max(speed, kMinSpeed);
@@ -339,17 +317,15 @@ void TargetItem::DoMoveToTarget(bool /*isCurtain*/) {
 }
 
 void TargetItem::OnArrive() {
-    LevelManager* lm = LevelManager::Ins();
     if (!isUnlockObs) {
         if (engine::Animator* cellAnim = targetAnim.Get()) cellAnim->Play("collect");
         if (!isPrepare && gameObject()->activeInHierarchy()) {
-            const std::string& clip = elementId == 1202   ? SoundKey::coin_collect
-                                      : elementId == 1201 ? SoundKey::gem_collect
-                                                          : SoundKey::CollectTarget;
+            const std::string& clip = elementId == IdOf(ElementID::Coin)      ? SoundKey::coin_collect
+                                      : elementId == IdOf(ElementID::Diamond) ? SoundKey::gem_collect
+                                                                            : SoundKey::CollectTarget;
             LuaFramework::SoundManager::PlaySound(clip);
-            if (lm)
-                lm->PlayParticleEffect(PoolObjName::TargetCollectEffect,
-                                       transform()->position() - glm::vec3(0.03f, 0.0f, 0.0f), 0.0f, nullptr);
+            PieceHost::Current().PlayParticleEffect(PoolObjName::TargetCollectEffect,
+                                                    transform()->position() - glm::vec3(0.03f, 0.0f, 0.0f), 0.0f);
         }
     }
     if (flyItemType != FlyItemType::Target) {
@@ -364,8 +340,7 @@ void TargetItem::OnArrive() {
 }
 
 void TargetItem::RotateOnWay(float duration) {
-    LevelManager* lm = LevelManager::Ins();
-    const float angle = elementId == 2113 ? 5.0f : (lm ? lm->targetRotateAngle : 25.0f);
+    const float angle = elementId == IdOf(ElementID::Letter_3) ? 5.0f : PieceHost::Current().Tuning().targetRotateAngle;
     const int sequence = engine::Tween::Sequence();
     engine::Tween::Append(sequence,
                           engine::Tween::DORotate(transform(), glm::vec3(0.0f, 0.0f, angle), duration / 3.0f));
@@ -381,33 +356,22 @@ void TargetItem::DestroySelf() {
         call();
         if (!self.Get()) return;
     }
-    LevelManager* lm = LevelManager::Ins();
-    if (isUnlockObs || !lm) {
+    PieceHost& host = PieceHost::Current();
+    if (isUnlockObs) {
         LeaveFlyingItems();
         ObjectPooler::Ins()->PutBack(gameObject());
         return;
     }
     if (isPrepare) {
-        auto cell = lm->targetCells.find(elementId);
-        if (cell != lm->targetCells.end() && cell->second.Get() && cell->second->parent()) {
-            if (auto* group = cell->second->parent()->gameObject()->GetComponent<engine::CanvasGroup>())
-                group->alpha = 1.0f;
+        engine::Transform* cell = host.TargetCell(elementId);
+        if (cell && cell->parent()) {
+            if (auto* group = cell->parent()->gameObject()->GetComponent<engine::CanvasGroup>()) group->alpha = 1.0f;
         }
         LeaveFlyingItems();
     } else {
         MessageCenter::Dispatch("RefreshTarget", elementId);
         LeaveFlyingItems();
-        if (lm->flyingItems.empty()) {
-            if (!lm->targetCells.empty() && lm->IsBoardStable(false)) GuideManager::Ins().StartGuide(nullptr, nullptr);
-            if (lm->IsGameOver()) {
-                engine::Ref<LevelManager> level(lm);
-                lm->DelayCall(0.3f, [level] {
-                    if (LevelManager* l = level.Get()) l->CheckWinLose("target");
-                });
-            } else {
-                AI::Ins()->CheckPossibleCombines(true);
-            }
-        }
+        if (host.FlyingIcons().empty()) host.FlyingIconsLanded();
     }
     ObjectPooler::Ins()->PutBack(gameObject());
 }

@@ -21,14 +21,14 @@ class Transform;
 
 namespace game {
 
-class LevelManager;
+struct PieceTuning;
 
 /// The flying icon of a collected target (scene type "Match.TargetItem",
 /// pooled as "TargetItem" under the controller's fly-item root): flies on two
 /// curves to a target cell of the match interface (or to an obstacle point,
 /// or carries a display object), then plays the arrival and hands itself back
-/// to its pool. Level-target icons stay in `LevelManager::flyingItems` while
-/// they fly, which holds the win/lose check.
+/// to its pool. Level-target icons stay in the level flow's flying icons
+/// (`PieceHost::AddFlyingIcon`) while they fly, which holds the win/lose check.
 class TargetItem : public engine::MonoBehaviour {
 public:
     /// Registers "Match.TargetItem" with the component registry.
@@ -89,9 +89,9 @@ public:
     /// SetTarget's start as a routine (nothing starts it).
     engine::Routine IDelayMove(int delayFrame);
 
-    /// The path DoMoveToTarget flies from `from` to `to` with the controller's
-    /// tuning: the first curve's points, then the second's. Fills offsetX and offsetY.
-    std::vector<glm::vec3> BuildPath(glm::vec3 from, glm::vec3 to, const LevelManager& lm);
+    /// The path DoMoveToTarget flies from `from` to `to` with `tuning`: the first curve's points, then the second's.
+    /// Fills offsetX and offsetY.
+    std::vector<glm::vec3> BuildPath(glm::vec3 from, glm::vec3 to, const PieceTuning& tuning);
 
     void Deserialize(const engine::SerializedObject& fields) override;
     void OnCloned(const engine::CloneMap& map) override;

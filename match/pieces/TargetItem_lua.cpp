@@ -3,8 +3,8 @@
 #include "engine/Image.h"
 #include "engine/Transform.h"
 #include "engine/lua/Binding.h"
+#include "match/pieces/PiecesLua.h"
 #include "match/pieces/TargetItem.h"
-#include "match/play/PlayLua.h"
 
 namespace game {
 

@@ -9,14 +9,13 @@
 #include "match/board/CombineManager.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
+#include "match/level/ElementID.h"
 #include "match/play/AI.h"
 #include "match/play/LevelManager.h"
 
 namespace game {
 
 namespace {
-
-constexpr int kRainbow = 1105;
 
 Square* At(int col, int row) {
     LevelManager* lm = LevelManager::Ins();
@@ -57,7 +56,7 @@ bool AI::IsExistCombineable(bool& blockCheck) {
     for (Square* cell : CellsInUse()) {
         BoardItem* item = cell->Item();
         if (!item || !cell->CanGoOutAndTouch()) continue;
-        if (item->isBomb && item->elementIntId != kRainbow) {
+        if (item->isBomb && item->elementIntId != IdOf(ElementID::Rainbow)) {
             onlyExistRainbow = false;
             foundSpecial = true;
         } else if (item->isBomb) {
@@ -113,7 +112,7 @@ bool AI::IsExistCombineable(bool& blockCheck) {
 
     std::vector<int> pending;
     if (LevelManager* lm = LevelManager::Ins())
-        for (int id = 1001; id <= 1005; ++id) {
+        for (int id = IdOf(ElementID::Normal_1); id <= IdOf(ElementID::Normal_5); ++id) {
             int left = 0;
             if (lm->TryGetTarget(id, left) && left > 0) pending.push_back(id);
         }

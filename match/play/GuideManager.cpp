@@ -67,7 +67,7 @@ const std::vector<std::string>& GuideManager::ScriptingApi() {
 void GuideManager::SetGuideData(std::string_view dataStr, Callback completeCall, bool replace) {
     std::vector<GuideData> steps = GuideData::ReadList(dataStr, "SetGuideData").value_or(std::vector<GuideData>{});
     guideCompleteCall = std::move(completeCall);
-    LogCtrl::Log("guide data " + JsonRecord::WriteText(steps));
+    LogCtrl::Log("guide data " + engine::Debug::Clip(JsonRecord::WriteText(steps)));
     if (steps.empty()) return;
     if (!replace && curGuideDatas)
         steps.insert(steps.end(), curGuideDatas->begin(), curGuideDatas->end());

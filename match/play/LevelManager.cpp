@@ -1,6 +1,7 @@
-// The level controller's state, delays and set-up at creation. Each other
-// share of the class (input, destroy, targets, props, difficulty, the end of
-// a level, registries) has a source file of its own.
+// The level controller's state, loading, delays and set-up at creation. Each
+// other share of the class (the start of play, input, destroy, targets,
+// props, difficulty, the end of a level, registries, the hosts' links) has a
+// source file of its own.
 #include "match/play/LevelManager.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,6 +45,7 @@
 #include "match/pieces/TargetItem.h"
 #include "match/play/AI.h"
 #include "match/play/GuideManager.h"
+#include "match/play/HostLinks_private.h"
 #include "match/play/LevelReportSdk.h"
 #include "match/play/TargetIcons_private.h"
 
@@ -56,7 +59,6 @@ engine::Ref<LevelManager> instance;
 constexpr float kFrameDelay = 0.02f;
 constexpr float kPi = 3.1415927f;
 
-constexpr int kPropFly = 7;
 constexpr const char* kFieldBoardPrefab = "Modules/Match/Prefabs/FieldBoard";
 
 int LowBits(std::int64_t ticks) {
@@ -106,11 +108,6 @@ GameUserInfo* PlayerRecord() {
     return manager ? manager->UserInfo() : nullptr;
 }
 
-int StreakTimes() {
-    const GameUserInfo* user = PlayerRecord();
-    return user ? user->StreakTimes() : 0;
-}
-
 void CheckMovesLater() {
     if (AI* ai = AI::Ins()) ai->CheckPossibleCombines(true);
 }
@@ -121,78 +118,12 @@ const GuideData* BoardGuideStep() {
     return step && step->scene == GuideScene::Game ? step : nullptr;
 }
 
-void CountFlyBomb(LevelManager& lm, BoardItem* piece) {
-    lm.AddFlyBombNum(piece, false);
-    lm.AddFlyBombNum(nullptr, true);
-}
-
-void CountClean(LevelManager& lm, BoardItem* piece) {
-    lm.AddCleanNum(piece, false, nullptr);
-    lm.AddCleanNum(nullptr, true, piece);
-}
-
-void TurnIntoNextType(BoardItem* item, bool checkTarget) {
-    if (auto* piece = dynamic_cast<Item*>(item)) piece->ChangeType(nullptr, checkTarget, false);
-}
-
-// Flies a streak-reward icon from `slot` to `piece`; false when no icon can
-// fly (the reward then lands at once).
-bool FlyStreakReward(LevelManager& lm, int propId, BoardItem* piece, engine::Transform* slot,
-                     std::function<void()> landed) {
-    TargetItem* icon = TakeTargetIcon(lm);
-    if (!icon) {
-        LogCtrl::LogError("LevelManager: no target icon for the streak reward");
-        return false;
-    }
-    engine::Transform* t = icon->transform();
-    if (slot) t->SetPosition(slot->position());
-    t->SetLocalScale(glm::vec3(1.0f));
-    icon->targetUISize = glm::vec2(109.0f, 109.0f);
-    const glm::vec3 to = lm.World2MatchUIPos(piece->transform()->position());
-    icon->SetObsTarget(Utils::ItemTypeToElementId(propId), to, engine::Action(std::move(landed)), FlyItemType::Streak);
-    const engine::RectTransform* slotRect = slot ? engine::RectTransform::Of(slot->gameObject()) : nullptr;
-    if (slotRect) {
-        const float width = slotRect->rect().width;
-        if (engine::Image* image = icon->imgIcon.Get()) CSExtention::AutoScale(image, width);
-        if (engine::Image* image = icon->imgShader.Get()) CSExtention::AutoScale(image, width);
-    }
-    return true;
-}
-
-// Turns a plain piece (a random one without `selectItem`) into the special of
-// a pre-level prop or streak reward; false when there is no piece to turn.
-bool ChangeNormalToProp(LevelManager& lm, int id, BoardItem* selectItem, bool checkTarget) {
-    if (AI* ai = AI::Ins()) ai->ResetAIState();
-    BoardItem* item = selectItem;
-    if (!item) {
-        item = lm.field ? lm.field->GetRandomItemForChange() : nullptr;
-        if (!item) return false;
-        if (id == kPropFly) CountFlyBomb(lm, item);
-        if (item->elementIntId == 1003) CountClean(lm, item);
-    }
-    switch (id) {
-        case 7: item->NextType = ElementID::FlyBomb; break;
-        case 8: item->NextType = LevelManager::rnd().NextDouble() >= 0.5 ? ElementID::HBomb : ElementID::VBomb; break;
-        case 9: item->NextType = ElementID::RangeBomb; break;
-        case 10: item->NextType = ElementID::Rainbow; break;
-        default: item->NextType = ElementID::Normal_1; break;
-    }
-    LuaFramework::SoundManager::PlaySound(SoundKey::GenPreLevelProp, 1.0f);
-    const glm::vec3 at = item->transform()->position();
-    TurnIntoNextType(item, checkTarget);
-    lm.PlayParticleEffect(PoolObjName::PreLevelPropEffect, at, 0.0f, nullptr);
-    CheckMovesLater();
-    return true;
-}
-
 SeededRandom& LevelRandomSlot() {
     static SeededRandom random(ClockSeed());
     return random;
 }
 
 }  // namespace
-
-std::shared_ptr<BoardHost> MakeBoardLink(LevelManager& owner);
 
 LevelManager::LevelManager() : particleRandom(ClockSeed()) {}
 
@@ -219,8 +150,8 @@ const std::vector<std::string>& LevelManager::ScriptingApi() {
 
 void LevelManager::Awake() {
     instance = this;
-    boardLink_ = MakeBoardLink(*this);
-    BoardHost::SetCurrent(boardLink_);
+    boardLink_.Install(MakeBoardLink(*this));
+    pieceLink_.Install(MakePieceLink(*this));
 
     if (engine::GameObject* uiRoot = engine::GameObject::FindWithTag("UIRoot")) {
         uiCanvas = engine::RectTransform::Of(uiRoot);
@@ -247,7 +178,8 @@ void LevelManager::Awake() {
 
 void LevelManager::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
-    boardLink_.reset();
+    boardLink_.Remove();
+    pieceLink_.Remove();
 }
 
 // ---- state -----------------------------------------------------------------
@@ -321,7 +253,10 @@ void LevelManager::OnLevelLoaded(int level, std::shared_ptr<LevelData> data, con
     RegisterDynamicRules();
     limitStep = levelData->limitStep;
     levelTargets = &levelData->target;
-    if (LoadLevelMgr* loader = LoadLevelMgr::Ins()) loader->ClearLevelData(level - 1);
+    // The level before, as a wide sum: a file's id may be the smallest int.
+    const long long previous = static_cast<long long>(level) - 1;
+    if (LoadLevelMgr* loader = LoadLevelMgr::Ins(); loader && previous >= std::numeric_limits<int>::min())
+        loader->ClearLevelData(static_cast<int>(previous));
     LevelReportSdk::Current().AddPlayGameTimes();
 
     const int seed = levelData->randomSeed == -1 ? ClockTicksSeed() : levelData->randomSeed;
@@ -470,99 +405,6 @@ void LevelManager::ShowMask(const std::string& layerName) {
 }
 
 void LevelManager::HideMask() { FadeMask(srMask.Get(), 0.01f); }
-
-// ---- beginning of play -----------------------------------------------------
-
-void LevelManager::AddPropToBoard(const std::vector<int>* curAddProps, bool isRevive) {
-    if (curAddProps) {
-        prevLevelProps = *curAddProps;
-        hasPrevLevelProps = true;
-    }
-    SetGameStatus(GameState::AddPreProp);
-    if (!prevLevelProps.empty()) {
-        StartCoroutine(IDelayPlaying(prevLevelProps, isRevive));
-        return;
-    }
-    const LevelType type = levelData ? levelData->levelType : LevelType::Normal;
-    const bool streakLevel = type == LevelType::Normal || type == LevelType::Hard || type == LevelType::Nightmare;
-    if (streakLevel && StreakTimes() >= 1 && !isRevive) {
-        if (field && field->GetRandomItemForChange()) {
-            StartCoroutine(IShowStreakReward(0.1f));
-            return;
-        }
-        if (waitStepToAddProp) {
-            StartCoroutine(IShowStreakReward(0.3f));
-            return;
-        }
-        waitStepToAddProp = true;
-    }
-    SetGameStatus(GuideManager::Ins().IsGuiding() ? GameState::Tutorial : GameState::Playing);
-}
-
-engine::Routine LevelManager::IDelayPlaying(std::vector<int> curAddProps, bool isRevive) {
-    co_await engine::WaitForSeconds{0.3f};
-    const auto stable = [this] { return BoardStableCheck(); };
-    co_await engine::WaitUntil{stable};
-    co_await engine::WaitForSeconds{0.1f};
-    for (int id : curAddProps) {
-        if (id == kPropFly && !isRevive) {
-            if (!ChangeNormalToProp(*this, kPropFly, nullptr, false)) {
-                waitStepToAddProp = true;
-                break;
-            }
-            co_await engine::WaitForSeconds{0.3f};
-        }
-        if (!ChangeNormalToProp(*this, id, nullptr, isRevive)) {
-            waitStepToAddProp = true;
-            break;
-        }
-        co_await engine::WaitForSeconds{0.3f};
-    }
-    if (!isRevive && StreakTimes() >= 1 && field && field->GetRandomItemForChange())
-        MessageCenter::Dispatch("ShowStreakReward");
-    else
-        SetGameStatus(GameState::Playing);
-}
-
-engine::Routine LevelManager::IShowStreakReward(float waitTime) {
-    co_await engine::WaitForSeconds{waitTime};
-    const auto stable = [this] { return BoardStableCheck(); };
-    co_await engine::WaitUntil{stable};
-    co_await engine::WaitForSeconds{0.1f};
-    MessageCenter::Dispatch("ShowStreakReward");
-}
-
-void LevelManager::AddStreakRewardToBoard(engine::Transform* rewardRoot) {
-    LogCtrl::Log("AddStreakRewardToBoard");
-    const int streak = StreakTimes();
-    if (streak <= 0) return;
-    const std::vector<int>& rewards = streakRewardList[static_cast<std::size_t>(std::min(streak, 3) - 1)];
-    auto left = std::make_shared<int>(static_cast<int>(rewards.size()));
-    for (std::size_t i = 0; i < rewards.size(); ++i) {
-        const int propId = rewards[i];
-        BoardItem* piece = field ? field->GetRandomItemForChange() : nullptr;
-        if (!piece) {
-            if (--*left == 0) SetGameStatus(GameState::Playing);
-            continue;
-        }
-        piece->turning = true;
-        engine::Transform* slot = rewardRoot && i < rewardRoot->Children().size() ? rewardRoot->Children()[i] : nullptr;
-        if (!FlyStreakReward(*this, propId, piece, slot, [self = engine::Ref<LevelManager>(this), propId,
-                                                         pieceRef = engine::Ref<BoardItem>(piece), left] {
-                if (LevelManager* lm = self.Get()) lm->LandStreakReward(propId, pieceRef.Get(), left);
-            }))
-            LandStreakReward(propId, piece, left);
-    }
-}
-
-void LevelManager::LandStreakReward(int propId, BoardItem* piece, std::shared_ptr<int> left) {
-    if (piece) {
-        ChangeNormalToProp(*this, propId, piece, false);
-        if (propId == kPropFly) CountFlyBomb(*this, piece);
-        if (piece->elementIntId == 1003) CountClean(*this, piece);
-    }
-    if (--*left == 0) SetGameStatus(GameState::Playing);
-}
 
 // ---- delays ----------------------------------------------------------------
 

@@ -19,10 +19,13 @@
 #include "match/board/GameState.h"
 #include "match/level/DynamicCondition.h"
 #include "match/level/DynamicCtrl.h"
+#include "match/level/ElementID.h"
 #include "match/level/GenRandomItem.h"
 #include "match/level/LevelData.h"
 #include "match/level/SeededRandom.h"
 #include "match/level/Utils.h"
+#include "match/pieces/PieceHost.h"
+#include "match/play/HostLink.h"
 
 namespace engine {
 class Camera;
@@ -39,7 +42,6 @@ class BoardItem;
 class FieldBoard;
 class RuleData;
 class Square;
-// Piece kinds the controller keeps registries of; they live above it.
 class BaseParticle;
 class ObsCupHolder;
 class ObsCurtain;
@@ -50,10 +52,12 @@ class TargetItem;
 /// The one controller of the running match-3 level (scene component,
 /// reached through `Ins`): the level's data and counters, the board, the
 /// game state and the level flow. Its operations are filled in one source
-/// file per share: LevelManager.cpp (state, delays, cell lookups),
-/// LevelManager_Input.cpp, _Destroy, _Targets, _Props, _Dynamic, _End,
-/// _Registries as they are built.
-class LevelManager : public engine::MonoBehaviour {
+/// file per share: LevelManager.cpp (state, loading, delays), _Start (the
+/// start of play), _Input, _Destroy, _Targets, _Props, _Dynamic, _End,
+/// _Registries; _Board and _Pieces answer the board's and the pieces' hosts.
+/// The tuning that board and pieces read is its base `PieceTuning`, whose
+/// members keep their names here for scenes and scripts.
+class LevelManager : public engine::MonoBehaviour, public PieceTuning {
 public:
     using Callback = std::function<void()>;
 
@@ -101,7 +105,7 @@ public:
     std::array<std::vector<int>, 3> streakRewardList{{{7, 8}, {7, 8, 9}, {7, 8, 9, 10}}};
     int lastStopCheckFlyId = -1;
     bool playWinAnim = false;
-    std::vector<int> BoonusTimeTypes{1102, 1103, 1104};
+    std::vector<int> BoonusTimeTypes{IdOf(ElementID::HBomb), IdOf(ElementID::VBomb), IdOf(ElementID::RangeBomb)};
     vp_Timer::Handle sqCheckHandle;
     bool isCheckingCondition = false;
 
@@ -117,36 +121,23 @@ public:
     engine::Ref<engine::Component> curEs;
 
     // ---- tuning (component defaults; a scene may carry others) -------------
+    // What board and pieces read comes from the base PieceTuning.
     float boardMoveTime = 0.5f;
     float boardMoveWaitTime = 0.1f;
-    float cellWidth = 109.0f;
-    float squareWidth = 1.0f;
     float obsDestroyDelay = 0.05f;
     float BoonusTimeTrailTime = 0.3f;
     float BoonusTimeInterval = 0.2f;
     float BoonusTimeCtrlHeight = 1.0f;
     float BoonusTimeTriggerDelay = 0.55f;
     float BoonusTimeTriggerInterval = 0.2f;
-    float rotateCoinDelayTime = 0.3f;
     float rotateCoinCtrlPosY = 5.0f;
     float rotateCoinFlySpeed = 10.0f;
-    float maxSpeed = 15.0f;
-    float minSpeed = 1.0f;
-    float addSpeed = 10.0f;
-    float fallDelay = 0.05f;
-    float waitAfterFall = 0.05f;
-    float minMoveDistance = 0.1f;
     float invalidAngle = 5.0f;
-    float switchTime = 0.1f;
-    float eliminateTime = 0.2f;
-    float combineTime = 0.2f;
     float rainbowEffectDelayTime = 0.1f;
     float rainbowEffectFlyTime = 0.05f;
     float rangeEffectDelayTime = 0.1f;
     float rangeEffectFlyTime = 0.05f;
     float rangeEffectFallDelayTime = 0.3f;
-    float stripedEffectFlyTime = 0.05f;
-    float stripedEffectFallDelayTime = 0.3f;
     float lineEmitSpeed = 10.0f;
     float lineFadeOutTime = 0.5f;
     float lineBackDelay = 0.2f;
@@ -155,17 +146,6 @@ public:
     float flyToTargetSpeed = 1.0f;
     float refindFlySpeed = 10.0f;
     float flyBombAddSpeed = 1.0f;
-    float flyToObsSpeed = 5.0f;
-    float flyToLevelTargetSpeed = 10.0f;
-    float firstWayOffset = 0.25f;
-    float firstWayDuration = 0.25f;
-    float pathOffsetV = 0.25f;
-    float pathMinOffsetV = 0.25f;
-    float pathOffsetHValue = 0.5f;
-    float targetRotateAngle = 25.0f;
-    float ctrlVPer = 0.5f;
-    float speedReduceH = 0.5f;
-    float speedReduceV = 0.5f;
     float particleShadowOffset = 0.08f;
     float particleShadowTime = 1.0f;
     float paperMoveTime = 0.5f;
@@ -217,8 +197,9 @@ public:
 
     // ---- targets, daily activity, hour energy -----------------------------
     bool IsCurtainLevel = false;
-    std::vector<BoardItem*> hatitems;
-    std::vector<BoardItem*> flyItems;
+    /// Pieces gathered for the daily activity until the trigger counts them (handles: a piece may go meanwhile).
+    std::vector<engine::Ref<BoardItem>> hatitems;
+    std::vector<engine::Ref<BoardItem>> flyItems;
     glm::vec3 pos{0.0f};
     int hourTemp = 0;
     int colorBombNum = 0;
@@ -445,8 +426,10 @@ private:
     void OnRelease();
     void LandStreakReward(int propId, BoardItem* piece, std::shared_ptr<int> left);
 
-    // The board's view of the controller (LevelManager_Board.cpp).
-    std::shared_ptr<BoardHost> boardLink_;
+    // The board's and the pieces' views of the controller
+    // (LevelManager_Board.cpp, LevelManager_Pieces.cpp).
+    HostLink<BoardHost> boardLink_;
+    HostLink<PieceHost> pieceLink_;
     // The level the difficulty state points into; its pointers are used only
     // while that level is still `levelData` (LevelManager_Dynamic.cpp).
     std::weak_ptr<LevelData> dynamicLevel_;

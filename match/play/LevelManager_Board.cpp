@@ -1,7 +1,5 @@
-// The board's view of the level controller: the questions cells and pieces
-// ask, answered from the controller's state. Answers that belong to shares
-// not yet built (the tutorial, props, the end of a level) are the neutral
-// ones: no tutorial step, no prop effect, no re-check.
+// The board's view of the level controller: the questions cells ask,
+// answered from the controller's state.
 #include <memory>
 #include <string>
 
@@ -9,6 +7,7 @@
 #include "match/board/BoardHost.h"
 #include "match/play/AI.h"
 #include "match/play/GuideManager.h"
+#include "match/play/HostLinks_private.h"
 #include "match/play/LevelManager.h"
 
 namespace game {
@@ -27,11 +26,7 @@ public:
     void PlayGloveEffect(Square* square) override { owner_.PlayGloveEffect(square); }
     void PlayHairdryerEffect(Square* square) override { owner_.PlayHairdryerEffect(square); }
     void PlayShaverEffect(Square* square) override { owner_.PlayShaverEffect(square); }
-    float CellWidth() const override { return owner_.cellWidth; }
-    float SquareWidth() const override { return owner_.squareWidth; }
-    FallTuning FallSettings() const override {
-        return {owner_.fallDelay, owner_.addSpeed, owner_.maxSpeed, owner_.minSpeed};
-    }
+    const BoardTuning& Tuning() const override { return owner_; }
     bool TryGetTarget(int elemId, int& left) const override { return owner_.TryGetTarget(elemId, left); }
     bool IsDropLimited(int elemId) const override { return owner_.IsDropLimited(elemId); }
     int GetElemIdByIndex(int rank) override { return owner_.GetElemIdByIndex(rank); }

@@ -15,6 +15,7 @@
 #include "match/board/BoardObstacle.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
+#include "match/level/ElementID.h"
 #include "match/level/RuleData.h"
 #include "match/play/LevelManager.h"
 
@@ -23,8 +24,6 @@ namespace game {
 namespace {
 
 constexpr int kDynamicRuleId = 101;
-constexpr int kFirstColour = 1001;
-constexpr int kColourCount = 6;
 
 int PlayerFailTimes() {
     LocalDataManager* manager = LocalDataManager::instance();
@@ -205,7 +204,7 @@ void LevelManager::InitDynamicData() {
 
     // The colour order is kept on every level, so that rank keys of the
     // level's own rules resolve also when no block applies.
-    for (int i = 0; i < kColourCount; ++i) curBaseElemCounts.push_back(kFirstColour + i);
+    for (int id = IdOf(ElementID::NormalStart); id <= IdOf(ElementID::NormalEnd); ++id) curBaseElemCounts.push_back(id);
     std::stable_sort(curBaseElemCounts.begin(), curBaseElemCounts.end(),
                      [this](int a, int b) { return BoardCount(field, a) > BoardCount(field, b); });
     SetSpecialElem();

@@ -379,8 +379,11 @@ engine::Routine LevelManager::IShowBoonusTime() {
 void LevelManager::SkipBoonusTime() {
     StopCoroutine(boonusTimeRoutine);
     boonusTimeRoutine = {};
+    // Putting an icon back takes it out of flyingItems (its OnDisable), so
+    // the walk runs over a copy.
     ObjectPooler* pooler = ObjectPooler::Ins();
-    for (TargetItem* icon : flyingItems)
+    const std::vector<TargetItem*> inFlight = flyingItems;
+    for (TargetItem* icon : inFlight)
         if (pooler && icon) pooler->PutBack(icon->gameObject());
     flyingItems.clear();
     SetGameStatus(GameState::GameOver);

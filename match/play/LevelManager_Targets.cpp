@@ -21,6 +21,7 @@
 #include "match/board/BoardItem.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
+#include "match/level/ElementID.h"
 #include "match/pieces/TargetItem.h"
 #include "match/pieces/obstacles/ObsCurtain.h"
 #include "match/play/AI.h"
@@ -33,8 +34,8 @@ namespace {
 
 constexpr float kObsTargetWinCheckDelay = 0.5f;
 constexpr float kTargetWinCheckDelay = 0.3f;
-constexpr int kDailyColour = 1003;
-constexpr int kRainbow = 1105;
+// The colour the daily activity counts.
+constexpr int kDailyColour = IdOf(ElementID::Normal_3);
 constexpr int kHourEnergyPerRainbow = 15;
 
 glm::vec3 PositionOf(const engine::Component* c) {
@@ -199,18 +200,26 @@ bool DailyActOff(const LevelManager& lm) {
     return DailyActClosed(lm) || static_cast<int>(lm.gameStatus) > static_cast<int>(GameState::PreWinAnimations);
 }
 
-template <class T>
-bool Contains(const std::vector<T*>& list, const T* value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
+bool Contains(const std::vector<engine::Ref<BoardItem>>& list, const BoardItem* value) {
+    return std::any_of(list.begin(), list.end(),
+                       [value](const engine::Ref<BoardItem>& ref) { return ref.Get() == value; });
+}
+
+// The gathered pieces still there, in the order they were gathered.
+std::vector<BoardItem*> Live(const std::vector<engine::Ref<BoardItem>>& list) {
+    std::vector<BoardItem*> out;
+    for (const engine::Ref<BoardItem>& ref : list)
+        if (BoardItem* item = ref.Get()) out.push_back(item);
+    return out;
 }
 
 }  // namespace
 
 void LevelManager::AddCleanNum(BoardItem* item, bool isTrigger, BoardItem* center) {
     if (DailyActOff(*this)) return;
-    if (item && !item->destroying && !Contains(hatitems, item)) hatitems.push_back(item);
+    if (item && !item->destroying && !Contains(hatitems, item)) hatitems.emplace_back(item);
     if (!isTrigger) return;
-    AddDAilyActivityCleanNum(hatitems, center);
+    AddDAilyActivityCleanNum(Live(hatitems), center);
     hatitems.clear();
 }
 
@@ -229,12 +238,16 @@ void LevelManager::AddDAilyActivityCleanNum(const std::vector<BoardItem*>& items
 void LevelManager::AddFlyBombNum(BoardItem* item, bool isTrigger) {
     if (DailyActOff(*this)) return;
     if (!isTrigger) {
-        if (item && !item->destroying && !Contains(flyItems, item)) flyItems.push_back(item);
+        if (item && !item->destroying && !Contains(flyItems, item)) flyItems.emplace_back(item);
         return;
     }
-    if (flyItems.empty()) return;
-    const int count = static_cast<int>(flyItems.size());
-    BoardItem* chosen = flyItems[static_cast<std::size_t>(engine::Random::Range(0, count))];
+    const std::vector<BoardItem*> live = Live(flyItems);
+    if (live.empty()) {
+        flyItems.clear();
+        return;
+    }
+    const int count = static_cast<int>(live.size());
+    BoardItem* chosen = live[static_cast<std::size_t>(engine::Random::Range(0, count))];
     const glm::vec3 at = WorldToScreen(uiCanvas.Get(), gameCamera.Get(), PositionOf(chosen));
     MessageCenter::Dispatch("AddDailyActFly", count, at, 1, IsCurtainLevel);
     flyItems.clear();
@@ -275,7 +288,8 @@ void LevelManager::DoubleColorHour(BoardItem* mitem, BoardItem* center, bool add
         hourTemp = 0;
         return;
     }
-    if (mitem && mitem->elementIntId >= 1001 && mitem->elementIntId <= 1007 && !mitem->destroying) {
+    if (mitem && mitem->elementIntId >= IdOf(ElementID::NormalStart) && mitem->elementIntId <= IdOf(ElementID::Normal_7) &&
+        !mitem->destroying) {
         ++hourTemp;
         LogCtrl::Log("添加基础元素");
     }
@@ -283,7 +297,7 @@ void LevelManager::DoubleColorHour(BoardItem* mitem, BoardItem* center, bool add
 
 void LevelManager::DoubleColorBoundsHour(bool trigger, BoardItem* mitem) {
     if (!trigger) {
-        if (mitem && mitem->elementIntId == kRainbow) ++colorBombNum;
+        if (mitem && mitem->elementIntId == IdOf(ElementID::Rainbow)) ++colorBombNum;
         return;
     }
     if (colorBombNum == 0) {

@@ -1,5 +1,7 @@
 #include "match/play/PlayLua.h"
 
+#include "match/pieces/PiecesLua.h"
+
 namespace game {
 
 void RegisterPlayLua(engine::lua::LuaState& lua) {

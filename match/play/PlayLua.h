@@ -13,6 +13,5 @@ void RegisterPlayLua(engine::lua::LuaState& lua);
 // The registrations it runs, one per class file (`Foo_lua.cpp`).
 void RegisterLevelManagerLua(engine::lua::LuaState& lua);
 void RegisterGuideManagerLua(engine::lua::LuaState& lua);
-void RegisterTargetItemLua(engine::lua::LuaState& lua);
 
 }  // namespace game

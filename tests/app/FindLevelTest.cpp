@@ -16,6 +16,7 @@
 #include "engine/Transform.h"
 #include "match/level/CompleteAniEvent.h"
 #include "match/level/FindLevelData.h"
+#include "match/level/LevelFile.h"
 #include "match/level/LoadFindLevelMgr.h"
 #include "tests/app/PlayerFixture.h"
 #include "tests/support/HttpServer.h"
@@ -253,14 +254,17 @@ TEST(FindLevelData, ReadsTheLevelAndRefusesBadFieldsByName) {
     EXPECT_TRUE(level->rightInfoDic.empty());
 
     struct Bad {
-        const char* text;
+        std::string text;
         const char* named;
     };
-    for (const Bad b : {Bad{"not json", "bad refused"}, Bad{"[1]", "bad refused"},
-                        Bad{R"({"id": "9"})", "id"}, Bad{R"({"leftInfoDic": {"a": {}}})", "leftInfoDic"},
-                        Bad{R"({"rightInfoDic": {"0": {"isHide": 1}}})", "rightInfoDic.0.isHide"},
-                        Bad{R"({"leftInfoDic": []})", "leftInfoDic"}}) {
-        SCOPED_TRACE(b.text);
+    const std::string deep = "{\"bg\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"id\": 1}";
+    for (const Bad& b : {Bad{"not json", "bad refused"}, Bad{"[1]", "bad refused"},
+                         Bad{R"({"id": "9"})", "id"}, Bad{R"({"leftInfoDic": {"a": {}}})", "leftInfoDic"},
+                         Bad{R"({"rightInfoDic": {"0": {"isHide": 1}}})", "rightInfoDic.0.isHide"},
+                         Bad{R"({"leftInfoDic": []})", "leftInfoDic"},
+                         Bad{deep, "values nested deeper than 256 levels"},
+                         Bad{std::string(game::LevelFile::kMaxFileBytes + 1, ' '), "more than the 4194304 allowed"}}) {
+        SCOPED_TRACE(b.text.substr(0, 40));
         log.Clear();
         EXPECT_EQ(game::FindLevelData::Read(b.text, "bad"), nullptr);
         EXPECT_TRUE(log.Contains(engine::LogType::Error, b.named));

@@ -66,7 +66,8 @@ TEST(PlayLevelTest, LevelOptionsAreCheckedBeforeTheBoot) {
     const Case cases[] = {
         {"--autoplay", 2, "--autoplay needs --level ID or --level-file PATH"},
         {"--level 1 --runs 3", 2, "--runs needs --autoplay"},
-        {"--level 1 --level-file x.json", 108, "--level excludes --level-file"},
+        {"--level 1 --level-file x.json", 2, "--level excludes --level-file"},
+        {"--frames ten", 2, "--frames"},
         {"--level 99 --autoplay", 5, "the content has no level 99"},
         {"--level-file /no/such/level.json --autoplay", 5, "'/no/such/level.json' cannot be read"},
     };

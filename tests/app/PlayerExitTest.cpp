@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/content/BundleArchive.h"
 #include "core/content/BundleFiles.h"
+#include "core/content/BundleVersionList.h"
 #include "tests/app/PlayerProcess.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TestSupport.h"
@@ -72,6 +74,31 @@ TEST(PlayerExitTest, AGameThatNeverReachedMainExitsNonZeroWithOneLineSayingWhy) 
              return std::string();
          },
          4, "the boot scene 'Boot' has no start-up"},
+        {"Main that raises on its first line",
+         [](const test::TempDir& dir, const fs::path&) {
+             dir.Write("lua/Main.lua", "function Main() error('no start today') end\n");
+             return "--lua '" + (dir.Path() / "lua").string() + "'";
+         },
+         4, "no start today"},
+        {"bundle without the Main entry",
+         [](const test::TempDir&, const fs::path& content) {
+             // A lua bundle that passes its check but holds only another script.
+             const fs::path bundle = content / "StreamingAssets" / "lua.bundle";
+             std::string error;
+             const std::string text = "function Other() end";
+             game::BundleArchive::Write(bundle, {{"Assets/Res/Lua/Other.lua.bytes", {text.begin(), text.end()}}},
+                                        error);
+             const fs::path ver = content / "StreamingAssets" / "ver";
+             game::BundleVersionList list = *game::BundleVersionList::Load(ver);
+             for (game::BundleFile& file : list.files) {
+                 if (file.name != "lua.bundle") continue;
+                 file.size = static_cast<std::int64_t>(fs::file_size(bundle));
+                 file.sha256 = *game::BundleFiles::Sha256File(bundle);
+             }
+             list.Save(ver);
+             return std::string();
+         },
+         4, "is null LoadLuaBundleFromCache key = Assets/Res/Lua/Main.lua.bytes (" },
         {"content.json is a folder",
          [](const test::TempDir&, const fs::path& content) {
              fs::remove(content / "content.json");

@@ -66,10 +66,11 @@ TEST(Texture2DTest, BytesThatDoNotDecodeLeaveTheTextureAsItWas) {
     };
     for (const Case& c : cases) {
         engine::Texture2D texture(7, 9);
+        const std::vector<std::uint8_t> before = texture.EncodeToPNG();
         EXPECT_FALSE(texture.LoadImage(c.bytes)) << c.label;
         EXPECT_EQ(texture.width(), 7) << c.label;
         EXPECT_EQ(texture.height(), 9) << c.label;
-        EXPECT_TRUE(texture.EncodeToPNG().empty()) << c.label;
+        EXPECT_EQ(texture.EncodeToPNG(), before) << c.label;
     }
 }
 

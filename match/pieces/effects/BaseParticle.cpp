@@ -4,23 +4,13 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "match/play/LevelManager.h"
+#include "match/pieces/PieceHost.h"
 
 namespace game {
 
 namespace {
 
 constexpr float kStopEndDelay = 3.0f;
-
-// Delayed calls go through the level controller when there is one, so its
-// cancel-all removes them with the level's other calls.
-void Delay(float delay, std::function<void()> fn, vp_Timer::Handle& handle) {
-    if (LevelManager* lm = LevelManager::Ins()) {
-        lm->DelayCall(delay, std::move(fn), handle);
-        return;
-    }
-    vp_Timer::In(delay, vp_Timer::Callback(std::move(fn), "DelayCall"), &handle, true);
-}
 
 }  // namespace
 
@@ -55,7 +45,7 @@ void BaseParticle::PlayEffect(Callback call) {
     if (psLifeTime > 0.0f) {
         handle.Cancel();
         engine::Ref<BaseParticle> self(this);
-        Delay(
+        PieceHost::Current().DelayCall(
             psLifeTime,
             [self] {
                 if (BaseParticle* p = self.Get()) p->OnCompleteCall();
@@ -67,7 +57,7 @@ void BaseParticle::PlayEffect(Callback call) {
 void BaseParticle::StopParticles() {
     for (engine::ParticleSystem* ps : particleSystems) ps->Stop(false);
     engine::Ref<BaseParticle> self(this);
-    Delay(
+    PieceHost::Current().DelayCall(
         kStopEndDelay,
         [self] {
             if (BaseParticle* p = self.Get()) p->OnCompleteCall();

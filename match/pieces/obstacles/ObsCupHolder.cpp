@@ -4,7 +4,7 @@
 #include "match/pieces/obstacles/ObsCupHolder.h"
 
 #include "engine/Animator.h"
-#include "match/play/LevelManager.h"
+#include "match/pieces/PieceHost.h"
 
 namespace game {
 
@@ -18,7 +18,7 @@ void ObsCupHolder::PlayCupSwayAnim() {
 }
 
 void ObsCupHolder::OnDestroy() {
-    if (LevelManager* lm = LevelManager::Ins()) lm->RemoveCupHolderObs(this);
+    PieceHost::Current().RemoveCupHolderObs(this);
     BoardObstacle::OnDestroy();
 }
 

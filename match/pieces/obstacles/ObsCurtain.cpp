@@ -2,12 +2,12 @@
 // outside (a pooled member going with an object it was parented to).
 #include "match/pieces/obstacles/ObsCurtain.h"
 
-#include "match/play/LevelManager.h"
+#include "match/pieces/PieceHost.h"
 
 namespace game {
 
 void ObsCurtain::OnDestroy() {
-    if (LevelManager* lm = LevelManager::Ins()) lm->RemoveCurtain(this);
+    PieceHost::Current().RemoveCurtain(this);
     BoardObstacle::OnDestroy();
 }
 

@@ -2,12 +2,12 @@
 // outside (a pooled member going with an object it was parented to).
 #include "match/pieces/obstacles/ObsLetter.h"
 
-#include "match/play/LevelManager.h"
+#include "match/pieces/PieceHost.h"
 
 namespace game {
 
 void ObsLetter::OnDestroy() {
-    if (LevelManager* lm = LevelManager::Ins()) lm->RemoveMultiObs(this);
+    PieceHost::Current().RemoveMultiObs(this);
     BoardObstacle::OnDestroy();
 }
 

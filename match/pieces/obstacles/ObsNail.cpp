@@ -2,12 +2,12 @@
 // outside (a pooled member going with an object it was parented to).
 #include "match/pieces/obstacles/ObsNail.h"
 
-#include "match/play/LevelManager.h"
+#include "match/pieces/PieceHost.h"
 
 namespace game {
 
 void ObsNail::OnDestroy() {
-    if (LevelManager* lm = LevelManager::Ins()) lm->RemoveObsNail(this);
+    PieceHost::Current().RemoveObsNail(this);
     BoardObstacle::OnDestroy();
 }
 

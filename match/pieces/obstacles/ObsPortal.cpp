@@ -10,8 +10,9 @@
 #include "engine/SerializedObject.h"
 #include "engine/SpriteMask.h"
 #include "engine/Transform.h"
+#include "match/board/BoardHost.h"
+#include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
-#include "match/play/LevelManager.h"
 
 namespace game {
 
@@ -48,8 +49,8 @@ void ObsPortalEnterance::Register() {
 
 void ObsPortalEnterance::AddObstacleToSquare() {
     if (!square) return;
-    LevelManager* lm = LevelManager::Ins();
-    Square* exit = lm ? lm->GetSquare(obsInfo.exitCId) : nullptr;
+    FieldBoard* board = BoardHost::Current().CurrentBoard();
+    Square* exit = board ? board->GetSquare(obsInfo.exitCId) : nullptr;
     if (!exit || exit == square) {
         engine::Debug::LogError("portal at cell " + std::to_string(square->index) + ": no exit cell " +
                                 std::to_string(obsInfo.exitCId));

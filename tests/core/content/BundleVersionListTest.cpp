@@ -1,10 +1,13 @@
 #include "core/content/BundleVersionList.h"
 
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "engine/Log.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -44,6 +47,34 @@ TEST(BundleVersionListTest, EntriesWithANameOrDigestThatIsNotTextAreRefused) {
     EXPECT_EQ(list->files[0].name, "c.bundle");
     EXPECT_TRUE(log.Contains(LogType::Error, "vercdn: refused the file name ''"));
     EXPECT_TRUE(log.Contains(LogType::Error, "vercdn: bad size or digest for 'b.bundle'"));
+}
+
+// Two writers replacing the same record at once: each save puts one whole
+// list in place, the last one read back is a list one of them wrote, and no
+// temporary file is left.
+TEST(BundleVersionListTest, ConcurrentSavesReplaceTheRecordWhole) {
+    test::TempDir dir;
+    const std::filesystem::path record = dir.Path() / "res";
+    const auto writer = [&record](int version) {
+        BundleVersionList list;
+        list.version = version;
+        for (int i = 0; i < 50; ++i) list.files.push_back({"bundle" + std::to_string(i) + ".bundle", i, std::string(64, 'a'), 0});
+        for (int i = 0; i < 100; ++i) EXPECT_TRUE(list.Save(record));
+    };
+    std::thread a(writer, 1);
+    std::thread b(writer, 2);
+    a.join();
+    b.join();
+    const auto read = BundleVersionList::Load(record);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->version == 1 || read->version == 2);
+    EXPECT_EQ(read->files.size(), 50u);
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        EXPECT_EQ(entry.path().filename(), "res") << "left behind: " << entry.path();
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
 }
 
 }  // namespace

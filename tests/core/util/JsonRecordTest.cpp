@@ -177,4 +177,26 @@ TEST(JsonRecordTest, ParseKeepsTextOrderAndTextOfGivesShortForms) {
     EXPECT_EQ(JsonRecord::TextOf(JsonRecord::Json::parse(R"({"x":[1]})")), R"({"x":[1]})");
 }
 
+// Nesting is capped at kMaxDepth, arrays and objects alike; a very deep value
+// followed by another key (the parent's members then grow) is refused, not a
+// stack overflow.
+TEST(JsonRecordTest, ParseRefusesTextsNestedDeeperThanTheCap) {
+    const auto arrays = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const auto objects = [](std::size_t depth) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i) text += "{\"a\":";
+        return text + "1" + std::string(depth, '}');
+    };
+    const std::size_t cap = JsonRecord::kMaxDepth;
+    JsonRecord::Json doc;
+    EXPECT_TRUE(JsonRecord::Parse(arrays(cap), doc));
+    EXPECT_TRUE(JsonRecord::Parse(objects(cap), doc));
+    for (const std::string& text : {arrays(cap + 1), objects(cap + 1), "{\"x\":" + arrays(100000) + ",\"y\":1}",
+                                    "{\"x\":" + objects(100000) + ",\"y\":1}"}) {
+        const JsonReadResult read = JsonRecord::Parse(text, doc);
+        EXPECT_FALSE(read.ok());
+        EXPECT_NE(read.problem.find("values nested deeper than 256 levels"), std::string::npos) << read.problem;
+    }
+}
+
 }  // namespace

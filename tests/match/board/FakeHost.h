@@ -12,10 +12,14 @@
 
 namespace test {
 
-/// A level controller stand-in that records what the board asks of it.
+/// A level controller stand-in that records what the board asks of it;
+/// installed for as long as it lives.
 class FakeHost : public game::BoardHost {
 public:
-    FakeHost() : self_(this, [](game::BoardHost*) {}) { game::BoardHost::SetCurrent(self_); }
+    FakeHost() {
+        game::BoardHost::Install(std::shared_ptr<game::BoardHost>(this, [](game::BoardHost*) {}));
+    }
+    ~FakeHost() override { game::BoardHost::Install(nullptr); }
     FakeHost(const FakeHost&) = delete;
     FakeHost& operator=(const FakeHost&) = delete;
 
@@ -45,9 +49,6 @@ public:
     void PlayGloveEffect(game::Square* sq) override { gloves.push_back(Index(sq)); }
     void PlayHairdryerEffect(game::Square* sq) override { hairdryers.push_back(Index(sq)); }
     void PlayShaverEffect(game::Square* sq) override { shavers.push_back(Index(sq)); }
-    float CellWidth() const override { return 109.0f; }
-    float SquareWidth() const override { return 1.0f; }
-    game::FallTuning FallSettings() const override { return {}; }
     bool TryGetTarget(int elemId, int& left) const override {
         auto it = targets.find(elemId);
         if (it == targets.end()) return false;
@@ -76,8 +77,6 @@ public:
 
 private:
     static int Index(game::Square* sq) { return sq ? sq->index : 0; }
-    // Installs the host for as long as the fixture lives.
-    std::shared_ptr<game::BoardHost> self_;
 };
 
 }  // namespace test

@@ -36,8 +36,6 @@ std::string Patched(const std::string& pointer, const Json& value) {
 
 const Json kRemove = Json::value_t::discarded;
 
-std::string Zeros(std::size_t n) { return Json(std::vector<int>(n, 0)).dump(); }
-
 template <class Map>
 std::vector<int> Keys(const Map& map) {
     std::vector<int> keys;
@@ -99,17 +97,16 @@ TEST(LevelFileTest, LenientPartsOfTheFormat) {
          }},
         {"null keeps the default", Patched("/randomSeed", nullptr),
          [](const LevelData& l) { EXPECT_EQ(l.randomSeed, -1); }},
-        {"enum values outside the names are kept", Patched("/levelType", 42),
-         [](const LevelData& l) { EXPECT_EQ(static_cast<int>(l.levelType), 42); }},
         {"a later duplicate key wins, a duplicate map key keeps its place",
-         R"({"id": 1, "id": 2, "boardSize": {"row": 1, "col": 2}, "initElements": [0, 0],
+         R"({"id": 1, "id": 2, "boardSize": {"row": 1, "col": 2}, "initElements": [1001, 1002],
              "target": {"1001": 1, "1002": 2, "1001": 3}})",
          [](const LevelData& l) {
              EXPECT_EQ(l.id, 2);
              EXPECT_EQ(Keys(l.target), (std::vector<int>{1001, 1002}));
              EXPECT_EQ(*l.target.Find(1001), 3);
          }},
-        {"the largest board", R"({"boardSize": {"row": 13, "col": 13}, "initElements": )" + Zeros(169) + "}",
+        {"the largest board",
+         R"({"boardSize": {"row": 13, "col": 13}, "initElements": )" + Json(std::vector<int>(169, 1001)).dump() + "}",
          [](const LevelData& l) { EXPECT_EQ(l.initElements.size(), 169u); }},
     };
     for (const Case& c : cases) {
@@ -181,6 +178,23 @@ TEST(LevelFileTest, RefusesWhatDoesNotFitTheBoard) {
         {Patched("/dynamicRule/0/conditions/0/dWeights", Json::array()),
          "dynamicRule[0].conditions[0].dWeights: missing"},
         {Patched("/dynamicRule/0/conditions/0/dWeights", kRemove), "dynamicRule[0].conditions[0].dWeights: missing"},
+        // hostile shapes: deep nesting, texts over the cap, cells and rules with nothing to draw, wide sums
+        {"{\"id\": 1, \"x\": " + std::string(300, '[') + std::string(300, ']') + ", \"limitStep\": 3}",
+         "values nested deeper than 256 levels"},
+        {std::string(LevelFile::kMaxFileBytes + 1, ' '), "more than the 4194304 allowed"},
+        {Patched("/initGridWeight/3", kRemove), "initGridWeight.3: cell 3 has no fixed piece and no starting rule"},
+        {Patched("/initGridWeight/3", {42}), "initGridWeight.3: cell 3 has no fixed piece"},
+        {Patched("/initRules/1/rates", {{"1001", 0}, {"1002", 0}}), "initRules.1.rates: no rate above 0"},
+        {Patched("/initRules/1/rates/1001", -5), "initRules.1.rates.1001: rate -5 is negative"},
+        {Patched("/initRules/1/rates", {{"1001", 2147483647}, {"1002", 2147483647}}),
+         "initRules.1.rates: rates sum to 4294967294, more than 2147483647"},
+        // enumerations hold one of their values
+        {Patched("/levelType", 0), "levelType: value 0 out of range"},
+        {Patched("/levelType", 7), "levelType: value 7 out of range"},
+        {Patched("/guideDatas/0/scene", 2), "guideDatas[0].scene: value out of range"},
+        {Patched("/guideDatas/0/fingerEvent", -1), "guideDatas[0].fingerEvent: value out of range"},
+        {Patched("/dropRules/101/conditions/0/condType", 6), "dropRules.101.conditions[0].condType: value 6"},
+        {Patched("/dynamicRule/0/conditions/0/condType", -1), "dynamicRule[0].conditions[0].condType: value -1"},
     };
     for (const Case& c : cases) {
         engine::LogCapture log;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "match/level/GridConfig.h"
 #include "match/play/LevelManager.h"
 #include "tests/app/PlayerFixture.h"
+#include "tests/match/board/FakeHost.h"
 #include "tests/match/board/TextBoard.h"
+#include "tests/match/pieces/RecordingHost.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -28,12 +31,18 @@ namespace test {
 /// The player's component types, a level controller in Playing over a text
 /// board, and pools of the shipped special, beam and target-icon templates
 /// (copied from the content folder into a resources folder of the test's own).
+/// A test of the pieces alone sets `withController` false in its constructor:
+/// the board's questions are then answered by `boardHost` and the level
+/// flow's by `flow`, which records them.
 class BombFixture : public EngineTest {
 protected:
     TempDir dir;
     engine::LogCapture log;
     std::string savedDataPath;
+    bool withController = true;
     game::LevelManager* lm = nullptr;
+    std::optional<FakeHost> boardHost;
+    std::optional<RecordingHost> flow;
     std::unique_ptr<TextBoard> board;
 
     void SetUp() override {
@@ -54,6 +63,11 @@ protected:
         for (const char* path : {"DropItems/HORIZONTAL_STRIPED", "DropItems/VERTICAL_STRIPED", "Effects/StripesEffect",
                                  "Effects/shouji_lizi", "UI/TargetItem"})
             Shipped(path);
+        if (!withController) {
+            boardHost.emplace();
+            flow.emplace();
+            return;
+        }
         lm = engine::GameObject::Create("Match")->AddComponent<game::LevelManager>();
         lm->SetGameStatus(game::GameState::Playing);
     }
@@ -61,6 +75,8 @@ protected:
         if (HasFailure())
             for (const engine::LogEntry& e : log.Entries()) std::cerr << "log: " << e.message << "\n";
         board.reset();
+        flow.reset();
+        boardHost.reset();
         game::MessageCenter::ClearAll();
         engine::Player::Reset();
         engine::Resources::UnloadAll();
@@ -78,7 +94,8 @@ protected:
     /// A text board (see TextBoard) that the controller plays on.
     void Board(const std::vector<std::string>& rows) {
         board = std::make_unique<TextBoard>(rows);
-        lm->field = board->field;
+        if (lm) lm->field = board->field;
+        if (boardHost) boardHost->board = board->field;
     }
 
     static void Seconds(float seconds, float dt = 1.0f / 60.0f) { Frames(static_cast<int>(seconds / dt + 0.5f), dt); }

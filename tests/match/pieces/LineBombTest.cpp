@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,15 @@ namespace {
 using game::Square;
 using game::StripesEffect;
 
+// The sweep on its own: the level flow is a recording host.
 class LineBombTest : public test::BombFixture {
 protected:
+    LineBombTest() { withController = false; }
+
+    bool Asked(const std::string& call) const {
+        return std::find(flow->calls.begin(), flow->calls.end(), call) != flow->calls.end();
+    }
+
     StripesEffect* Sweep() {
         engine::GameObject* go = game::ObjectPooler::Ins()->GetPooledObject(game::PoolObjName::StripesEffect);
         EXPECT_NE(go, nullptr);
@@ -67,7 +75,8 @@ TEST_F(LineBombTest, SweepHitsEachRealCellOnceAndReleasesWhatItRaised) {
         ASSERT_NE(fx, nullptr);
         fx->PlayEffect(board->At(c.col, c.row), c.hori, 77, false, false);
         EXPECT_EQ(fx->maxOffset, c.maxOffset);
-        const float release = lm->stripedEffectFallDelayTime + lm->stripedEffectFlyTime * c.maxOffset;
+        const float release =
+            flow->tuning.stripedEffectFallDelayTime + flow->tuning.stripedEffectFlyTime * static_cast<float>(c.maxOffset);
         Seconds(release - 0.05f);
         for (Square* sq : board->field->nonEmtpySquares) {
             const bool inLine = c.hori ? sq->row == c.row : sq->col == c.col;
@@ -82,9 +91,10 @@ TEST_F(LineBombTest, SweepHitsEachRealCellOnceAndReleasesWhatItRaised) {
         Seconds(0.1f);
         for (Square* sq : board->field->nonEmtpySquares) EXPECT_EQ(sq->PlayingEffects(), 0);
         EXPECT_TRUE(fx->attackAreaSquares.empty());
-        EXPECT_FALSE(log.Contains("check win lose s lineBomb"));  // the level end is checked 0.3 s later
+        EXPECT_FALSE(Asked("CheckWinLose lineBomb"));  // the level end is checked 0.3 s later
         Seconds(1.0f);
-        EXPECT_TRUE(log.Contains("check win lose s lineBomb"));
+        EXPECT_TRUE(Asked("CheckWinLose lineBomb"));
+        flow->calls.clear();
         EXPECT_FALSE(fx->gameObject()->activeSelf());  // back in its pool after the clip and trails
         for (Square* sq : board->field->nonEmtpySquares) {
             if (auto* p = dynamic_cast<test::TestPiece*>(sq->Item())) {
@@ -96,8 +106,8 @@ TEST_F(LineBombTest, SweepHitsEachRealCellOnceAndReleasesWhatItRaised) {
 
 TEST_F(LineBombTest, EarlyReleaseLeavesOtherEffectsBusyCounts) {
     Board({"abcdefabc"});
-    lm->stripedEffectFallDelayTime = 0.0f;
-    lm->stripedEffectFlyTime = 0.0f;
+    flow->tuning.stripedEffectFallDelayTime = 0.0f;
+    flow->tuning.stripedEffectFlyTime = 0.0f;
     board->At(8, 0)->SetPlayingEffects(1);  // another effect still works there
     StripesEffect* fx = Sweep();
     ASSERT_NE(fx, nullptr);

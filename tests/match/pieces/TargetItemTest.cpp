@@ -134,6 +134,28 @@ TEST_F(TargetItemTest, LevelTargetIconFliesCountsAndReleasesTheLevelEnd) {
     EXPECT_TRUE(log.Contains("check win lose s target"));
 }
 
+TEST_F(TargetItemTest, SkippingBonusTimeGroundsEveryIconInFlight) {
+    TargetCell(1003, {3, 4, 0});
+    std::vector<TargetItem*> icons;
+    for (int i = 0; i < 4; ++i) {
+        TargetItem* icon = Icon({0.2f * static_cast<float>(i), 0, 0});
+        ASSERT_NE(icon, nullptr);
+        icon->SetTarget(1003, 0, i, false);
+        icons.push_back(icon);
+    }
+    ASSERT_EQ(lm->flyingItems.size(), 4u);
+    Seconds(0.1f);
+    lm->SetGameStatus(game::GameState::Win);
+    lm->SkipBoonusTime();
+    EXPECT_TRUE(lm->flyingItems.empty());
+    for (const TargetItem* icon : icons) EXPECT_FALSE(icon->gameObject()->activeSelf()) << icon->fromSquareIndex;
+
+    Seconds(5.0f);
+    for (const TargetItem* icon : icons) EXPECT_FALSE(icon->gameObject()->activeSelf()) << icon->fromSquareIndex;
+    EXPECT_TRUE(refreshed.empty()) << "no icon counts after the level ended";
+    EXPECT_FALSE(log.Contains("check win lose s target"));
+}
+
 TEST_F(TargetItemTest, IconsStackByCellIndexThenByHorizontalPosition) {
     TargetCell(1003, {0, 6, 0});
     TargetItem* low = Icon({-1, 0, 0});

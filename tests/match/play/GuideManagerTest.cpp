@@ -43,7 +43,7 @@ protected:
     }
     // Through the board's view of the controller, as pieces report.
     static void Report(FingerEvent e, std::vector<int> cells) {
-        game::BoardHost::Current()->DoGuideAction(static_cast<int>(e), cells);
+        game::BoardHost::Current().DoGuideAction(static_cast<int>(e), cells);
     }
     int completed = 0;
 };
@@ -59,7 +59,7 @@ TEST_F(GuideManagerTest, ASlideStepGatesTouchesAndTheNextBoardStepWaitsForTheCoo
     EXPECT_TRUE(Guide().IsSquareHighlight(lm->GetSquare(12)));
     EXPECT_TRUE(Guide().IsSquareHighlight(lm->GetSquare(13)));
     EXPECT_FALSE(Guide().IsSquareHighlight(lm->GetSquare(20)));
-    EXPECT_EQ(game::BoardHost::Current()->CurGuideFingerEvent(), 1);
+    EXPECT_EQ(game::BoardHost::Current().CurGuideFingerEvent(), 1);
 
     EXPECT_FALSE(Guide().CanMoveItem({20}));
     EXPECT_FALSE(Guide().CanMoveItem({12, 20}));

@@ -6,7 +6,9 @@
 #include "core/events/MessageCenter.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Player.h"
 #include "match/board/BoardHost.h"
+#include "match/pieces/PieceHost.h"
 #include "match/play/LevelManager.h"
 #include "tests/match/board/TextBoard.h"
 #include "tests/support/EngineFixture.h"
@@ -25,7 +27,6 @@ TEST_F(LevelManagerTest, CreationInstallsTheControllerWithItsDefaults) {
     EXPECT_EQ(game::LevelManager::Ins(), nullptr);
     auto* lm = engine::GameObject::Create("Match")->AddComponent<game::LevelManager>();
     EXPECT_EQ(game::LevelManager::Ins(), lm);
-    ASSERT_NE(game::BoardHost::Current(), nullptr);
     EXPECT_NEAR(lm->minInvalidValue, 0.6427876f, 1e-6f);
     EXPECT_NEAR(lm->maxInvalidValue, 0.7660444f, 1e-6f);
     EXPECT_EQ(lm->streakRewardList[2], (std::vector<int>{7, 8, 9, 10}));
@@ -35,7 +36,33 @@ TEST_F(LevelManagerTest, CreationInstallsTheControllerWithItsDefaults) {
     EXPECT_EQ(game::LevelManager::ScriptingApi().size(), 48u);
     engine::DestroyImmediate(lm->gameObject());
     EXPECT_EQ(game::LevelManager::Ins(), nullptr);
-    EXPECT_EQ(game::BoardHost::Current(), nullptr);
+}
+
+// Board and pieces see the controller's tuning and state through their hosts
+// while it lives, and the neutral answers once it is gone, by OnDestroy or by
+// a world reset that runs none.
+TEST_F(LevelManagerTest, TheHostsAnswerForTheControllerWhileItLives) {
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "world reset" : "destroyed");
+        auto* lm = engine::GameObject::Create("Match")->AddComponent<game::LevelManager>();
+        lm->switchTime = 0.4f;
+        lm->squareWidth = 2.0f;
+        lm->ChooseId = 1105;
+        lm->SetGameStatus(game::GameState::Win);
+        EXPECT_FLOAT_EQ(game::PieceHost::Current().Tuning().switchTime, 0.4f);
+        EXPECT_FLOAT_EQ(game::BoardHost::Current().Tuning().squareWidth, 2.0f);
+        EXPECT_EQ(game::PieceHost::Current().ChooseId(), 1105);
+        EXPECT_EQ(game::BoardHost::Current().GameStatus(), game::GameState::Win);
+        EXPECT_EQ(game::PieceHost::Current().GameStatus(), game::GameState::Win);
+        if (reset)
+            engine::Player::Reset();
+        else
+            engine::DestroyImmediate(lm->gameObject());
+        EXPECT_FLOAT_EQ(game::PieceHost::Current().Tuning().switchTime, 0.1f);
+        EXPECT_FLOAT_EQ(game::BoardHost::Current().Tuning().squareWidth, 1.0f);
+        EXPECT_EQ(game::PieceHost::Current().ChooseId(), -1);
+        EXPECT_EQ(game::BoardHost::Current().GameStatus(), game::GameState::PrepareGame);
+    }
 }
 
 TEST_F(LevelManagerTest, StateAndTouchAreReportedAndLogged) {
@@ -51,7 +78,7 @@ TEST_F(LevelManagerTest, StateAndTouchAreReportedAndLogged) {
     EXPECT_FALSE(lm->isBoardReady);
 
     engine::LogCapture log;
-    game::BoardHost::Current()->SetBlockTouch(true);
+    game::BoardHost::Current().SetBlockTouch(true);
     EXPECT_TRUE(lm->BlockTouch());
     EXPECT_TRUE(log.Contains("set blocktouch value = True"));
 }

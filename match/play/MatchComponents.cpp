@@ -1,4 +1,4 @@
-#include "match/pieces/MatchComponents.h"
+#include "match/play/MatchComponents.h"
 
 #include "engine/ComponentRegistry.h"
 #include "match/board/CameraManager.h"

@@ -1,0 +1,53 @@
+#include "engine/ScrollRect.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+
+namespace engine {
+
+// The content's anchored position is its offset: x moves it left (negative)
+// to show what lies right, y moves it up (positive) to show what lies below.
+
+glm::vec2 ScrollRect::Range() const {
+    const RectTransform* c = content.Get();
+    const RectTransform* v = viewport.Get() ? viewport.Get() : GetComponent<RectTransform>();
+    if (!c || !v) return glm::vec2(0.0f);
+    return glm::max(c->rect().size() - v->rect().size(), glm::vec2(0.0f));
+}
+
+glm::vec2 ScrollRect::normalizedPosition() const {
+    const RectTransform* c = content.Get();
+    const glm::vec2 range = Range();
+    if (!c) return glm::vec2(0.0f);
+    const float x = range.x > 0.0f ? std::clamp(-c->anchoredPosition.x / range.x, 0.0f, 1.0f) : 0.0f;
+    const float y = range.y > 0.0f ? std::clamp(1.0f - c->anchoredPosition.y / range.y, 0.0f, 1.0f) : 1.0f;
+    return {x, y};
+}
+
+void ScrollRect::SetNormalizedPosition(glm::vec2 value) {
+    RectTransform* c = content.Get();
+    if (!c) return;
+    const glm::vec2 range = Range();
+    const glm::vec2 clamped = glm::clamp(value, glm::vec2(0.0f), glm::vec2(1.0f));
+    c->anchoredPosition = {-clamped.x * range.x, (1.0f - clamped.y) * range.y};
+    onValueChanged.Invoke(normalizedPosition());
+}
+
+void ScrollRect::OnBeginDrag(PointerEventData&) { dragging = isActiveAndEnabled(); }
+
+void ScrollRect::OnDrag(PointerEventData& eventData) {
+    RectTransform* c = content.Get();
+    if (!dragging || !c) return;
+    const glm::vec2 range = Range();
+    glm::vec2 p = c->anchoredPosition;
+    if (horizontal) p.x = std::clamp(p.x + eventData.delta.x, -range.x, 0.0f);
+    if (vertical) p.y = std::clamp(p.y + eventData.delta.y, 0.0f, range.y);
+    if (p == c->anchoredPosition) return;
+    c->anchoredPosition = p;
+    onValueChanged.Invoke(normalizedPosition());
+}
+
+void ScrollRect::OnEndDrag(PointerEventData&) { dragging = false; }
+
+}  // namespace engine

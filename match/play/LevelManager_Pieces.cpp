@@ -1,0 +1,134 @@
+// The pieces' view of the level controller: the flow operations pieces call
+// and the registries they join, answered by the controller and by the hint
+// engine and tutorial it drives.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Transform.h"
+#include "match/pieces/PieceHost.h"
+#include "match/play/AI.h"
+#include "match/play/GuideManager.h"
+#include "match/play/HostLinks_private.h"
+#include "match/play/LevelManager.h"
+
+namespace game {
+
+namespace {
+
+// The level end is re-checked this long after the last icon landed.
+constexpr float kLandedEndCheckDelay = 0.3f;
+
+class PieceLink final : public PieceHost {
+public:
+    explicit PieceLink(LevelManager& owner) : owner_(owner) {}
+
+    const PieceTuning& Tuning() const override { return owner_; }
+    GameState GameStatus() const override { return owner_.GameStatus(); }
+    int ChooseId() const override { return owner_.ChooseId; }
+
+    void ReduceStep(bool isPlaying) override { owner_.ReduceStep(isPlaying); }
+    glm::vec3 PressPosition() const override { return owner_.mousePos; }
+    bool PointerPosition(glm::vec3& out) const override {
+        out = owner_.GetMousePosition();
+        return true;
+    }
+    bool IsInvalidValue(float value) const override { return owner_.IsInvalidValue(value); }
+
+    void DestroyCombine(const Combine& combine, bool isSlide) override { owner_.DestroyCombine(combine, isSlide); }
+    void PlayLineBombEffect(Square* center, bool isHori, int instanceId, bool withRange, bool spreadable) override {
+        owner_.PlayLineBombEffect(center, isHori, instanceId, withRange, spreadable);
+    }
+    engine::GameObject* PlayParticleEffect(const std::string& tag, glm::vec3 position, float lifetime) override {
+        return owner_.PlayParticleEffect(tag, position, lifetime, nullptr);
+    }
+    void PlayCheerEffect(Square* square, int index) override { owner_.PlayCheerEffect(square, index); }
+
+    bool CheckTarget(BaseElement* item, bool destroyed) override { return owner_.CheckTarget(item, destroyed); }
+    bool CheckUnlockBeforeTarget(BaseElement* item) override { return owner_.CheckUnlockBeforeTarget(item); }
+    void AddCleanNum(BoardItem* item, bool isTrigger, BoardItem* center) override {
+        owner_.AddCleanNum(item, isTrigger, center);
+    }
+    void AddSettleReward(glm::vec3 startPos, float delayTime) override { owner_.AddSettleReward(startPos, delayTime); }
+    engine::Transform* TargetCell(int elemId) const override {
+        auto it = owner_.targetCells.find(elemId);
+        return it == owner_.targetCells.end() ? nullptr : it->second.Get();
+    }
+    engine::Animator* TargetAnimator(int elemId) const override {
+        auto it = owner_.targetAnims.find(elemId);
+        return it == owner_.targetAnims.end() ? nullptr : dynamic_cast<engine::Animator*>(it->second.Get());
+    }
+
+    bool IsGameOver() const override { return owner_.IsGameOver(); }
+    void CheckWinLose(const std::string& info) override { owner_.CheckWinLose(info); }
+
+    void DelayCall(float delay, Callback callback) override { owner_.DelayCall(delay, std::move(callback)); }
+    void DelayCall(float delay, Callback callback, vp_Timer::Handle& handle) override {
+        owner_.DelayCall(delay, std::move(callback), handle);
+    }
+
+    void CheckPossibleCombines(bool delayCheck) override {
+        if (AI* ai = AI::Ins()) ai->CheckPossibleCombines(delayCheck);
+    }
+    void ResetAIState() override {
+        if (AI* ai = AI::Ins()) ai->ResetAIState();
+    }
+
+    bool CanMoveItem(const std::vector<int>& cells) const override { return GuideManager::Ins().CanMoveItem(cells); }
+    void DoGuideAction(FingerEvent fingerEvent, const std::vector<int>& values) override {
+        GuideManager::Ins().DoGuideAction(fingerEvent, values);
+    }
+
+    void AddFlyingIcon(TargetItem* icon) override {
+        if (icon) owner_.flyingItems.push_back(icon);
+    }
+    void RemoveFlyingIcon(TargetItem* icon) override { std::erase(owner_.flyingItems, icon); }
+    std::vector<TargetItem*> FlyingIcons() const override { return owner_.flyingItems; }
+    void FlyingIconsLanded() override {
+        if (!owner_.targetCells.empty() && owner_.IsBoardStable(false))
+            GuideManager::Ins().StartGuide(GuideManager::Callback(nullptr), nullptr);
+        if (owner_.IsGameOver()) {
+            owner_.DelayCall(kLandedEndCheckDelay, [level = engine::Ref<LevelManager>(&owner_)] {
+                if (LevelManager* lm = level.Get()) lm->CheckWinLose("target");
+            });
+        } else {
+            CheckPossibleCombines(true);
+        }
+    }
+
+    void AddCupHolderObsToDic(ObsCupHolder* obs) override { owner_.AddCupHolderObsToDic(obs); }
+    void RemoveCupHolderObs(ObsCupHolder* obs) override { owner_.RemoveCupHolderObs(obs); }
+    void PlaySameInGroup(int groupId, const std::function<void(ObsCupHolder*)>& action) override {
+        owner_.PlaySameInGroup(groupId, action);
+    }
+    bool CheckCupClear(int groupId) override { return owner_.CheckCupClear(groupId); }
+
+    void AddCurtainToDic(ObsCurtain* curtain) override { owner_.AddCurtainToDic(curtain); }
+    void RemoveCurtain(ObsCurtain* curtain) override { owner_.RemoveCurtain(curtain); }
+    bool IsCurtainTarget(int elemId) const override { return owner_.IsCurtainTarget(elemId); }
+    ObsCurtain* GetObsCurtainById(int elemId) const override { return owner_.GetObsCurtainById(elemId); }
+
+    void AddMultiObsToDic(ObsLetter* obs) override { owner_.AddMultiObsToDic(obs); }
+    void RemoveMultiObs(ObsLetter* obs) override { owner_.RemoveMultiObs(obs); }
+    BaseElement* GetMultiObsFlyTarget(int elemId, int instanceID) override {
+        return owner_.GetMultiObsFlyTarget(elemId, instanceID);
+    }
+
+    void AddObsNail(ObsNail* obs) override { owner_.AddObsNail(obs); }
+    void RemoveObsNail(ObsNail* obs) override { owner_.RemoveObsNail(obs); }
+    void SpreadNail() override { owner_.SpreadNail(); }
+
+private:
+    LevelManager& owner_;
+};
+
+}  // namespace
+
+std::shared_ptr<PieceHost> MakePieceLink(LevelManager& owner) {
+    return std::make_shared<PieceLink>(owner);
+}
+
+}  // namespace game

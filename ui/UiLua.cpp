@@ -1,0 +1,18 @@
+#include "ui/UiLua.h"
+
+#include "engine/lua/UiToolkitLua.h"
+
+namespace game {
+
+void RegisterUiLua(engine::lua::LuaState& lua) {
+    engine::lua::RegisterUiToolkitLua(lua);
+    RegisterBTweenLua(lua);
+    RegisterLButtonLua(lua);
+    RegisterEventTriggerListenerLua(lua);
+    RegisterInputSubmitLua(lua);
+    RegisterDOLocalMoveTweenLua(lua);
+    RegisterMyUIMaskLua(lua);
+    RegisterLUtilsLua(lua);
+}
+
+}  // namespace game
