@@ -1,8 +1,11 @@
 // One event dispatch to one C++ listener, against a plain std::function call
-// with the same record.
+// with the same record: one key again and again, and the game's 55 keys in
+// turn (named by the key constants, by strings of their own as a script or a
+// data file holds them, and resolved).
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -104,6 +107,57 @@ void BM_Dispatch_IntPayload(benchmark::State& state) {
     Pair(state, [&key](BaseMsg&) { MessageCenter::Dispatch(key, 7); });
 }
 BENCHMARK(BM_Dispatch_IntPayload);
+
+// A listener on each of the game's keys.
+class ListeningToAll {
+public:
+    ListeningToAll() {
+        engine::Debug::SetConsoleEnabled(false);
+        game::LogCtrl::SetIsLog(false);
+        MessageCenter::ClearAll();
+        for (const MsgKey::Entry& entry : MsgKey::All()) {
+            MessageCenter::Add(entry.value, MsgListener(&OnEvent));
+            constants.push_back(entry.value.data());
+            copies.emplace_back(entry.value);
+            resolved.push_back(MessageCenter::Resolve(entry.value));
+        }
+    }
+    ~ListeningToAll() {
+        MessageCenter::ClearAll();
+        game::LogCtrl::SetIsLog(true);
+    }
+    std::vector<const char*> constants;
+    std::vector<std::string> copies;
+    std::vector<MessageCenter::Key> resolved;
+    std::size_t next = 0;
+};
+
+// Each dispatch takes the next of `keys`, round and round.
+template <class Keys>
+auto InTurn(const Keys& keys, std::size_t& next) {
+    return [&keys, &next](BaseMsg& msg) {
+        MessageCenter::Dispatch(keys[next], msg);
+        if (++next == keys.size()) next = 0;
+    };
+}
+
+void BM_Dispatch_GameKeysInTurn_Constant(benchmark::State& state) {
+    ListeningToAll listening;
+    Pair(state, InTurn(listening.constants, listening.next));
+}
+BENCHMARK(BM_Dispatch_GameKeysInTurn_Constant);
+
+void BM_Dispatch_GameKeysInTurn_String(benchmark::State& state) {
+    ListeningToAll listening;
+    Pair(state, InTurn(listening.copies, listening.next));
+}
+BENCHMARK(BM_Dispatch_GameKeysInTurn_String);
+
+void BM_Dispatch_GameKeysInTurn_Resolved(benchmark::State& state) {
+    ListeningToAll listening;
+    Pair(state, InTurn(listening.resolved, listening.next));
+}
+BENCHMARK(BM_Dispatch_GameKeysInTurn_Resolved);
 
 void BM_Dispatch_LogOn(benchmark::State& state) {
     Listening listening(true);

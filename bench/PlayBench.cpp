@@ -1,12 +1,17 @@
 // The board in play on the shipped content, booted as the player boots it:
 // one frame of a board with a cascade in flight (by board side), and a whole
-// seeded playthrough of a content level by the hint engine's moves.
+// seeded playthrough of a content level by the hint engine's moves. Besides
+// the mean, each reports the median and the 90th percentile of its frames
+// ("frame_p50_us", "frame_p90_us").
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -55,6 +60,8 @@ public:
             const game::LuaManager* lua = game::LuaManager::Instance();
             if (lua && lua->MainReached()) break;
         }
+        // As the player plays a level: the engine log kept off the console.
+        engine::Debug::SetConsoleEnabled(false);
     }
     ~BootedContent() {
         engine::Player::Reset();
@@ -109,6 +116,59 @@ void StartCascade(game::FieldBoard& field) {
     }
 }
 
+/// Frame times of one benchmark run, reported as percentile counters.
+class FrameTimes {
+public:
+    using Clock = std::chrono::steady_clock;
+    void Add(Clock::duration frame) { us_.push_back(std::chrono::duration<double, std::micro>(frame).count()); }
+    void Report(benchmark::State& state) {
+        state.counters["frames"] = static_cast<double>(us_.size());
+        state.counters["frame_p50_us"] = Percentile(0.5);
+        state.counters["frame_p90_us"] = Percentile(0.9);
+    }
+
+private:
+    double Percentile(double p) {
+        if (us_.empty()) return 0;
+        const auto at = us_.begin() + static_cast<std::ptrdiff_t>(p * static_cast<double>(us_.size() - 1));
+        std::nth_element(us_.begin(), at, us_.end());
+        return *at;
+    }
+    std::vector<double> us_;
+};
+
+// Times every frame the player ticks, from the first early engine hook (this
+// one, added before the content boots) to the last end-of-frame hook (added
+// once it booted). The hooks stay for the rest of the process.
+class FrameClock {
+public:
+    static FrameClock& Get() {
+        static FrameClock clock;
+        return clock;
+    }
+    /// Adds the end-of-frame hook (once), after what the boot added.
+    void Start() {
+        if (!endHooked_) {
+            engine::Player::AddHook(engine::Player::Phase::EndOfFrame, [this] {
+                if (sink_) sink_->Add(FrameTimes::Clock::now() - begin_);
+            });
+            endHooked_ = true;
+        }
+    }
+    void Record(FrameTimes* sink) { sink_ = sink; }
+
+private:
+    FrameClock() {
+        engine::Player::AddHook(engine::Player::Phase::EarlyUpdate, [this] { begin_ = FrameTimes::Clock::now(); });
+    }
+    FrameTimes::Clock::time_point begin_;
+    FrameTimes* sink_ = nullptr;
+    bool endHooked_ = false;
+};
+
+// The early hook goes in before anything else adds one.
+[[maybe_unused]] const bool kFrameClockFirst = (FrameClock::Get(), true);
+
 bool Settled() {
     game::LevelManager* lm = game::LevelManager::Ins();
     return lm && lm->IsBoardStable(true);
@@ -133,6 +193,7 @@ void BM_FrameWithCascade(benchmark::State& state) {
         state.SkipWithError("no board");
         return;
     }
+    FrameTimes frames;
     for (auto _ : state) {
         // Only the frame is timed: the stability test and a new cascade are not.
         state.PauseTiming();
@@ -141,9 +202,12 @@ void BM_FrameWithCascade(benchmark::State& state) {
             engine::Player::Tick(1.0f / 60.0f);
         }
         state.ResumeTiming();
+        const auto start = FrameTimes::Clock::now();
         engine::Player::Tick(1.0f / 60.0f);
+        frames.Add(FrameTimes::Clock::now() - start);
     }
     state.counters["cells"] = side * side;
+    frames.Report(state);
 }
 BENCHMARK(BM_FrameWithCascade)
     ->Arg(5)
@@ -155,10 +219,13 @@ BENCHMARK(BM_FrameWithCascade)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
-// A whole seeded playthrough of content level 2 (30 moves) to its result, at simulation speed.
+// A whole seeded playthrough of a content level to its result, at simulation
+// speed: level 1 (25 moves, seed 1001) and level 2 (30 moves, seed 2002).
 void BM_Playthrough(benchmark::State& state) {
     BootedContent content;
-    const auto level = BootedContent::ContentLevel(2);
+    FrameClock::Get().Start();
+    const int id = static_cast<int>(state.range(0));
+    const auto level = BootedContent::ContentLevel(id);
     if (!level) {
         state.SkipWithError("no level");
         return;
@@ -168,16 +235,22 @@ void BM_Playthrough(benchmark::State& state) {
     settings.printBoards = false;
     game::AutoPlayer player(quiet, settings);
     int moves = 0;
+    FrameTimes frames;
+    FrameClock::Get().Record(&frames);
     for (auto _ : state) {
-        const game::PlayResult result = player.Play(*level, 2002, true, "level 2");
+        // As the player plays a level: the log kept aside for its error summary.
+        engine::LogCapture log(false);
+        const game::PlayResult result = player.Play(*level, id * 1001, true, "level " + std::to_string(id));
         moves = result.movesUsed;
         if (result.end == game::PlayResult::End::Stuck || result.end == game::PlayResult::End::Unplayable) {
             state.SkipWithError(result.message.c_str());
             break;
         }
     }
+    FrameClock::Get().Record(nullptr);
     state.counters["moves"] = moves;
+    frames.Report(state);
 }
-BENCHMARK(BM_Playthrough)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Playthrough)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/GameObject.h"
-#include "engine/LiveList.h"
 #include "engine/Log.h"
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
@@ -19,8 +19,66 @@
 namespace engine {
 namespace {
 
-LiveList<Animator>& Live() {
-    static LiveList<Animator> list;
+// The animators between their OnEnable and OnDisable (the frame loop calls
+// those exactly when an animator becomes, or stops being, enabled on an
+// active object), in the order they were made, which is the order the
+// animation step advances them in. The step walks by that order, so an
+// animator enabled or dropped during the walk is reached or skipped as if
+// every animator were walked, and one made meanwhile waits for the next
+// step; the disabled and inactive ones are never touched.
+class EnabledAnimators {
+public:
+    void Add(Animator* animator, std::uint64_t order) {
+        const auto at = std::lower_bound(items_.begin(), items_.end(), order,
+                                         [](const Entry& e, std::uint64_t o) { return e.order < o; });
+        if (at != items_.end() && at->order == order) return;
+        items_.insert(at, Entry{order, animator});
+        ++version_;
+    }
+    void Remove(std::uint64_t order) {
+        const auto at = std::lower_bound(items_.begin(), items_.end(), order,
+                                         [](const Entry& e, std::uint64_t o) { return e.order < o; });
+        if (at == items_.end() || at->order != order) return;
+        items_.erase(at);
+        ++version_;
+    }
+    /// The order of an animator being made.
+    std::uint64_t NextOrder() { return ++made_; }
+
+    /// Calls `fn` on each, up to the last made before the walk.
+    template <class F>
+    void ForEach(F&& fn) {
+        const std::uint64_t lastMade = made_;
+        std::size_t next = 0;
+        std::uint64_t seen = version_;
+        std::uint64_t visited = 0;  // orders start at 1
+        for (;;) {
+            if (version_ != seen) {  // the list changed under the call: find the place again
+                next = static_cast<std::size_t>(
+                    std::upper_bound(items_.begin(), items_.end(), visited,
+                                     [](std::uint64_t o, const Entry& e) { return o < e.order; }) -
+                    items_.begin());
+                seen = version_;
+            }
+            if (next >= items_.size() || items_[next].order > lastMade) return;
+            const Entry entry = items_[next++];
+            visited = entry.order;
+            fn(*entry.animator);
+        }
+    }
+
+private:
+    struct Entry {
+        std::uint64_t order;
+        Animator* animator;
+    };
+    std::vector<Entry> items_;
+    std::uint64_t version_ = 0;
+    std::uint64_t made_ = 0;
+};
+
+EnabledAnimators& Enabled() {
+    static EnabledAnimators list;
     return list;
 }
 
@@ -36,16 +94,16 @@ float Normalized(const AnimatorState& state, float time) { return state.length >
 
 }  // namespace
 
-Animator::Animator() : controller_(EmptyController()) { Live().Add(this); }
+Animator::Animator() : controller_(EmptyController()), order_(Enabled().NextOrder()) {}
 
 // A copy shares the controller and starts fresh: handlers belong to the
 // original's behaviours, which register again on the copy when they wake.
-Animator::Animator(const Animator& other) : Behaviour(other), speed(other.speed), controller_(other.controller_) {
-    Live().Add(this);
+Animator::Animator(const Animator& other)
+    : Behaviour(other), speed(other.speed), controller_(other.controller_), order_(Enabled().NextOrder()) {
     ResetToDefaults();
 }
 
-Animator::~Animator() { Live().Remove(this); }
+Animator::~Animator() { Enabled().Remove(order_); }
 
 void Animator::Deserialize(const SerializedObject& fields) {
     fields.Read("speed", speed);
@@ -61,7 +119,10 @@ void Animator::Awake() {
     if (layers_.size() != controller_->layers.size()) ResetToDefaults();
 }
 
+void Animator::OnEnable() { Enabled().Add(this, order_); }
+
 void Animator::OnDisable() {
+    Enabled().Remove(order_);
     // Disabling the component keeps its state; deactivating the object does not.
     if (gameObject() && !gameObject()->activeInHierarchy()) ResetToDefaults();
 }
@@ -211,8 +272,8 @@ void Animator::RemoveEventHandlers(const Object* owner) {
 }
 
 void Animator::AdvanceAll(float dt) {
-    Live().ForEach([dt](Animator& a) {
-        if (!a.isActiveAndEnabled() || a.gameObject()->IsTemplate()) return;
+    Enabled().ForEach([dt](Animator& a) {
+        if (!a.isActiveAndEnabled()) return;
         World::SafeCall(a, "Animator", [&a, dt] { a.Advance(dt); });
     });
 }
@@ -220,15 +281,16 @@ void Animator::AdvanceAll(float dt) {
 void Animator::Advance(float dt) {
     const Ref<Animator> self(this);
     for (std::size_t i = 0; i < layers_.size(); ++i) {
-        AdvanceLayer(static_cast<int>(i), dt);
-        // An event may destroy, deactivate or re-control the animator.
+        // Only an event's handlers can destroy, deactivate or re-control the
+        // animator: a layer that fired none needs no second look.
+        if (!AdvanceLayer(static_cast<int>(i), dt)) continue;
         if (!self || !isActiveAndEnabled() || layers_.size() != controller_->layers.size()) return;
     }
 }
 
-void Animator::AdvanceLayer(int layer, float dt) {
+bool Animator::AdvanceLayer(int layer, float dt) {
     const auto li = static_cast<std::size_t>(layer);
-    if (layers_[li].state < 0) return;
+    if (layers_[li].state < 0) return false;
     const AnimatorLayer& def = controller_->layers[li];
     const AnimatorState& state = def.states[static_cast<std::size_t>(layers_[li].state)];
     const float from = layers_[li].time;
@@ -239,21 +301,22 @@ void Animator::AdvanceLayer(int layer, float dt) {
     ApplyCurves(state, to);
     if (state.events.empty()) {  // no handler runs before the transitions
         TryTransitions(layer);
-        return;
+        return false;
     }
     const unsigned generation = layers_[li].generation;
     const std::shared_ptr<const AnimatorController> keep = controller_;  // events may replace it
     const Ref<Animator> self(this);
-    if (to >= from) FireEvents(layer, from, to, inclusive);
-    if (!self || keep != controller_ || layers_[li].generation != generation) return;
+    const bool fired = to >= from && FireEvents(layer, from, to, inclusive);
+    if (!self || keep != controller_ || layers_[li].generation != generation) return fired;
     TryTransitions(layer);
+    return fired;
 }
 
-void Animator::FireEvents(int layer, float from, float to, bool inclusive) {
+bool Animator::FireEvents(int layer, float from, float to, bool inclusive) {
     const auto li = static_cast<std::size_t>(layer);
     const std::shared_ptr<const AnimatorController> keep = controller_;
     const AnimatorState& state = keep->layers[li].states[static_cast<std::size_t>(layers_[li].state)];
-    if (state.events.empty()) return;
+    if (state.events.empty()) return false;
     // The events due in the window, in time order across loops.
     std::vector<std::pair<float, const AnimationEvent*>> due;
     const float length = state.length;
@@ -277,8 +340,9 @@ void Animator::FireEvents(int layer, float from, float to, bool inclusive) {
     for (const auto& [at, event] : due) {
         Dispatch(*event);
         // A handler may destroy the animator or change its state.
-        if (!self || keep != controller_ || layers_[li].generation != generation) return;
+        if (!self || keep != controller_ || layers_[li].generation != generation) return true;
     }
+    return !due.empty();
 }
 
 void Animator::Dispatch(const AnimationEvent& event) {
@@ -346,16 +410,22 @@ bool Animator::Holds(const AnimatorTransition& t, float normalizedTime) const {
 bool Animator::TryTransitions(int layer) {
     const auto li = static_cast<std::size_t>(layer);
     LayerState& current = layers_[li];
-    if (current.settled && current.settledGeneration == current.generation && current.settledChanges == changes_)
-        return false;
     const AnimatorLayer& def = controller_->layers[li];
     const AnimatorState& state = def.states[static_cast<std::size_t>(current.state)];
     const float normalized = Normalized(state, current.time);
-    bool timed = false;
+    if (current.settled && current.settledGeneration == current.generation && current.settledChanges == changes_ &&
+        normalized < current.settledBelow)
+        return false;
+    // The earliest exit time still ahead: until then, and until the state or
+    // a parameter changes, no transition can hold.
+    float ahead = std::numeric_limits<float>::infinity();
     const auto take = [&](const AnimatorTransition& t) {
-        timed = timed || t.hasExitTime;
         const int target = TargetOf(def, t);
-        if (target < 0 || !Holds(t, normalized)) return false;
+        if (target < 0) return false;
+        if (!Holds(t, normalized)) {
+            if (t.hasExitTime && normalized < t.exitTime) ahead = std::min(ahead, t.exitTime);
+            return false;
+        }
         for (const AnimatorCondition& c : t.conditions) {
             const int index = ParameterOf(c);
             if (controller_->parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Trigger)
@@ -368,7 +438,8 @@ bool Animator::TryTransitions(int layer) {
         if (TargetOf(def, t) != current.state && take(t)) return true;
     for (const AnimatorTransition& t : state.transitions)
         if (take(t)) return true;
-    current.settled = !timed;
+    current.settled = true;
+    current.settledBelow = ahead;
     current.settledGeneration = current.generation;
     current.settledChanges = changes_;
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -91,6 +92,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
@@ -104,9 +106,11 @@ private:
         float time = 0.0f;        // seconds into the state, unwrapped
         bool entering = true;     // the next step's window includes its start
         unsigned generation = 0;  // which entry this is, so events can tell a change
-        // Set when no transition held and none waits for an exit time: until
-        // the state or a parameter changes, none can hold.
+        // Set when no transition held: until the state or a parameter
+        // changes, and until the normalized time reaches `settledBelow` (the
+        // earliest exit time still ahead), none can hold.
         bool settled = false;
+        float settledBelow = std::numeric_limits<float>::infinity();
         unsigned settledGeneration = 0;
         unsigned settledChanges = 0;
     };
@@ -120,8 +124,9 @@ private:
     void ResetToDefaults();
     void Enter(int layer, int state, float time);
     void Advance(float dt);
-    void AdvanceLayer(int layer, float dt);
-    void FireEvents(int layer, float from, float to, bool inclusive);
+    /// True when events fired (their handlers may have changed anything).
+    bool AdvanceLayer(int layer, float dt);
+    bool FireEvents(int layer, float from, float to, bool inclusive);
     void ApplyCurves(const AnimatorState& state, float time);
     bool TryTransitions(int layer);
     bool Holds(const AnimatorTransition& t, float normalizedTime) const;
@@ -141,6 +146,7 @@ private:
     mutable std::vector<std::string> warned_;
     unsigned entries_ = 0;  // state entries so far, never reset
     unsigned changes_ = 0;  // parameter writes so far, never reset
+    std::uint64_t order_;   // when it was made, among all animators: its place in the animation step
 };
 
 }  // namespace engine

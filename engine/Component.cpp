@@ -23,13 +23,11 @@ void Component::Deserialize(const SerializedObject&) {}
 void Component::OnCloned(const CloneMap&) {}
 
 Behaviour::Behaviour(const Behaviour& other)
-    : Component(other), enabled_(other.enabled_), frameHooks_(other.frameHooks_) {}
+    : Component(other), enabled_(other.enabled_), frameHooks_(other.frameHooks_) {
+    isBehaviour_ = true;
+}
 
 Behaviour::~Behaviour() = default;
-
-bool Behaviour::isActiveAndEnabled() const {
-    return enabled_ && gameObject() && gameObject()->activeInHierarchy() && !gameObject()->IsTemplate();
-}
 
 void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;

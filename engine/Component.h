@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Behaviour;
 class GameObject;
 class Transform;
 class SerializedObject;
@@ -39,6 +40,9 @@ public:
     template <class T>
     T* GetComponentInParent() const;
 
+    /// Its object is active in the hierarchy (false without one, or on a template).
+    bool OwnerActive() const { return ownerActive_; }
+
     /// The registered type name (set by the registry; else empty).
     const std::string& TypeName() const { return typeName_; }
 
@@ -48,24 +52,30 @@ public:
     virtual void OnCloned(const CloneMap& map);
 
 private:
+    friend class Behaviour;
     friend class GameObject;
     friend class ComponentRegistry;
+    friend Behaviour* AsBehaviour(Component* component);
     GameObject* owner_ = nullptr;
     std::string typeName_;
+    // Whether the owner is active in the hierarchy, kept by the owner, so a
+    // frame's activity checks read the component alone.
+    bool ownerActive_ = false;
+    bool isBehaviour_ = false;  // set by Behaviour, so lists find behaviours without a cast
 };
 
 /// A component with a lifecycle and an enabled flag. The frame loop calls the
 /// hooks in one fixed order; each runs inside a safe call.
 class Behaviour : public Component {
 public:
-    Behaviour() = default;
+    Behaviour() { isBehaviour_ = true; }
     Behaviour(const Behaviour& other);
     ~Behaviour() override;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
     /// Enabled and its object active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return enabled_ && ownerActive_; }
 
     /// The per-frame hooks, as bits: the frame loop skips a behaviour whose
     /// class keeps the base's empty one.
@@ -120,5 +130,10 @@ private:
     int behaviourSlot_ = -1;  // index in the world's behaviour list
     std::uint8_t frameHooks_ = kEveryFrameHook;
 };
+
+/// The component as a behaviour, or null when it is none (no cast at run time).
+inline Behaviour* AsBehaviour(Component* component) {
+    return component && component->isBehaviour_ ? static_cast<Behaviour*>(component) : nullptr;
+}
 
 }  // namespace engine

@@ -9,6 +9,7 @@ GameObject::GameObject(std::string objectName, bool isTemplate)
     : name(std::move(objectName)), isTemplate_(isTemplate) {
     auto t = std::make_unique<Transform>();
     t->owner_ = this;
+    t->ownerActive_ = activeInHierarchy();
     transform_ = t.get();
     components_.push_back(std::move(t));
 }
@@ -26,8 +27,14 @@ void GameObject::RefreshChainActive(bool whole) {
     const bool chain = activeSelf_ && (!parent || parent->gameObject()->chainActive_);
     if (chain == chainActive_ && !whole) return;
     chainActive_ = chain;
+    SyncComponentActivity();
     if (transform_)
         for (Transform* child : transform_->Children()) child->gameObject()->RefreshChainActive(whole);
+}
+
+void GameObject::SyncComponentActivity() {
+    const bool active = activeInHierarchy();
+    for (const auto& c : components_) c->ownerActive_ = active;
 }
 
 void GameObject::SetActive(bool active) {
@@ -55,9 +62,10 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
+    component->ownerActive_ = activeInHierarchy();
     Component* raw = component.get();
     components_.push_back(std::move(component));
-    auto* behaviour = dynamic_cast<Behaviour*>(raw);
+    Behaviour* behaviour = AsBehaviour(raw);
     if (!behaviour || isTemplate_) return;
     World& world = World::Get();
     world.RegisterBehaviour(behaviour);

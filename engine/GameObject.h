@@ -107,6 +107,8 @@ private:
     // Recomputes chainActive_ from the parent, and the children's when it
     // changed (`whole`: always, for a hierarchy built field by field).
     void RefreshChainActive(bool whole = false);
+    /// Tells the components whether this object is active in the hierarchy.
+    void SyncComponentActivity();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;

@@ -3,15 +3,11 @@
 #include <vector>
 
 namespace engine {
-namespace {
 
-// Slot 0 is never used so that index 0 can mean empty.
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
-
-struct Registry {
+// Slot 0 is never used so that index 0 can mean empty. Every change of the
+// array is published to Object's inline lookup.
+struct ObjectSlots {
+    using Slot = Object::RegistrySlot;
     std::vector<Slot> slots{Slot{}};
     std::vector<std::uint32_t> freeList;
     int nextInstanceId = 1;
@@ -24,6 +20,7 @@ struct Registry {
         } else {
             index = static_cast<std::uint32_t>(slots.size());
             slots.push_back(Slot{});
+            Publish();
         }
         slots[index].object = object;
         return ObjectId{index, slots[index].generation};
@@ -38,12 +35,23 @@ struct Registry {
         if (slot.generation == 0) slot.generation = 1;
         freeList.push_back(id.index);
     }
+
+    void Publish() {
+        Object::slots_ = slots.data();
+        Object::slotCount_ = static_cast<std::uint32_t>(slots.size());
+    }
 };
+
+namespace {
 
 // Never destroyed: assets and objects may still be released by other
 // statics while the process exits.
-Registry& GetRegistry() {
-    static Registry* registry = new Registry;
+ObjectSlots& GetRegistry() {
+    static ObjectSlots* registry = [] {
+        auto* made = new ObjectSlots;
+        made->Publish();
+        return made;
+    }();
     return *registry;
 }
 
@@ -56,12 +64,5 @@ Object::Object(const Object&) : Object() {}
 Object& Object::operator=(const Object&) { return *this; }
 
 Object::~Object() { GetRegistry().Remove(id_); }
-
-Object* Object::Resolve(ObjectId id) {
-    Registry& registry = GetRegistry();
-    if (id.index == 0 || id.index >= registry.slots.size()) return nullptr;
-    const Slot& slot = registry.slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
-}
 
 }  // namespace engine

@@ -29,9 +29,23 @@ public:
     int GetInstanceID() const { return instanceId_; }
 
     /// Looks up a live object by id; null once it was destroyed.
-    static Object* Resolve(ObjectId id);
+    static Object* Resolve(ObjectId id) {
+        // Slot 0 never holds an object, so the empty id needs no test of its own.
+        if (id.index >= slotCount_) return nullptr;
+        const RegistrySlot& slot = slots_[id.index];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
 
 private:
+    friend struct ObjectSlots;
+    struct RegistrySlot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+    // The registry's slot array (Object.cpp owns it), read inline by Resolve.
+    static inline constinit const RegistrySlot* slots_ = nullptr;
+    static inline constinit std::uint32_t slotCount_ = 0;
+
     ObjectId id_;
     int instanceId_;
 };

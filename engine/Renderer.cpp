@@ -126,7 +126,7 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::AdvanceAll(float dt) {
     Live().ForEach([dt](ParticleSystem& ps) {
-        if (!ps.gameObject() || ps.gameObject()->IsTemplate() || !ps.gameObject()->activeInHierarchy()) return;
+        if (!ps.OwnerActive()) return;
         World::SafeCall(ps, "ParticleSystem", [&ps, dt] { ps.Advance(dt); });
     });
 }

@@ -41,8 +41,7 @@ void TrailRenderer::Deserialize(const SerializedObject& fields) {
 
 void TrailRenderer::AdvanceAll(float dt) {
     Live().ForEach([dt](TrailRenderer& trail) {
-        const GameObject* go = trail.gameObject();
-        if (!trail.enabled || !go || go->IsTemplate() || !go->activeInHierarchy()) return;
+        if (!trail.enabled || !trail.OwnerActive()) return;
         trail.Advance(dt);
     });
 }

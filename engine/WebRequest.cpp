@@ -1,5 +1,11 @@
 #include "engine/WebRequest.h"
 
+// libcurl (and the TLS, compression and directory libraries it brings) is
+// opened with the first request, so a player that never goes online neither
+// loads nor initialises it.
+
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
@@ -16,6 +22,58 @@ namespace engine {
 
 WebLimits WebRequest::defaultLimits;
 
+namespace {
+
+// The libcurl calls the transfers make, looked up in the library once.
+struct CurlApi {
+    CURLcode (*globalInit)(long) = nullptr;
+    void (*globalCleanup)() = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    const char* (*easyStrerror)(CURLcode) = nullptr;
+    curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
+    void (*slistFreeAll)(curl_slist*) = nullptr;
+
+    /// Opens the library; false (logged) when it or one of the calls is missing.
+    bool Load() {
+        void* library = nullptr;
+        for (const char* name : {"libcurl.so.4", "libcurl.so"})
+            if ((library = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!library) {
+            Debug::LogError("WebRequest: libcurl cannot be opened: " + std::string(dlerror()));
+            return false;
+        }
+        bool complete = true;
+        const auto bind = [&](auto& fn, const char* symbol) {
+            void* found = dlsym(library, symbol);
+            if (!found) complete = false;
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(found);
+        };
+        bind(globalInit, "curl_global_init");
+        bind(globalCleanup, "curl_global_cleanup");
+        bind(easyInit, "curl_easy_init");
+        bind(easySetopt, "curl_easy_setopt");
+        bind(easyPerform, "curl_easy_perform");
+        bind(easyGetinfo, "curl_easy_getinfo");
+        bind(easyCleanup, "curl_easy_cleanup");
+        bind(easyStrerror, "curl_easy_strerror");
+        bind(slistAppend, "curl_slist_append");
+        bind(slistFreeAll, "curl_slist_free_all");
+        if (!complete) {
+            Debug::LogError("WebRequest: the libcurl found lacks a call it needs");
+            *this = CurlApi{};
+            return false;
+        }
+        // Kept open for the rest of the run.
+        return globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    }
+};
+
+}  // namespace
+
 // A few worker threads perform transfers; finished requests wait in `done`
 // until the main thread's frame hands them over.
 struct WebWorker {
@@ -28,11 +86,13 @@ struct WebWorker {
     std::vector<std::thread> threads;
     std::atomic<int> pending{0};
     bool stopping = false;
+    CurlApi curl;
+    bool curlReady = false;  // every transfer fails while false
 
     static constexpr int kThreads = 4;
 
     WebWorker() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+        curlReady = curl.Load();
         for (int i = 0; i < kThreads; ++i) threads.emplace_back([this] { Run(); });
         Player::AddHook(Player::Phase::EarlyUpdate, [] { WebRequest::DeliverCompleted(); });
     }
@@ -45,7 +105,7 @@ struct WebWorker {
         WebRequest::AbortAll();
         work.notify_all();
         for (auto& t : threads) t.join();
-        curl_global_cleanup();
+        if (curlReady) curl.globalCleanup();
     }
 
     void Run() {
@@ -69,10 +129,17 @@ struct WebWorker {
         }
     }
 
+    /// Started by the first request.
     static WebWorker& Get() {
         static WebWorker worker;
+        started.store(true, std::memory_order_release);
         return worker;
     }
+    /// Null until the first request started it.
+    static WebWorker* Running() { return started.load(std::memory_order_acquire) ? &Get() : nullptr; }
+
+private:
+    static inline std::atomic<bool> started{false};
 };
 
 namespace {
@@ -197,14 +264,18 @@ void WebRequest::Send(Completed onDone) {
 void WebRequest::Abort() { abort_ = true; }
 
 void WebRequest::AbortAll() {
-    WebWorker& worker = WebWorker::Get();
+    WebWorker* running = WebWorker::Running();
+    if (!running) return;
+    WebWorker& worker = *running;
     std::lock_guard lock(worker.mutex);
     for (auto& r : worker.queue) r->abort_ = true;
     for (WebRequest* r : worker.running) r->abort_ = true;
 }
 
 void WebRequest::Perform() {
-    CURL* curl = curl_easy_init();
+    const WebWorker& worker = WebWorker::Get();
+    const CurlApi& api = worker.curl;
+    CURL* curl = worker.curlReady ? api.easyInit() : nullptr;
     if (!curl) {
         result_ = Result::ConnectionError;
         error_ = "curl could not start";
@@ -214,7 +285,7 @@ void WebRequest::Perform() {
     if (!downloadPath_.empty()) {
         file = std::fopen(downloadPath_.c_str(), downloadAppend_ ? "ab" : "wb");
         if (!file) {
-            curl_easy_cleanup(curl);
+            api.easyCleanup(curl);
             result_ = Result::DataProcessingError;
             error_ = "cannot write " + downloadPath_;
             return;
@@ -224,41 +295,41 @@ void WebRequest::Perform() {
     const std::uint64_t cap = maxBytes_ ? *maxBytes_ : (file ? kNoCap : memoryCap_);
     Transfer t{this, &body_, file, &responseHeaders_, &downloaded_, &expected_, &abort_, cap};
     curl_slist* headers = nullptr;
-    for (const std::string& h : requestHeaders_) headers = curl_slist_append(headers, h.c_str());
+    for (const std::string& h : requestHeaders_) headers = api.slistAppend(headers, h.c_str());
 
-    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, timeoutMs_)));
+    api.easySetopt(curl, CURLOPT_URL, url_.c_str());
+    api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easySetopt(curl, CURLOPT_MAXREDIRS, 5L);
+    api.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    api.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.easySetopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    api.easySetopt(curl, CURLOPT_WRITEDATA, &t);
+    api.easySetopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    api.easySetopt(curl, CURLOPT_HEADERDATA, &t);
+    api.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api.easySetopt(curl, CURLOPT_XFERINFODATA, &t);
+    api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
+    api.easySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, timeoutMs_)));
     if (lowSpeedBytes_ > 0 && lowSpeedSeconds_ > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes_);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedSeconds_));
+        api.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes_);
+        api.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedSeconds_));
     }
     // A declared length over the cap is refused before the body; the write
     // callback cuts off a body that turns out longer.
     if (cap > 0 && cap < static_cast<std::uint64_t>(std::numeric_limits<curl_off_t>::max()))
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
-    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    if (method_ == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        api.easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
+    if (headers) api.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (method_ == "HEAD") api.easySetopt(curl, CURLOPT_NOBODY, 1L);
     if (method_ == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, requestBody_.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size()));
+        api.easySetopt(curl, CURLOPT_POST, 1L);
+        api.easySetopt(curl, CURLOPT_POSTFIELDS, requestBody_.data());
+        api.easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size()));
     }
 
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode_);
+    const CURLcode code = api.easyPerform(curl);
+    api.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode_);
     if (abort_) {
         result_ = Result::Aborted;
         error_ = "Request aborted";
@@ -271,7 +342,7 @@ void WebRequest::Perform() {
         error_ = "cannot write " + downloadPath_;
     } else if (code != CURLE_OK) {
         result_ = Result::ConnectionError;
-        error_ = curl_easy_strerror(code);
+        error_ = api.easyStrerror(code);
     } else if (responseCode_ >= 400) {
         result_ = Result::ProtocolError;
         error_ = "HTTP/1.1 " + std::to_string(responseCode_);
@@ -279,12 +350,14 @@ void WebRequest::Perform() {
         result_ = Result::Success;
     }
     if (file) std::fclose(file);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api.slistFreeAll(headers);
+    api.easyCleanup(curl);
 }
 
 void WebRequest::DeliverCompleted() {
-    WebWorker& worker = WebWorker::Get();
+    WebWorker* running = WebWorker::Running();
+    if (!running) return;
+    WebWorker& worker = *running;
     std::deque<std::shared_ptr<WebRequest>> batch;
     {
         std::lock_guard lock(worker.mutex);
@@ -304,11 +377,16 @@ void WebRequest::DeliverCompleted() {
 }
 
 bool WebRequest::WaitForAnyCompletion(std::chrono::milliseconds timeout) {
-    WebWorker& worker = WebWorker::Get();
+    WebWorker* running = WebWorker::Running();
+    if (!running) return false;  // nothing was ever sent
+    WebWorker& worker = *running;
     std::unique_lock lock(worker.mutex);
     return worker.finished.wait_for(lock, timeout, [&] { return !worker.done.empty(); });
 }
 
-int WebRequest::PendingCount() { return WebWorker::Get().pending; }
+int WebRequest::PendingCount() {
+    const WebWorker* running = WebWorker::Running();
+    return running ? running->pending.load() : 0;
+}
 
 }  // namespace engine

@@ -24,7 +24,7 @@ void CollectSubtree(GameObject* object, std::vector<Ref<GameObject>>& out) {
 std::vector<Ref<Behaviour>> BehavioursOf(GameObject* object) {
     std::vector<Ref<Behaviour>> out;
     for (const auto& c : object->Components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.emplace_back(b);
+        if (Behaviour* b = AsBehaviour(c.get())) out.emplace_back(b);
     return out;
 }
 
@@ -97,7 +97,7 @@ void World::ReleaseObject(GameObject* object) {
     }
     objects_.pop_back();
     for (const auto& c : doomed->Components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->behaviourSlot_ >= 0)
+        if (Behaviour* b = AsBehaviour(c.get()); b && b->behaviourSlot_ >= 0)
             ReleaseBehaviourSlot(b);
 }
 
@@ -147,8 +147,9 @@ void World::Adopt(GameObject* templateRoot, Transform* parent, int sceneHandle) 
     for (const auto& ref : subtree) {
         GameObject* go = ref.Get();
         go->isTemplate_ = false;
+        go->SyncComponentActivity();
         for (const auto& c : go->Components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) RegisterBehaviour(b);
+            if (Behaviour* b = AsBehaviour(c.get())) RegisterBehaviour(b);
     }
     if (parent) {
         templateRoot->transform()->parent_ = parent;
@@ -315,7 +316,7 @@ void World::DestroyNow(Object* object) {
 
 void World::DestroyComponent(Component* component) {
     GameObject* owner = component->gameObject();
-    if (auto* b = dynamic_cast<Behaviour*>(component)) {
+    if (Behaviour* b = AsBehaviour(component)) {
         Ref<Behaviour> ref(b);
         routines_->StopAll(b);
         DisableBehaviour(b);

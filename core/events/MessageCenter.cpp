@@ -1,11 +1,10 @@
 #include "core/events/MessageCenter.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "core/log/LogCtrl.h"
@@ -51,48 +50,122 @@ using engine::lua::Value;
 using engine::lua::ValueArray;
 using Slot = MessageCenter::Slot;
 
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+[[gnu::always_inline]] inline std::uint64_t Load8(const char* p) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+[[gnu::always_inline]] inline std::uint32_t Load4(const char* p) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+// A name of up to 16 bytes is its length and these two words (overlapping
+// for a name of 8 to 16 bytes, zero-padded below 8).
+struct NameWords {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
 };
 
-// Most dispatches name their key from the same storage each time (a MsgKey
-// text, a long-lived string, an interned Lua string): a small cache by the
-// text's address finds its slot without hashing the text. A hit is confirmed
-// by comparing the text, so a reused address never gives a wrong slot.
-class RecentKeys {
-public:
-    Slot* Find(std::string_view name) const {
-        Slot* slot = slots_[IndexOf(name)];
-        return slot && SameText(slot->name, name) ? slot : nullptr;
+[[gnu::always_inline]] inline NameWords WordsOf(std::string_view name) {
+    const char* p = name.data();
+    const std::size_t n = name.size();
+    NameWords w;
+    if (n >= 8) {
+        w.head = Load8(p);
+        w.tail = Load8(p + n - 8);
+    } else if (n >= 4) {
+        w.head = Load4(p) | static_cast<std::uint64_t>(Load4(p + n - 4)) << 32;
+    } else if (n > 0) {
+        w.head = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+                 static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
     }
-    void Remember(std::string_view name, Slot* slot) { slots_[IndexOf(name)] = slot; }
+    return w;
+}
+
+// Key names are short: the two words (and, for a long name, its middle)
+// mixed by one multiply, instead of a pass over every byte. The table takes
+// its index from the top bits, which the multiply mixes best.
+[[gnu::always_inline]] inline std::uint64_t HashName(std::string_view name, const NameWords& w) {
+    const std::size_t n = name.size();
+    std::uint64_t a = w.head;
+    if (n > 16) a ^= Load8(name.data() + n / 2 - 4) * 0xff51afd7ed558ccdULL;
+    return (a ^ std::rotl(w.tail, 29) ^ n) * 0x9e3779b97f4a7c15ULL;
+}
+
+// Every key's slot by name: open addressing on the name's hash, kept at most
+// half full. A cell holds the words of its name, so finding a known key of up
+// to 16 bytes reads one cell and nothing else; a longer name is compared with
+// its slot's. The slots themselves live in `owned`.
+class KeyTable {
+public:
+    KeyTable() : cells_(kFirstSize), mask_(kFirstSize - 1), shift_(64 - std::countr_zero(kFirstSize)) {}
+
+    [[gnu::always_inline]] Slot* Find(std::string_view name) const {
+        const NameWords words = WordsOf(name);
+        const std::uint64_t hash = HashName(name, words);
+        const std::size_t at = static_cast<std::size_t>(hash >> shift_);
+        const Cell& cell = cells_[at];
+        if (cell.Is(hash, name, words)) [[likely]]
+            return cell.slot;
+        return FindFrom(at, hash, name, words);
+    }
+    Slot& Add(std::string_view name) {
+        if (2 * (owned.size() + 1) > cells_.size()) Grow();
+        auto slot = std::make_unique<Slot>();
+        slot->name = std::string(name);
+        Place(slot.get());
+        owned.push_back(std::move(slot));
+        return *owned.back();
+    }
+
+    std::vector<std::unique_ptr<Slot>> owned;
 
 private:
-    static std::uint64_t Load8(const char* p) {
-        std::uint64_t v = 0;
-        std::memcpy(&v, p, sizeof(v));
-        return v;
-    }
-    // Key names are short: two overlapping word loads instead of a library call.
-    static bool SameText(std::string_view a, std::string_view b) {
-        std::size_t n = a.size();
-        if (n != b.size()) return false;
-        if (n < 8 || n > 16) return a == b;
-        return Load8(a.data()) == Load8(b.data()) && Load8(a.data() + n - 8) == Load8(b.data() + n - 8);
-    }
+    static constexpr std::size_t kFirstSize = 128;
+    struct Cell {
+        std::uint64_t hash = 0;
+        Slot* slot = nullptr;
+        NameWords words;
+        std::size_t size = 0;
 
-    static constexpr std::size_t kSize = 64;
-    static std::size_t IndexOf(std::string_view name) {
-        auto address = reinterpret_cast<std::uintptr_t>(name.data());
-        return ((address >> 3) ^ (address >> 9) ^ name.size()) & (kSize - 1);
+        bool Is(std::uint64_t h, std::string_view name, const NameWords& w) const {
+            if (!slot || hash != h || size != name.size()) return false;
+            if (size <= 16) return words.head == w.head && words.tail == w.tail;
+            return std::string_view(slot->name) == name;
+        }
+    };
+    [[gnu::noinline]] Slot* FindFrom(std::size_t i, std::uint64_t hash, std::string_view name,
+                                     const NameWords& words) const {
+        for (;; i = (i + 1) & mask_) {
+            const Cell& cell = cells_[i];
+            if (!cell.slot) return nullptr;
+            if (cell.Is(hash, name, words)) return cell.slot;
+        }
     }
-    std::array<Slot*, kSize> slots_{};
+    void Place(Slot* slot) {
+        const std::string_view name = slot->name;
+        const NameWords words = WordsOf(name);
+        const std::uint64_t hash = HashName(name, words);
+        std::size_t i = static_cast<std::size_t>(hash >> shift_);
+        while (cells_[i].slot) i = (i + 1) & mask_;
+        cells_[i] = Cell{hash, slot, words, name.size()};
+    }
+    void Grow() {
+        cells_.assign(cells_.size() * 2, Cell{});
+        mask_ = cells_.size() - 1;
+        --shift_;
+        for (const auto& slot : owned) Place(slot.get());
+    }
+    std::vector<Cell> cells_;
+    std::size_t mask_;
+    int shift_;  // 64 - log2(cells)
 };
 
 struct Centre {
-    std::unordered_map<std::string, std::unique_ptr<Slot>, NameHash, std::equal_to<>> slots;
-    RecentKeys recent;
+    KeyTable keys;
     DispatchObserver observer;
     // An empty array nobody else holds, reused by the next payload dispatch.
     ValueArray spare;
@@ -107,12 +180,9 @@ constinit bool observerSet = false;
 }
 
 Slot& SlotOf(std::string_view name) {
-    auto& slots = TheCentre().slots;
-    auto found = slots.find(name);
-    if (found != slots.end()) return *found->second;
-    auto slot = std::make_unique<Slot>();
-    slot->name = std::string(name);
-    return *slots.emplace(slot->name, std::move(slot)).first->second;
+    KeyTable& keys = TheCentre().keys;
+    if (Slot* found = keys.Find(name)) return *found;
+    return keys.Add(name);
 }
 
 std::size_t LiveCount(const Slot::List& list) {
@@ -235,12 +305,7 @@ MessageCenter::Key MessageCenter::Resolve(std::string_view key) {
 }
 
 MessageCenter::Slot* MessageCenter::Find(std::string_view key) {
-    Centre& centre = TheCentre();
-    if (Slot* slot = centre.recent.Find(key)) return slot;
-    auto found = centre.slots.find(key);
-    if (found == centre.slots.end()) return nullptr;
-    centre.recent.Remember(key, found->second.get());
-    return found->second.get();
+    return TheCentre().keys.Find(key);
 }
 
 std::string_view MessageCenter::NameOf(const Key& key) {
@@ -290,7 +355,7 @@ void MessageCenter::Clear(std::string_view key) {
 
 void MessageCenter::ClearAll() {
     if (LogCtrl::IsLog()) LogCtrl::Log(">>>>>>>>>>清空所有事件");
-    for (auto& [name, slot] : TheCentre().slots) ClearSlot(*slot);
+    for (const auto& slot : TheCentre().keys.owned) ClearSlot(*slot);
 }
 
 namespace {

@@ -221,8 +221,8 @@ template <class R, class Fn>
     }
 }
 
-// The object at index 1 when it was pushed as exactly `target` and is not an
-// engine object (the common case, without a call); else null.
+// The object at index 1 when it was pushed as exactly `target` (an engine
+// object only while it lives), the common case, without a call; else null.
 inline void* FastSelf(lua_State* L, const ClassInfo& target) {
     void* data = lua_touserdata(L, 1);
     if (!data || lua_objlen(L, 1) != sizeof(Box)) return nullptr;
@@ -230,7 +230,9 @@ inline void* FastSelf(lua_State* L, const ClassInfo& target) {
     std::memcpy(&tag, data, sizeof(tag));
     if (tag != &kBoxTag) return nullptr;
     const Box* box = static_cast<const Box*>(data);
-    return box->cls == &target && !target.isObject ? box->ptr : nullptr;
+    if (box->cls != &target) return nullptr;
+    if (target.isObject && !Object::Resolve(box->id)) return nullptr;
+    return box->ptr;
 }
 
 // The typed call paths of one overload. A method's object (parameter 0) is
@@ -419,13 +421,20 @@ std::unique_ptr<Accessor> MakeAccessor(std::string what, const ClassInfo* self, 
     return a;
 }
 
+// The object at 1 as a `target` pointer; raises a Lua error when it is dead
+// or not a `target` (CheckSelf, which the common case does not call).
+inline void* CheckedSelf(lua_State* L, const ClassInfo& target) {
+    if (void* self = FastSelf(L, target)) return self;
+    return CheckSelf(L, target);
+}
+
 // Accessor closures. A getter gets the object at 1 and pushes one value; a
 // setter gets (object or class table, key, value).
 template <class C, class M>
 int FieldGetter(lua_State* L) {
     const Accessor& a = AccessorOf(L);
     StackCheck check(L, a.what.c_str());
-    auto* self = static_cast<C*>(CheckSelf(L, *a.self));
+    auto* self = static_cast<C*>(CheckedSelf(L, *a.self));
     M C::*field = CallableOf<M C::*>(a);
     return check.Return(Guarded(L, [&] {
         Push(L, self->*field);
@@ -437,7 +446,7 @@ template <class C, class M>
 int FieldSetter(lua_State* L) {
     const Accessor& a = AccessorOf(L);
     StackCheck check(L, a.what.c_str());
-    auto* self = static_cast<C*>(CheckSelf(L, *a.self));
+    auto* self = static_cast<C*>(CheckedSelf(L, *a.self));
     M C::*field = CallableOf<M C::*>(a);
     return check.Return(Guarded(L, [&] {
         self->*field = CheckedValue<Bare<M>>(L, 3, a.what);
@@ -452,7 +461,7 @@ int PropertyGetter(lua_State* L) {
     using R = typename FnTraits<G>::Ret;
     const Accessor& a = AccessorOf(L);
     StackCheck check(L, a.what.c_str());
-    auto* self = static_cast<C*>(CheckSelf(L, *a.self));
+    auto* self = static_cast<C*>(CheckedSelf(L, *a.self));
     const G& getter = CallableOf<G>(a);
     return check.Return(Guarded(L, [&] {
         if constexpr (std::is_pointer_v<First>) {
@@ -471,7 +480,7 @@ int PropertySetter(lua_State* L) {
     using V = Bare<std::tuple_element_t<1, Args>>;
     const Accessor& a = AccessorOf(L);
     StackCheck check(L, a.what.c_str());
-    auto* self = static_cast<C*>(CheckSelf(L, *a.self));
+    auto* self = static_cast<C*>(CheckedSelf(L, *a.self));
     const S& setter = CallableOf<S>(a);
     return check.Return(Guarded(L, [&] {
         if constexpr (std::is_pointer_v<First>) {

@@ -5,6 +5,7 @@
 // ClassRuntime.cpp use these directly; class registrations go through
 // ClassBuilder.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -72,6 +73,7 @@ struct ClassTables {
     int setters = -2;        // name -> setter closure, false when read-only
     int staticGetters = -2;  // the same for static properties
     int staticSetters = -2;
+    int objectCache = -2;    // the VM's pushed-object cache (the same table for every class)
 };
 
 struct ClassInfo {
@@ -111,6 +113,12 @@ private:
 };
 
 namespace detail {
+
+/// Moves whenever a VM opens or closes or a class is made or registered, so
+/// the per-type lookups the binding templates keep (ClassOf, MostDerived)
+/// know to look again.
+inline std::atomic<unsigned> classEpoch{0};
+inline void ClassesChanged() { classEpoch.fetch_add(1, std::memory_order_relaxed); }
 
 /// Its address marks a userdata as a Box.
 inline const char kBoxTag = 0;

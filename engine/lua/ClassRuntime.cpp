@@ -35,6 +35,7 @@ ClassInfo& ClassRegistry::Get(std::type_index type, std::string_view name) {
     if (!slot) {
         slot = std::make_unique<ClassInfo>();
         slot->name = std::string(name);
+        detail::ClassesChanged();
     }
     return *slot;
 }
@@ -274,6 +275,9 @@ void EnsureTables(lua_State* L, ClassInfo& cls) {
                                   {nullptr, nullptr}};
     luaL_setfuncs(L, functions, 0);
     t.metatable = NewRef(L);
+    // An integer reference reaches the cache faster than its registry key.
+    PushRegistry(L, &kObjectCacheKey);
+    t.objectCache = NewRef(L);
 }
 
 // Leaves the new userdata on the stack.
@@ -415,7 +419,8 @@ void PushPointer(lua_State* L, ClassInfo& cls, void* ptr, bool owned) {
         lua_pushnil(L);
         return;
     }
-    PushRegistry(L, &kObjectCacheKey);
+    EnsureTables(L, cls);
+    PushRef(L, cls.tables.objectCache);
     if (!owned) {
         lua_pushlightuserdata(L, ptr);
         lua_rawget(L, -2);
@@ -441,7 +446,8 @@ void PushHandle(lua_State* L, ClassInfo& cls, Object* object, void* ownedPtr) {
         return;
     }
     ObjectId id = object->Id();
-    PushRegistry(L, &kObjectCacheKey);
+    EnsureTables(L, cls);
+    PushRef(L, cls.tables.objectCache);
     if (!ownedPtr) {
         lua_rawgeti(L, -1, static_cast<int>(id.index));
         if (Box* cached = ToBox(L, -1); cached && cached->cls == &cls && cached->id == id) {
@@ -496,6 +502,7 @@ void RegisterClass(lua_State* L, ClassInfo& cls) {
     lua_rawset(L, -3);
     lua_pop(L, 2);
     cls.registered = true;
+    ClassesChanged();
 }
 
 void SetBase(lua_State* L, ClassInfo& cls, ClassInfo& base) {

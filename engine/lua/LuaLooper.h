@@ -22,7 +22,15 @@ public:
     void FixedUpdate();
 
 private:
+    enum Handler { kUpdate, kLateUpdate, kFixedUpdate, kHandlers };
+    // Registry references of the handlers' names, made once and shared by
+    // copies: each frame reads the global under the interned name (a script
+    // may define or replace a handler at any time) without making the name.
+    struct Names;
+    void Call(Handler handler, int nargs, const double* args);
+
     std::weak_ptr<VmToken> vm_;
+    std::shared_ptr<const Names> names_;
 };
 
 }  // namespace engine::lua

@@ -92,6 +92,7 @@ void InstallModuleLoader(lua_State* L) {
 }  // namespace
 
 LuaState::LuaState() {
+    detail::ClassesChanged();
     L_ = luaL_newstate();
     if (!L_) {
         Debug::LogError("Lua: cannot create the VM");
@@ -109,6 +110,7 @@ LuaState::LuaState() {
 }
 
 LuaState::~LuaState() {
+    detail::ClassesChanged();
     if (!L_) return;
     // References and callbacks released while the VM closes must not touch it.
     token_->L = nullptr;

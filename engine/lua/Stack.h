@@ -76,10 +76,33 @@ bool IsArray(lua_State* L, int index);
 bool GetFloats(lua_State* L, int index, float* out, int n);
 void PushFloats(lua_State* L, const float* in, int n);
 
+// What a binding template looked up last for one C++ type: valid for the
+// VM whose registry is `vm` while the class epoch stays.
+struct ClassCache {
+    const void* vm = nullptr;
+    unsigned epoch = 0;
+    const std::type_info* type = nullptr;
+    ClassInfo* cls = nullptr;
+
+    bool Holds(const void* forVm, const std::type_info* forType = nullptr) const {
+        return cls && vm == forVm && type == forType && epoch == classEpoch.load(std::memory_order_relaxed);
+    }
+    ClassInfo& Keep(const void* forVm, ClassInfo& found, const std::type_info* forType = nullptr) {
+        *this = ClassCache{forVm, classEpoch.load(std::memory_order_relaxed), forType, &found};
+        return found;
+    }
+};
+
+/// The VM of `L` (any of its threads), for the caches above.
+inline const void* VmOf(lua_State* L) { return lua_topointer(L, LUA_REGISTRYINDEX); }
+
 /// The class of T, created on first sight with what every class needs to
 /// hold and delete its instances.
 template <class T>
 ClassInfo& ClassOf(lua_State* L) {
+    thread_local ClassCache cache;
+    const void* vm = VmOf(L);
+    if (cache.Holds(vm)) return *cache.cls;
     ClassInfo& cls = ClassOf(L, std::type_index(typeid(T)), typeid(T).name());
     if constexpr (std::is_base_of_v<Object, T>) {
         if (!cls.fromObject) {
@@ -90,14 +113,20 @@ ClassInfo& ClassOf(lua_State* L) {
     if constexpr (std::is_destructible_v<T>) {
         if (!cls.destroy) cls.destroy = [](void* ptr) { delete static_cast<T*>(ptr); };
     }
-    return cls;
+    return cache.Keep(vm, cls);
 }
 
 /// The registered class of the object's dynamic type, else of T.
 template <class T>
 ClassInfo& MostDerived(lua_State* L, const T* object) {
     if constexpr (std::is_polymorphic_v<T>) {
-        if (ClassInfo* cls = FindClass(L, std::type_index(typeid(*object))); cls && cls->registered) return *cls;
+        // Keyed by the type's identity, so the usual repeat costs no lookup by name.
+        thread_local ClassCache cache;
+        const std::type_info* type = &typeid(*object);
+        const void* vm = VmOf(L);
+        if (cache.Holds(vm, type)) return *cache.cls;
+        ClassInfo* cls = FindClass(L, std::type_index(*type));
+        return cache.Keep(vm, cls && cls->registered ? *cls : ClassOf<T>(L), type);
     }
     return ClassOf<T>(L);
 }

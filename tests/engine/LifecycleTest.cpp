@@ -1,8 +1,13 @@
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "tests/support/EngineFixture.h"
 
 using engine::GameObject;
@@ -242,6 +247,64 @@ TEST_F(LifecycleTest, DontDestroyOnLoadSurvivesSingleSceneLoad) {
     engine::World::Get().UnloadScene(engine::World::Get().ActiveScene().handle);
     EXPECT_TRUE(rk);
     EXPECT_FALSE(rl);
+}
+
+}  // namespace
+
+namespace {
+
+// Every component's view of its object's activity matches the object, and a
+// behaviour's isActiveAndEnabled its flag and that activity.
+void ExpectActivityInStep(const char* step) {
+    SCOPED_TRACE(step);
+    for (const auto& object : engine::World::Get().Objects()) {
+        for (const auto& c : object->Components()) {
+            EXPECT_EQ(c->OwnerActive(), object->activeInHierarchy()) << object->name;
+            if (const auto* b = engine::AsBehaviour(c.get())) {
+                EXPECT_EQ(b->isActiveAndEnabled(), b->enabled() && object->activeInHierarchy()) << object->name;
+            }
+        }
+    }
+}
+
+TEST_F(LifecycleTest, ActivityKeptByTheObjectFollowsEveryChange) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* child = GameObject::Create("child");
+    GameObject* leaf = GameObject::Create("leaf");
+    GameObject* other = GameObject::Create("other");
+    child->transform()->SetParent(root->transform());
+    leaf->transform()->SetParent(child->transform());
+    Probe* probe = AddProbe(leaf, "leaf");
+    AddProbe(root, "root");
+    GameObject* templ = GameObject::CreateTemplate("template");
+    AddProbe(templ, "template");
+    GameObject* templChild = GameObject::CreateTemplate("templateChild");
+    templChild->transform()->SetParent(templ->transform());
+    AddProbe(templChild, "templateChild");
+    ExpectActivityInStep("built");
+
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"root off", [&] { root->SetActive(false); }},
+        {"child off under an inactive root", [&] { child->SetActive(false); }},
+        {"root on, child still off", [&] { root->SetActive(true); }},
+        {"child on", [&] { child->SetActive(true); }},
+        {"other off", [&] { other->SetActive(false); }},
+        {"leaf under the inactive other", [&] { leaf->transform()->SetParent(other->transform()); }},
+        {"leaf back", [&] { leaf->transform()->SetParent(child->transform()); }},
+        {"behaviour disabled", [&] { probe->SetEnabled(false); }},
+        {"behaviour enabled", [&] { probe->SetEnabled(true); }},
+        {"component added to an inactive object", [&] { AddProbe(other, "other"); }},
+        {"inactive hierarchy copied", [&] { engine::Instantiate(other); }},
+        {"template copied", [&] { engine::Instantiate(templ); }},
+        {"template copied under an inactive parent", [&] { engine::Instantiate(templ, other->transform()); }},
+        {"template child off", [&] { templChild->SetActive(false); }},
+        {"template copied with its child off", [&] { engine::Instantiate(templ, root->transform()); }},
+        {"a frame", [&] { Frames(1); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        ExpectActivityInStep(name);
+    }
 }
 
 }  // namespace

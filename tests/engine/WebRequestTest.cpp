@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <functional>
 
@@ -31,6 +33,31 @@ TEST_F(WebRequestTest, ResultArrivesOnTheMainThreadThroughAFrame) {
     EXPECT_EQ(request->result(), WebRequest::Result::Success);
     EXPECT_EQ(seen, "hello");
     EXPECT_EQ(request->responseCode(), 200);
+}
+
+// Whether libcurl is in the process, without loading it.
+bool CurlLoaded() {
+    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+
+TEST_F(WebRequestTest, NoNetworkSetUpBeforeTheFirstRequest) {
+    if (CurlLoaded()) GTEST_SKIP() << "an earlier test in this process sent a request";
+    // What the player's frame loop asks while offline starts nothing.
+    EXPECT_EQ(WebRequest::PendingCount(), 0);
+    EXPECT_FALSE(WebRequest::WaitForAnyCompletion(std::chrono::milliseconds(0)));
+    WebRequest::AbortAll();
+    test::TickUntilWebIdle();
+    EXPECT_FALSE(CurlLoaded());
+
+    server.Serve("/first", "first");
+    auto request = WebRequest::Get(server.Url() + "/first");
+    request->Send();
+    test::TickUntilWebIdle();
+    EXPECT_EQ(request->result(), WebRequest::Result::Success);
+    EXPECT_EQ(request->text(), "first");
+    EXPECT_TRUE(CurlLoaded());
 }
 
 TEST_F(WebRequestTest, FailuresAreClassified) {

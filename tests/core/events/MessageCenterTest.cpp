@@ -80,6 +80,24 @@ TEST_F(MessageCenterTest, StringKeysFindTheirListsWhateverTheTextsStorage) {
     EXPECT_EQ(journal, (Journal{"alpha", "bravo", "alpha"}));
 }
 
+TEST_F(MessageCenterTest, ManyKeysOfLikeTextsEachFindTheirOwnList) {
+    // Texts that share their length and both ends, the empty text, one
+    // letter, and enough keys that the table grows several times.
+    std::vector<std::string> keys = {"", "a", "b", "ab", "ba", "abc", "abcd", "abce"};
+    for (const std::string middle : {"x", "y", "xy", "yx"}) {
+        keys.push_back("StartOf" + middle + "TheSameEnd");
+        keys.push_back("SameStartOfAKeyThat" + middle + "EndsTheSameWayAsTheOthers");
+    }
+    for (int i = 0; i < 300; ++i) keys.push_back("Key" + std::to_string(i));
+    for (const std::string& key : keys) MessageCenter::Add(key, Note(key));
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) MessageCenter::Dispatch(*it);
+    EXPECT_EQ(journal, Journal(keys.rbegin(), keys.rend()));
+    journal.clear();
+    for (const std::string unknown : {"c", "abcf", "StartOfzTheSameEnd", "Key300", "key1"})
+        MessageCenter::Dispatch(unknown);
+    EXPECT_TRUE(journal.empty());
+}
+
 TEST_F(MessageCenterTest, APayloadKeptByAListenerIsNeverReused) {
     std::vector<ValueArray> kept;
     MessageCenter::Add("K", MsgListener([&](BaseMsg& msg) {

@@ -1,3 +1,4 @@
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -297,6 +298,33 @@ TEST_F(LuaBindingTest, EngineObjectPushesWithItsRegisteredClass) {
         assert(u:Title() == "hero" and u:Hit(1) == 9)
         assert(tostring(u):find("^Hero"))
     )");
+}
+
+TEST_F(LuaBindingTest, ClassLookupsFollowEachVmAndLaterRegistrations) {
+    Hero hero;
+    Holder holder;
+    holder.unit = &hero;
+    const auto classOfUnit = [&holder](LuaState& vm) {
+        engine::lua::Stack<Holder*>::Push(vm.L(), &holder);
+        lua_setglobal(vm.L(), "holder");
+        return test::Eval(vm, "tostring(holder.unit):match('^%a+')").ToString();
+    };
+    // A second VM that knows Unit but not yet Hero, asked in turn with the first.
+    auto other = std::make_unique<LuaState>();
+    other->Class<Unit>("Unit").Method("Hit", &Unit::Hit);
+    other->Class<Holder>("Holder").Field("unit", &Holder::unit);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(classOfUnit(lua), "Hero");
+        EXPECT_EQ(classOfUnit(*other), "Unit");
+    }
+    other->Class<Hero>("Hero").Base<Unit>();
+    EXPECT_EQ(classOfUnit(*other), "Hero");
+    // A VM made after one closed starts from its own classes.
+    other = std::make_unique<LuaState>();
+    other->Class<Unit>("Unit");
+    other->Class<Holder>("Holder").Field("unit", &Holder::unit);
+    EXPECT_EQ(classOfUnit(*other), "Unit");
+    EXPECT_EQ(classOfUnit(lua), "Hero");
 }
 
 TEST_F(LuaBindingTest, ValueCarriesObjectsBothWays) {
