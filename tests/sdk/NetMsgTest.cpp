@@ -36,7 +36,7 @@ TEST_F(NetMsgTest, HeaderFieldsSurviveEveryValueOfTheirWidth) {
         MsgHead head;
         head.mLen = 16;
         head.mReserve = static_cast<std::int16_t>(v);
-        head.mCmd = v * 65537;
+        head.mCmd = static_cast<std::int32_t>(static_cast<std::int64_t>(v) * 65537);  // wraps into the field
         head.mSeq = -v;
         Bytes bytes(16);
         ASSERT_TRUE(head.encodeHead(bytes));
