@@ -45,6 +45,20 @@ int Int(const nlohmann::json& doc, const char* key) {
     return 0;
 }
 
+// A switch member as the switch service sends it: an object, or the text of
+// one; null when absent or unreadable (logged).
+nlohmann::json SwitchBlob(const nlohmann::json& config, const char* key) {
+    auto it = config.find(key);
+    if (it == config.end()) return nullptr;
+    if (it->is_object()) return *it;
+    if (it->is_string()) {
+        nlohmann::json blob = nlohmann::json::parse(it->get<std::string>(), nullptr, false);
+        if (blob.is_object()) return blob;
+    }
+    engine::Debug::LogError(std::string("sdk -> AppConfig/AppConfig: ") + key + " is not a JSON object; no switches applied");
+    return nullptr;
+}
+
 }  // namespace
 
 void SDKMgr::Init(const std::function<void()>& callback) {
@@ -91,21 +105,11 @@ void SDKMgr::OnRunLua(BaseMsg& /*msg*/) {
 }
 
 void SDKMgr::ApplySwitches(const nlohmann::json& config) {
-    // "ABcfg" as the switch service sends it: an object, or the text of one.
     // Without a network no switches arrive, as after a failed login.
-    nlohmann::json abCfg;
     const bool online = engine::Application::internetReachability != engine::NetworkReachability::NotReachable;
-    if (auto it = config.find("ABcfg"); online && it != config.end()) {
-        if (it->is_object()) {
-            abCfg = *it;
-        } else if (it->is_string()) {
-            abCfg = nlohmann::json::parse(it->get<std::string>(), nullptr, false);
-            if (!abCfg.is_object()) {
-                engine::Debug::LogError("sdk -> AppConfig/AppConfig: ABcfg is not a JSON object; no switches applied");
-                abCfg = nullptr;
-            }
-        }
-    }
+    const nlohmann::json swCfg = online ? SwitchBlob(config, "VelmoCfg") : nlohmann::json();
+    const nlohmann::json abCfg = online ? SwitchBlob(config, "ABcfg") : nlohmann::json();
+    SwMgr::Ins().InitSwKey(swCfg.is_object() ? &swCfg : nullptr);
     SwMgr::Ins().InitAbTestKey(abCfg.is_object() ? &abCfg : nullptr);
 }
 

@@ -40,10 +40,11 @@ public:
     /// Lua starts ("RunLua"). Logs and returns when the configuration is
     /// missing or unreadable.
     void Init(const std::function<void()>& callback = {});
-    /// The A/B switch step (SwMgr::InitAbTestKey) with the configuration's
-    /// "ABcfg" member: the switches as the platform's switch service sends
-    /// them, until the platform login that requests them exists. Absent,
-    /// unreadable or without a network, the step runs with none.
+    /// The switch steps (SwMgr::InitSwKey, then SwMgr::InitAbTestKey) with the
+    /// configuration's "VelmoCfg" and "ABcfg" members: the switches as the
+    /// platform's switch service sends them, until the platform login that
+    /// requests them exists. Absent, unreadable or without a network, a step
+    /// runs with none.
     static void ApplySwitches(const nlohmann::json& config);
     bool IsInited() const { return inited_; }
 

@@ -33,6 +33,16 @@ SwMgr::SwMgr() {
     }
 }
 
+void SwMgr::InitSwKey(const nlohmann::json* data) {
+    if (!data || !data->is_object()) return;
+    auto cfg = data->find("GameCfg");
+    if (cfg == data->end() || !cfg->is_object()) return;
+    if (auto anchor = cfg->find("ForAnchor"); anchor != cfg->end()) {
+        ForAnchor = ToInt(*anchor, ForAnchor);
+        if (GameConfig* config = GameConfig::Instance()) config->ForAnchor = ForAnchor == 1;
+    }
+}
+
 void SwMgr::InitAbTestKey(const nlohmann::json* data) {
     const nlohmann::json* cfg = nullptr;
     if (data && data->is_object()) {

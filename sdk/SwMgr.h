@@ -17,6 +17,13 @@ public:
     int FindLevelVersion = 0;
     /// Whether downloadable packs may be fetched separately.
     bool GetOtherPacks = true;
+    /// The "ForAnchor" switch as sent; 1 turns the board's cell events on.
+    int ForAnchor = 0;
+
+    /// The feature switch step: of the "GameCfg" object of `data` (none:
+    /// nothing changes), "ForAnchor" sets `ForAnchor` and the core
+    /// configuration's `ForAnchor` flag (on for 1).
+    void InitSwKey(const nlohmann::json* data);
 
     /// The A/B switch step that starts the level-table update. Without a
     /// "GameCfg" object (null `data` included), or when it has no
