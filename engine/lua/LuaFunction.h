@@ -34,6 +34,18 @@ inline constexpr bool IsLent = std::is_lvalue_reference_v<A> && !std::is_const_v
                                IsBoundClass<std::remove_cvref_t<A>> &&
                                !std::is_base_of_v<Object, std::remove_cvref_t<A>>;
 
+/// Ends the loan of `arg` to `loan`: the userdata owns a copy of it from now
+/// on (when it cannot be copied, it reads as gone).
+template <class T>
+void EndLoan(Box* loan, const T& arg) {
+    if constexpr (std::is_copy_constructible_v<T>) {
+        loan->ptr = new T(arg);
+        loan->owned = true;
+    } else {
+        loan->ptr = nullptr;
+    }
+}
+
 template <class... A>
 bool CallLuaFunction(const std::weak_ptr<VmToken>& token, const LuaRef& function, bool result, A&&... args) {
     std::shared_ptr<VmToken> vm = token.lock();
@@ -45,7 +57,7 @@ bool CallLuaFunction(const std::weak_ptr<VmToken>& token, const LuaRef& function
     // [base+1 ..] one userdata per lent argument, kept below the call so the
     // loans can be ended after it whatever it did.
     const int base = lua_gettop(L);
-    std::array<Box*, sizeof...(A) + 1> loans{};
+    [[maybe_unused]] std::array<Box*, sizeof...(A) + 1> loans{};
     int lent = 0;
     [[maybe_unused]] const auto lend = [&](auto& arg) {
         using D = std::remove_cvref_t<decltype(arg)>;
@@ -64,10 +76,14 @@ bool CallLuaFunction(const std::weak_ptr<VmToken>& token, const LuaRef& function
         }
     }(), ...);
     const bool ok = vm->owner->PCall(static_cast<int>(sizeof...(A)), result ? 1 : 0);
-    for (int i = lent; i >= 1; --i) {
-        if (Box* loan = loans[static_cast<std::size_t>(i - 1)]) loan->ptr = nullptr;
-        lua_remove(L, base + i);
-    }
+    // A script that kept the argument keeps a copy of it from here on.
+    [[maybe_unused]] std::size_t ended = 0;
+    ([&] {
+        if constexpr (IsLent<A>) {
+            if (Box* loan = loans[ended++]) EndLoan(loan, args);
+        }
+    }(), ...);
+    for (int i = lent; i >= 1; --i) lua_remove(L, base + i);
     return ok;
 }
 

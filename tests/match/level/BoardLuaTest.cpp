@@ -39,7 +39,7 @@ TEST_F(BoardLuaTest, LevelRecordMembersReadAndWriteAsTables) {
         level:PretreatData()
         assert(level.boardSize.row == 3 and level.boardSize.col == 4)
         assert(level.target[1001] == 5 and level.target[2001] == 2)
-        assert(next(level.rewards) == nil)
+        assert(#level.rewards == 0)
         local rule = level.dropRules[101]
         assert(rule.weight == 10 and rule.rates[1] == 5 and rule.rates[1003] == 2)
         assert(level.flyTargetData[1][1].cellId == 12 and level.flyTargetData[1][1].elemId == 1001)
