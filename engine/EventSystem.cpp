@@ -204,7 +204,9 @@ EventSystem* EventSystem::Current() {
     return &system;
 }
 
-bool EventSystem::IsPointerOverGameObject(glm::vec2 screenPoint) const { return !RaycastAll(screenPoint).empty(); }
+bool EventSystem::IsPointerOverGameObject(glm::vec2 screenPoint) const {
+    return !RaycastAll(screenPoint).empty();
+}
 
 void EventSystem::Install() {
     PointerState& s = State();

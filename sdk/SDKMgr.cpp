@@ -55,7 +55,8 @@ nlohmann::json SwitchBlob(const nlohmann::json& config, const char* key) {
         nlohmann::json blob = nlohmann::json::parse(it->get<std::string>(), nullptr, false);
         if (blob.is_object()) return blob;
     }
-    engine::Debug::LogError(std::string("sdk -> AppConfig/AppConfig: ") + key + " is not a JSON object; no switches applied");
+    engine::Debug::LogError(std::string("sdk -> AppConfig/AppConfig: ") + key +
+                            " is not a JSON object; no switches applied");
     return nullptr;
 }
 

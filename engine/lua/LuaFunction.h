@@ -30,9 +30,9 @@ namespace detail {
 /// An argument the callee works on in place (a non-const reference to a bound
 /// non-engine class, such as an event record): it is lent, not copied.
 template <class A>
-inline constexpr bool IsLent = std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>> &&
-                               IsBoundClass<std::remove_cvref_t<A>> &&
-                               !std::is_base_of_v<Object, std::remove_cvref_t<A>>;
+inline constexpr bool IsLent =
+    std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>> &&
+    IsBoundClass<std::remove_cvref_t<A>> && !std::is_base_of_v<Object, std::remove_cvref_t<A>>;
 
 /// Ends the loan of `arg` to `loan`: the userdata owns a copy of it from now
 /// on (when it cannot be copied, it reads as gone).
@@ -63,26 +63,32 @@ bool CallLuaFunction(const std::weak_ptr<VmToken>& token, const LuaRef& function
         using D = std::remove_cvref_t<decltype(arg)>;
         loans[static_cast<std::size_t>(lent++)] = PushBorrowed(L, ClassOf<D>(L), static_cast<void*>(&arg));
     };
-    ([&] {
-        if constexpr (IsLent<A>) lend(args);
-    }(), ...);
+    (
+        [&] {
+            if constexpr (IsLent<A>) lend(args);
+        }(),
+        ...);
     function.Push(L);
     [[maybe_unused]] int next = base;
-    ([&] {
-        if constexpr (IsLent<A>) {
-            lua_pushvalue(L, ++next);
-        } else {
-            Push(L, args);
-        }
-    }(), ...);
+    (
+        [&] {
+            if constexpr (IsLent<A>) {
+                lua_pushvalue(L, ++next);
+            } else {
+                Push(L, args);
+            }
+        }(),
+        ...);
     const bool ok = vm->owner->PCall(static_cast<int>(sizeof...(A)), result ? 1 : 0);
     // A script that kept the argument keeps a copy of it from here on.
     [[maybe_unused]] std::size_t ended = 0;
-    ([&] {
-        if constexpr (IsLent<A>) {
-            if (Box* loan = loans[ended++]) EndLoan(loan, args);
-        }
-    }(), ...);
+    (
+        [&] {
+            if constexpr (IsLent<A>) {
+                if (Box* loan = loans[ended++]) EndLoan(loan, args);
+            }
+        }(),
+        ...);
     for (int i = lent; i >= 1; --i) lua_remove(L, base + i);
     return ok;
 }

@@ -14,12 +14,12 @@
 #include <string>
 #include <utility>
 
+#include "core/lua/JsonTable.h"
+#include "core/util/JsonRecord.h"
 #include "engine/lua/Binding.h"
 #include "engine/lua/ClassInfo.h"
 #include "engine/lua/LuaHeaders.h"
 #include "engine/lua/StackCheck.h"
-#include "core/lua/JsonTable.h"
-#include "core/util/JsonRecord.h"
 #include "match/level/BoardLua.h"
 #include "match/level/LevelData.h"
 
@@ -63,11 +63,14 @@ LevelData* RecordOf(lua_State* L, const MemberView& view) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, view.record);
     void* record = engine::lua::detail::ResolveAt(L, -1, engine::lua::detail::ClassOf<LevelData>(L));
     lua_pop(L, 1);
-    if (!record) throw engine::lua::ScriptError(std::string("LevelData.") + view.member->key + ": the level record is gone");
+    if (!record)
+        throw engine::lua::ScriptError(std::string("LevelData.") + view.member->key + ": the level record is gone");
     return static_cast<LevelData*>(record);
 }
 
-std::string ViewName(const MemberView& view) { return std::string("LevelData.") + view.member->key + view.path.to_string(); }
+std::string ViewName(const MemberView& view) {
+    return std::string("LevelData.") + view.member->key + view.path.to_string();
+}
 
 // The member's JSON form and the node the view looks at inside it (null when
 // that place no longer exists).
@@ -224,8 +227,9 @@ int ViewGc(lua_State* L) {
 void RegisterViewMeta(lua_State* L) {
     lua_pushlightuserdata(L, const_cast<char*>(&kViewMetaKey));
     lua_newtable(L);
-    const luaL_Reg meta[] = {{"__index", ViewIndex},       {"__newindex", ViewNewIndex}, {"__len", ViewLength},
-                             {"__tostring", ViewToString}, {"__gc", ViewGc},             {nullptr, nullptr}};
+    const luaL_Reg meta[] = {{"__index", ViewIndex}, {"__newindex", ViewNewIndex},
+                             {"__len", ViewLength},  {"__tostring", ViewToString},
+                             {"__gc", ViewGc},       {nullptr, nullptr}};
     luaL_setfuncs(L, meta, 0);
     lua_pushliteral(L, "LevelData view");
     lua_setfield(L, -2, "__metatable");

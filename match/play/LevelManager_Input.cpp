@@ -11,8 +11,8 @@
 #include "core/sound/SoundManager.h"
 #include "engine/Camera.h"
 #include "engine/CameraStack.h"
-#include "engine/EventSystem.h"
 #include "engine/Collider2D.h"
+#include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/LayerMask.h"
@@ -80,7 +80,6 @@ glm::vec3 PointerScreenPosition() {
     const glm::vec3 p = engine::Input::mousePosition();
     return {p.x, p.y, 0.0f};
 }
-
 
 bool PointerOverInterface(const engine::EventSystem* es) {
     if (!es) return false;

@@ -52,7 +52,7 @@ TEST_F(MatchScriptTest, AScriptOfThePlayerReachesTheLevelThroughTheSharedRecords
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* check : {"event record", "kept record", "level data", "stored props"})
         EXPECT_NE(run.output.find(std::string("check ") + check + " ok"), std::string::npos) << check << "\n"
-                                                                                           << run.output;
+                                                                                             << run.output;
     EXPECT_EQ(run.output.find("failed:"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Lua error"), std::string::npos) << run.output;
     // The boot scene's root carries the updater that the downloader asks.
