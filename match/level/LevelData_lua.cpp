@@ -142,9 +142,14 @@ int ViewIndexImpl(lua_State* L) {
 }
 
 // The Lua value at `index` as JSON for a place whose current value is `shape`.
-Json ValueJson(lua_State* L, int index, const Json* shape) {
+// Errors name `what`, the place written.
+Json ValueJson(lua_State* L, int index, const Json* shape, const std::string& what) {
     if (const MemberView* other = ToView(L, index)) return ViewJson(L, *other);
-    return JsonTable::FromLua(L, index, shape);
+    try {
+        return JsonTable::FromLua(L, index, shape);
+    } catch (const engine::lua::ScriptError& e) {
+        throw engine::lua::ScriptError(what + ": " + e.what());
+    }
 }
 
 int ViewNewIndexImpl(lua_State* L) {
@@ -166,9 +171,9 @@ int ViewNewIndexImpl(lua_State* L) {
                 throw engine::lua::ScriptError(ViewName(view) + ": only the last entry of a list can be removed");
             node->erase(slot);
         } else if (slot == node->size()) {
-            node->push_back(ValueJson(L, 3, shape));
+            node->push_back(ValueJson(L, 3, shape, ViewName(view)));
         } else {
-            (*node)[slot] = ValueJson(L, 3, shape);
+            (*node)[slot] = ValueJson(L, 3, shape, ViewName(view));
         }
     } else {
         auto same = node->find(key);
@@ -177,7 +182,7 @@ int ViewNewIndexImpl(lua_State* L) {
         } else {
             // A new entry of a map takes the shape of the map's first entry.
             const Json* shape = same != node->end() ? &*same : (node->empty() ? nullptr : &node->begin().value());
-            Json value = ValueJson(L, 3, shape);
+            Json value = ValueJson(L, 3, shape, ViewName(view));
             (*node)[key] = std::move(value);
         }
     }
@@ -300,7 +305,8 @@ auto JsonSet(const char* key) {
             Json current = access->read(self);
             value.Push(L);
             try {
-                patch[access->key] = ValueJson(L, -1, current.is_null() ? nullptr : &current);
+                patch[access->key] = ValueJson(L, -1, current.is_null() ? nullptr : &current,
+                                                std::string("LevelData.") + access->key);
             } catch (...) {
                 lua_pop(L, 1);
                 throw;
