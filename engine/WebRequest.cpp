@@ -261,6 +261,16 @@ void WebRequest::Send(Completed onDone) {
     worker.work.notify_one();
 }
 
+void WebRequest::SendAndWait() {
+    if (sent_) {
+        Debug::LogError("WebRequest: '" + Debug::Clip(url_) + "' was already sent");
+        return;
+    }
+    sent_ = true;
+    Perform();
+    done_ = true;
+}
+
 void WebRequest::Abort() { abort_ = true; }
 
 void WebRequest::AbortAll() {

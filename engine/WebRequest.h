@@ -61,6 +61,9 @@ public:
 
     /// Starts the request; `onDone` runs on the main thread once it ended.
     void Send(Completed onDone = {});
+    /// Performs the request on the calling thread and returns when it ended;
+    /// the result is visible at once (a blocking call, no frame involved).
+    void SendAndWait();
     /// Asks the transfer to stop; it then completes as Aborted.
     void Abort();
     /// Aborts every queued and running request (shutdown: no worker stays
