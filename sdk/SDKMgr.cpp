@@ -18,6 +18,10 @@
 #include "sdk/GameSDKBehaviour.h"
 #include "sdk/ScreenSafeRect.h"
 #include "sdk/HttpProxy.h"
+#include "sdk/GFW_QhKey.h"
+#include "sdk/HostText.h"
+#include "sdk/ModuleManager.h"
+#include "sdk/SdkSettings.h"
 #include "sdk/SwMgr.h"
 
 namespace game {
@@ -47,7 +51,20 @@ int Int(const nlohmann::json& doc, const char* key) {
 
 }  // namespace
 
-void SDKMgr::Init(const std::function<void()>& callback) {
+SDKMgr::SDKMgr() : deviceImei_(engine::SystemInfo::deviceUniqueIdentifier) {
+    const SdkSettings& settings = SdkSettings::Current();
+    if (VornHttp.empty()) VornHttp = "https://" + settings.vornHttpHost + "/custom/vorn/";
+    if (VornServ.empty()) VornServ = "https://" + settings.vornServHost + "/";
+}
+
+void SDKMgr::Init(const std::function<void()>& /*callback*/) {
+    // The switch arrival completes a platform login; the roster (and with it
+    // the platform layer) exists from here on.
+    if (auto* qhKey = GameSDK::ModuleMgr().Module<GFW_QhKey>()) {
+        const GFW_QhKey::Handler arrival([](bool ret, const nlohmann::json& value) { Ins().InitSwKey(ret, value); });
+        qhKey->gfw_QhKeyHandle.Clear();
+        qhKey->gfw_QhKeyHandle.Add(arrival);
+    }
     auto* asset = engine::Resources::TryLoad<engine::TextAsset>("AppConfig/AppConfig");
     if (!asset) {
         engine::Debug::LogError("Load Sdk AppConfig Error...");
@@ -73,15 +90,13 @@ void SDKMgr::Init(const std::function<void()>& callback) {
     HttpProxy::serviceSalt = secretKey;
     if (secretKey.empty()) engine::Debug::LogWarning("sdk -> AppConfig/AppConfig has no secretKey; requests are signed without a salt");
     inited_ = true;
-    GameSDK::ModuleMgr();
-    const BaseGamePlat::PlatHandler handler(&SDKMgr::OnPlatEvent);
+    const BaseGamePlat::PlatHandler handler(&SDKMgr::OnActionBack);
     GameSDK::GamePlat().gamePlatEvent.Remove(handler);
     GameSDK::GamePlat().gamePlatEvent.Add(handler);
     GameSDKBehaviour::StartUp(text, true);
     // The switches follow the login, which the scripts start: they arrive once Lua runs.
     pendingSwitches_ = std::move(doc);
     MessageCenter::Add(MsgKey::RunLua, MsgListener(&SDKMgr::OnRunLua));
-    if (callback) callback();
 }
 
 void SDKMgr::OnRunLua(BaseMsg& /*msg*/) {
@@ -111,21 +126,6 @@ void SDKMgr::ApplySwitches(const nlohmann::json& config) {
 
 void SDKMgr::DoAction(int id, const std::string& msg) { GameSDK::GamePlat().DoAction(id, msg); }
 
-void SDKMgr::OnPlatEvent(const std::string& methonName, int code, const std::string& data) {
-    if (methonName == "action") Ins().DoActionCallback(code, data);
-}
-
-void SDKMgr::DoActionCallback(int code, const std::string& data) {
-    if (code != 2023) return;
-    nlohmann::json doc = nlohmann::json::parse(data, nullptr, false);
-    bool ok = false;
-    if (doc.is_object()) {
-        auto it = doc.find("ret");
-        ok = it != doc.end() && it->is_number() && it->get<double>() == 1.0;
-    }
-    MessageCenter::Dispatch(MsgKey::OnUnzipResult, ok);
-}
-
 void SDKMgr::HideFirstScene() { GameSDK::GamePlat().DoAction(static_cast<platActionID>(1123), ""); }
 
 void SDKMgr::SetGameVersion(const std::string& version) {
@@ -145,24 +145,13 @@ engine::Rect SDKMgr::GetSafeArea() {
     }
     engine::Rect r{static_cast<float>(safe.left), static_cast<float>(safe.top), static_cast<float>(safe.width),
                    static_cast<float>(safe.height)};
-    LogCtrl::Log("safe area = (x=" + std::to_string(r.x) + ",y=" + std::to_string(r.y) +
-                 ",width=" + std::to_string(r.width) + ",height=" + std::to_string(r.height) + ")");
+    LogCtrl::Log("safe area = (x=" + std::to_string(safe.left) + ",y=" + std::to_string(safe.top) +
+                 ",width=" + std::to_string(safe.width) + ",height=" + std::to_string(safe.height) + ")");
     return r;
 }
 
 int SDKMgr::levelVersion() const { return SwMgr::Ins().LevelVersion; }
 int SDKMgr::findLevelVersion() const { return SwMgr::Ins().FindLevelVersion; }
 
-int SDKMgr::PlayGameTimes() const {
-    if (!engine::PlayerPrefs::HasKey("playGameTimes")) return playGameTimes_;
-    return engine::PlayerPrefs::GetInt("playGameTimes", playGameTimes_);
-}
-
-void SDKMgr::SetPlayGameTimes(int value) {
-    playGameTimes_ = value;
-    engine::PlayerPrefs::SetInt("playGameTimes", value);
-}
-
-std::string SDKMgr::deviceImei() const { return engine::SystemInfo::deviceUniqueIdentifier; }
 
 }  // namespace game
