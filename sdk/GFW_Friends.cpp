@@ -27,7 +27,9 @@ void GFW_Friends::OnPlatEventActionBack(int code, const nlohmann::json& eventDat
         if (array.is_array())
             for (const auto& f : array) list.emplace_back(json_read::TextAt(f, "name"), json_read::TextAt(f, "id"));
     }
-    for (const auto& handler : *gfw_FriendsDelegate.Snapshot()) handler(PT_TYPE::FB, list);
+    // Held: a handler may unsubscribe while the list is walked.
+    const auto handlers = gfw_FriendsDelegate.Snapshot();
+    for (const auto& handler : *handlers) handler(PT_TYPE::FB, list);
 }
 
 }  // namespace game

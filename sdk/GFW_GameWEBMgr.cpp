@@ -45,7 +45,9 @@ void GFW_GameWEBMgr::LoginGameWebBack(bool isSuccess, const nlohmann::json& valu
     }
     Debuger::LogDebug(std::string("gameweb -> login result : ") + (isSuccess ? "True" : "False") +
                       (data.is_null() ? "" : data.dump()));
-    for (const auto& handler : *gfw_loginGameWebHandle.Snapshot()) handler(isSuccess, data);
+    // Held: a handler may unsubscribe while the list is walked.
+    const auto handlers = gfw_loginGameWebHandle.Snapshot();
+    for (const auto& handler : *handlers) handler(isSuccess, data);
 }
 
 }  // namespace game

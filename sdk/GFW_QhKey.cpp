@@ -59,7 +59,9 @@ std::string GFW_QhKey::GetQhByKey(const std::string& key) const {
 }
 
 void GFW_QhKey::ReqQhKeyBack(bool isSuccess, const nlohmann::json& value) {
-    for (const auto& handler : *gfw_QhKeyHandle.Snapshot()) handler(isSuccess, value);
+    // Held: a handler may unsubscribe while the list is walked.
+    const auto handlers = gfw_QhKeyHandle.Snapshot();
+    for (const auto& handler : *handlers) handler(isSuccess, value);
 }
 
 }  // namespace game
