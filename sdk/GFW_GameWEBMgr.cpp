@@ -5,6 +5,7 @@
 #include "sdk/BaseGamePlat.h"
 #include "sdk/GameSDK.h"
 #include "sdk/HttpClient.h"
+#include "sdk/SecretMask.h"
 
 namespace game {
 
@@ -18,7 +19,7 @@ void GFW_GameWEBMgr::OnPlatEventLoginBack(int code, const std::string& /*data*/)
 
 void GFW_GameWEBMgr::LoginGameWeb() {
     const std::string url = GameSDK::GamePlat().GetUrlByBaseInfo("gamewebLogin");
-    Debuger::LogDebug("gamweb -> req url = " + url);
+    Debuger::LogDebug("gamweb -> req url = " + SecretMask::Query(url));
     std::weak_ptr<GFW_GameWEBMgr*> self = alive_;
     HttpClient::Request(
         url, "",
