@@ -45,7 +45,8 @@ std::string WWWForm::data() const {
     // so it cannot end the header early.
     const auto quoted = [](const std::string& s) {
         std::string q;
-        for (const char c : s) q += (c == '"' || c == '\r' || c == '\n') ? EscapeUrl(std::string(1, c)) : std::string(1, c);
+        for (const char c : s)
+            q += (c == '"' || c == '\r' || c == '\n') ? EscapeUrl(std::string(1, c)) : std::string(1, c);
         return q;
     };
     const std::string boundary = Boundary();

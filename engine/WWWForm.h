@@ -12,7 +12,8 @@ class WWWForm {
 public:
     void AddField(const std::string& fieldName, const std::string& value);
     void AddBinaryData(const std::string& fieldName, const std::vector<std::uint8_t>& contents,
-                       const std::string& fileName = "file.dat", const std::string& mimeType = "application/octet-stream");
+                       const std::string& fileName = "file.dat",
+                       const std::string& mimeType = "application/octet-stream");
 
     /// The encoded body.
     std::string data() const;

@@ -14,11 +14,15 @@ namespace {
 
 constexpr const char* kRewardedVideo = "4";
 
-void AdNotReady() { MessageCenter::Dispatch(std::string_view("AdNotReady"), engine::lua::ValueArray{}); }
+void AdNotReady() {
+    MessageCenter::Dispatch(std::string_view("AdNotReady"), engine::lua::ValueArray{});
+}
 
 }  // namespace
 
-bool AdMgr::clickedVideo() const { return engine::Time::realtimeSinceStartup() < guardUntil_; }
+bool AdMgr::clickedVideo() const {
+    return engine::Time::realtimeSinceStartup() < guardUntil_;
+}
 
 void AdMgr::ShowVideoAd(const std::string& adunitId, ResultCallback callback, const std::string& /*module*/) {
     if (clickedVideo()) {
@@ -62,7 +66,8 @@ void AdMgr::ShowAd(const std::string& adunitId, const std::string& adType, ShowR
             if (ready) {
                 const nlohmann::ordered_json data = GetParamDataById(adunitId, adType);
                 LogCtrl::Log("CreateAdSuc " + adunitId + " data:" + data.dump());
-                if (auto* module = GameSDK::ModuleMgr().Module<GFW_Advert>()) module->ShowAdvert(adunitId, data, showAdvert);
+                if (auto* module = GameSDK::ModuleMgr().Module<GFW_Advert>())
+                    module->ShowAdvert(adunitId, data, showAdvert);
                 AdNotReady();
             } else if (adType == kRewardedVideo) {
                 SDKMgr::ShowToast("Ad not ready, please try again later!");

@@ -34,7 +34,9 @@ bool Enumerator::MoveNext() {
     return !handle_.done();
 }
 
-IWait* Enumerator::Current() const { return handle_ ? handle_.promise().current.get() : nullptr; }
+IWait* Enumerator::Current() const {
+    return handle_ ? handle_.promise().current.get() : nullptr;
+}
 
 CoroutineBlock::CoroutineBlock() {
     engine::GameObject* node = engine::GameObject::Create("[coroutineNode]");
@@ -76,6 +78,8 @@ std::size_t CoroutineBlock::Count() const {
         std::count_if(coroutineList.begin(), coroutineList.end(), [](const Entry& e) { return !e.removed; }));
 }
 
-void CoroutineBlockComponent::Update() { CoroutineBlock::Ins().Update(); }
+void CoroutineBlockComponent::Update() {
+    CoroutineBlock::Ins().Update();
+}
 
 }  // namespace game::Tavrin::Core::Util

@@ -67,7 +67,9 @@ private:
 using IEnumerator = std::shared_ptr<Enumerator>;
 
 /// Makes a shareable routine handle from a coroutine call.
-inline IEnumerator MakeEnumerator(Enumerator&& e) { return std::make_shared<Enumerator>(std::move(e)); }
+inline IEnumerator MakeEnumerator(Enumerator&& e) {
+    return std::make_shared<Enumerator>(std::move(e));
+}
 
 class CoroutineBlockComponent;
 

@@ -38,7 +38,9 @@ IEnumerator CoroutineUtils::setTimeOut(std::function<void()> action, float delay
     return CoroutineBlock::Ins().StartCoroutine(MakeEnumerator(TimeOut(std::move(action), delay)));
 }
 
-void CoroutineUtils::clear(const IEnumerator& ie) { CoroutineBlock::Ins().StopCoroutine(ie); }
+void CoroutineUtils::clear(const IEnumerator& ie) {
+    CoroutineBlock::Ins().StopCoroutine(ie);
+}
 
 bool CoroutineUtils::isValid(const engine::Ref<engine::GameObject>& item) {
     const engine::GameObject* go = item.Get();

@@ -17,7 +17,8 @@ class GFW_Advert : public BaseModule {
 public:
     using CreateAdvertFunc = std::function<void(bool ready, const std::string& adunitId, const std::string& adType,
                                                 const std::string& callbackExtra, const nlohmann::json& eventData)>;
-    using ShowAdvertFunc = std::function<void(int result, const std::string& adunitId, const nlohmann::json& eventData)>;
+    using ShowAdvertFunc =
+        std::function<void(int result, const std::string& adunitId, const nlohmann::json& eventData)>;
 
     void CreateAdvert(const std::string& adunitId, CreateAdvertFunc cb, const std::string& adType,
                       const std::string& appExtra, const std::string& extraInfo);

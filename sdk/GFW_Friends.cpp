@@ -9,7 +9,9 @@ namespace game {
 
 using SDK::Scripts::Utils::Debuger;
 
-void GFW_Friends::GetFBFriendList() { GameSDK::GamePlat().DoAction(platActionID::actionFBFriendList, ""); }
+void GFW_Friends::GetFBFriendList() {
+    GameSDK::GamePlat().DoAction(platActionID::actionFBFriendList, "");
+}
 
 void GFW_Friends::GetFriendList(const std::vector<PT_TYPE>* typeList) {
     if (!typeList) return;

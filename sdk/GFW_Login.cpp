@@ -17,7 +17,9 @@ void GFW_Login::LoginWeb(bool isGuest, const std::string& loginType) {
     GameSDK::GamePlat().Login(isGuest, loginType.empty() ? "default" : loginType);
 }
 
-void GFW_Login::OnPlatEventLoginBack(int code, const std::string& /*data*/) { OnLoginFinish(code == 1, false); }
+void GFW_Login::OnPlatEventLoginBack(int code, const std::string& /*data*/) {
+    OnLoginFinish(code == 1, false);
+}
 
 void GFW_Login::OnLoginFinish(bool ret, bool isGaming) {
     Debuger::LogDebug(std::string("login -> login server result ") + (ret ? "True" : "False"));

@@ -18,7 +18,9 @@ using SDK::Scripts::Utils::WebData;
 namespace {
 
 // "ret" must be a number or a number's text; anything else refuses the reply.
-bool RetIsZero(const nlohmann::json& reply) { return json_read::IntegerAt(reply, "ret") == 0LL; }
+bool RetIsZero(const nlohmann::json& reply) {
+    return json_read::IntegerAt(reply, "ret") == 0LL;
+}
 
 }  // namespace
 

@@ -13,7 +13,9 @@ std::string HostText::Date(std::time_t when) {
     return std::string(text.data(), n);
 }
 
-std::string HostText::Today() { return Date(std::time(nullptr)); }
+std::string HostText::Today() {
+    return Date(std::time(nullptr));
+}
 
 std::string HostText::Number(double value) {
     std::array<char, 32> text{};

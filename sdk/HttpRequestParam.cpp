@@ -20,9 +20,13 @@ void HttpRequestParam::AddParam(const std::string& param, const std::vector<std:
     Form()->AddBinaryData(param, data, fileName, mimeType);
 }
 
-void HttpRequestParam::AddPostParam(const std::string& param, const std::string& val) { Form()->AddField(param, val); }
+void HttpRequestParam::AddPostParam(const std::string& param, const std::string& val) {
+    Form()->AddField(param, val);
+}
 
-void HttpRequestParam::Clear() { m_mapParam.clear(); }
+void HttpRequestParam::Clear() {
+    m_mapParam.clear();
+}
 
 std::string HttpRequestParam::ToString() const {
     std::string out;

@@ -11,7 +11,14 @@
 namespace game::Tavrin::Core::Network {
 
 /// Result codes of the legacy HTTP layer.
-enum class NetMsgResult { NotReady = -1, NoError = 0, NetworkError = 1, InternalError = 2, MsgTimeOut = 3, PingTimeOut = 4 };
+enum class NetMsgResult {
+    NotReady = -1,
+    NoError = 0,
+    NetworkError = 1,
+    InternalError = 2,
+    MsgTimeOut = 3,
+    PingTimeOut = 4
+};
 
 /// Query parameters and a form for one legacy request.
 class HttpRequestParam {

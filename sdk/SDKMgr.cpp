@@ -4,23 +4,23 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
+#include "core/log/LogCtrl.h"
+#include "core/util/JsonRecord.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
-#include "core/util/JsonRecord.h"
 #include "sdk/BaseGamePlat.h"
+#include "sdk/GFW_QhKey.h"
 #include "sdk/GameSDK.h"
 #include "sdk/GameSDKBehaviour.h"
-#include "sdk/ScreenSafeRect.h"
-#include "sdk/HttpProxy.h"
-#include "sdk/GFW_QhKey.h"
 #include "sdk/HostText.h"
+#include "sdk/HttpProxy.h"
 #include "sdk/ModuleManager.h"
+#include "sdk/ScreenSafeRect.h"
 #include "sdk/SdkSettings.h"
 #include "sdk/SwMgr.h"
 
@@ -88,7 +88,8 @@ void SDKMgr::Init(const std::function<void()>& /*callback*/) {
     serverUrl = Text(doc, "serverUrl");
     // The request digest's salt is a deployment value: none is built in.
     HttpProxy::serviceSalt = secretKey;
-    if (secretKey.empty()) engine::Debug::LogWarning("sdk -> AppConfig/AppConfig has no secretKey; requests are signed without a salt");
+    if (secretKey.empty())
+        engine::Debug::LogWarning("sdk -> AppConfig/AppConfig has no secretKey; requests are signed without a salt");
     inited_ = true;
     const BaseGamePlat::PlatHandler handler(&SDKMgr::OnActionBack);
     GameSDK::GamePlat().gamePlatEvent.Remove(handler);
@@ -124,9 +125,13 @@ void SDKMgr::ApplySwitches(const nlohmann::json& config) {
     SwMgr::Ins().InitAbTestKey(abCfg.is_object() ? &abCfg : nullptr);
 }
 
-void SDKMgr::DoAction(int id, const std::string& msg) { GameSDK::GamePlat().DoAction(id, msg); }
+void SDKMgr::DoAction(int id, const std::string& msg) {
+    GameSDK::GamePlat().DoAction(id, msg);
+}
 
-void SDKMgr::HideFirstScene() { GameSDK::GamePlat().DoAction(static_cast<platActionID>(1123), ""); }
+void SDKMgr::HideFirstScene() {
+    GameSDK::GamePlat().DoAction(static_cast<platActionID>(1123), "");
+}
 
 void SDKMgr::SetGameVersion(const std::string& version) {
     GameSDK::GamePlat().DoAction(platActionID::action_SetGameVersion, nlohmann::json{{"gameVersion", version}}.dump());
@@ -150,8 +155,11 @@ engine::Rect SDKMgr::GetSafeArea() {
     return r;
 }
 
-int SDKMgr::levelVersion() const { return SwMgr::Ins().LevelVersion; }
-int SDKMgr::findLevelVersion() const { return SwMgr::Ins().FindLevelVersion; }
-
+int SDKMgr::levelVersion() const {
+    return SwMgr::Ins().LevelVersion;
+}
+int SDKMgr::findLevelVersion() const {
+    return SwMgr::Ins().FindLevelVersion;
+}
 
 }  // namespace game

@@ -17,26 +17,39 @@
 namespace game {
 namespace {
 
-BaseGamePlat& Plat() { return GameSDK::GamePlat(); }
+BaseGamePlat& Plat() {
+    return GameSDK::GamePlat();
+}
 
 }  // namespace
 
-void SDKMgr::ShowToast(const std::string& msg) { Plat().DoAction(platActionID::actionShowToast, msg); }
+void SDKMgr::ShowToast(const std::string& msg) {
+    Plat().DoAction(platActionID::actionShowToast, msg);
+}
 
 void SDKMgr::Shake(float time) {
     LogCtrl::Log("震动");
     Plat().DoAction(platActionID::actionShockPhone, HostText::Number(time));
 }
 
-void SDKMgr::ShowAgreement(int type) { Plat().DoAction(188, nlohmann::ordered_json{{"type", type}}.dump()); }
+void SDKMgr::ShowAgreement(int type) {
+    Plat().DoAction(188, nlohmann::ordered_json{{"type", type}}.dump());
+}
 
-void SDKMgr::ShowRatePanel() { Plat().DoAction(123, ""); }
+void SDKMgr::ShowRatePanel() {
+    Plat().DoAction(123, "");
+}
 
 void SDKMgr::GoAppStore() {
     switch (SwMgr::Ins().RateType) {
-        case 1: Plat().DoAction(123, ""); break;
-        case 2: Plat().DoAction(1115, R"({"isApplicationDetails":true})"); break;
-        default: break;
+        case 1:
+            Plat().DoAction(123, "");
+            break;
+        case 2:
+            Plat().DoAction(1115, R"({"isApplicationDetails":true})");
+            break;
+        default:
+            break;
     }
 }
 
@@ -53,13 +66,21 @@ void SDKMgr::InviteNew(InviteCallBack callback) {
     Plat().DoAction(platActionID::actionInviteNew, "");
 }
 
-void SDKMgr::SetActionCallback(ActionCallback callback) { actionCallback_ = std::move(callback); }
+void SDKMgr::SetActionCallback(ActionCallback callback) {
+    actionCallback_ = std::move(callback);
+}
 
-void SDKMgr::SignOut() { Plat().DoAction(platActionID::actionLogOut, ""); }
+void SDKMgr::SignOut() {
+    Plat().DoAction(platActionID::actionLogOut, "");
+}
 
-void SDKMgr::DeleteUser() { Plat().DoAction(409, ""); }
+void SDKMgr::DeleteUser() {
+    Plat().DoAction(409, "");
+}
 
-std::string SDKMgr::GetDeviceImei() { return Plat().DoAction(platActionID::actionGetImei, ""); }
+std::string SDKMgr::GetDeviceImei() {
+    return Plat().DoAction(platActionID::actionGetImei, "");
+}
 
 void SDKMgr::ShareToFacebook(const std::string& info) {
     LogCtrl::Log("share to facebook :" + info);

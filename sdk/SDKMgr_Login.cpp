@@ -27,10 +27,14 @@
 namespace game {
 namespace {
 
-bool Online() { return engine::Application::internetReachability != engine::NetworkReachability::NotReachable; }
+bool Online() {
+    return engine::Application::internetReachability != engine::NetworkReachability::NotReachable;
+}
 
 // A blob text parsed; null for an empty text or one that is not JSON.
-nlohmann::json Blob(const std::string& text) { return json_read::Parse(text); }
+nlohmann::json Blob(const std::string& text) {
+    return json_read::Parse(text);
+}
 
 // The user record for a log line: its id, name and its extra JSON with the secrets masked.
 std::string RecordText(const UserInfo& info) {
@@ -54,7 +58,8 @@ void SDKMgr::Login(LoginCallback callback, const std::string& loginType) {
     // The headless screen's safe area is the whole screen.
     const std::string width = std::to_string(engine::Screen::width);
     const std::string height = std::to_string(engine::Screen::height);
-    engine::Debug::Log("GameSDK Login...(x=0,y=0,width=" + width + "/" + width + ",height=" + height + "/" + height + ")");
+    engine::Debug::Log("GameSDK Login...(x=0,y=0,width=" + width + "/" + width + ",height=" + height + "/" + height +
+                       ")");
     isGuest_ = loginType.empty();
     loginType_ = loginType;
     if (Online()) {
@@ -92,8 +97,8 @@ void SDKMgr::LoginCallBack(bool ret, UserInfo userInfo, bool /*isGameing*/, cons
         return;
     }
     engine::Debug::Log("gameweb logined userId=" + std::to_string(userId) + " isGuest=" + HostText::Bool(isGuest_) +
-                       " binded=" + HostText::Bool(FBBinded()) + " LoginType=" + type +
-                       " userInfo=" + (userInfo.info.is_null() ? std::string() : SecretMask::Json(userInfo.info.dump())));
+                       " binded=" + HostText::Bool(FBBinded()) + " LoginType=" + type + " userInfo=" +
+                       (userInfo.info.is_null() ? std::string() : SecretMask::Json(userInfo.info.dump())));
 
     const std::string today = HostText::Today();
     if (RegisterTime().empty()) {
@@ -157,7 +162,9 @@ void SDKMgr::InitOGameKey() {
     SwMgr::Ins().InitOGameKey(blob.is_object() ? &blob : nullptr);
 }
 
-std::string SDKMgr::HttpParams() { return GameSDK::GamePlat().BaseUrl(); }
+std::string SDKMgr::HttpParams() {
+    return GameSDK::GamePlat().BaseUrl();
+}
 
 void SDKMgr::OnActionBack(const std::string& methonName, int code, const std::string& msg) {
     SDKMgr& self = Ins();
@@ -256,7 +263,9 @@ void SDKMgr::SetFBBinded(bool value) {
     engine::PlayerPrefs::SetInt("FBBinded", value ? 1 : 0);
 }
 
-int SDKMgr::LocalUserId() const { return engine::PlayerPrefs::GetInt("LocalUserId", -1); }
+int SDKMgr::LocalUserId() const {
+    return engine::PlayerPrefs::GetInt("LocalUserId", -1);
+}
 
 void SDKMgr::SetLocalUserId(int value) {
     if (!engine::PlayerPrefs::HasKey("LocalUserId")) engine::PlayerPrefs::SetInt("LocalUserId", value);

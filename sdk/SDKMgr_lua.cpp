@@ -26,9 +26,8 @@ void RegisterSDKMgrLua(engine::lua::LuaState& lua) {
         .StaticProperty("IsNewUser", []() { return SDKMgr::IsNewUser; })
         .StaticProperty("HttpParams", engine::lua::Fn<&SDKMgr::HttpParams>)
         .Method("Init", [](SDKMgr& self) { self.Init(); })
-        .Method("Login", [](SDKMgr& self, SDKMgr::LoginCallback callback, const std::string& loginType) {
-            self.Login(std::move(callback), loginType);
-        })
+        .Method("Login", [](SDKMgr& self, SDKMgr::LoginCallback callback,
+                            const std::string& loginType) { self.Login(std::move(callback), loginType); })
         .Static("GetQhData", engine::lua::Fn<&SDKMgr::GetQhData>)
         .Static("ShowToast", engine::lua::Fn<&SDKMgr::ShowToast>)
         .Static("GetSafeArea", engine::lua::Fn<&SDKMgr::GetSafeArea>)
@@ -41,14 +40,14 @@ void RegisterSDKMgrLua(engine::lua::LuaState& lua) {
         .Static("GoAppStore", engine::lua::Fn<&SDKMgr::GoAppStore>)
         .Static("ShowRatePanel", engine::lua::Fn<&SDKMgr::ShowRatePanel>)
         .Method("SetGameVersion", &SDKMgr::SetGameVersion)
-        .Static("GetFBFriendsData", [](SDKMgr::TextCallback callback) { SDKMgr::GetFBFriendsData(std::move(callback)); })
+        .Static("GetFBFriendsData",
+                [](SDKMgr::TextCallback callback) { SDKMgr::GetFBFriendsData(std::move(callback)); })
         .Static("GetDeviceImei", engine::lua::Fn<&SDKMgr::GetDeviceImei>)
         .Static("ShareToFacebook", engine::lua::Fn<&SDKMgr::ShareToFacebook>)
         .Static("ShareToSystem", engine::lua::Fn<&SDKMgr::ShareToSystem>)
         .Method("InviteNew", [](SDKMgr& self, SDKMgr::InviteCallBack callback) { self.InviteNew(std::move(callback)); })
-        .Method("UploadPicture", [](SDKMgr& self, const std::string& url, SDKMgr::UploadCallback callback) {
-            self.UploadPicture(url, std::move(callback));
-        })
+        .Method("UploadPicture", [](SDKMgr& self, const std::string& url,
+                                    SDKMgr::UploadCallback callback) { self.UploadPicture(url, std::move(callback)); })
         .Static("DoAction", engine::lua::Fn<&SDKMgr::DoAction>)
         .Method("SetActionCallback",
                 [](SDKMgr& self, SDKMgr::ActionCallback callback) { self.SetActionCallback(std::move(callback)); })
@@ -60,14 +59,14 @@ void RegisterSDKMgrLua(engine::lua::LuaState& lua) {
         .Property("AbTag", &SDKMgr::AbTag, &SDKMgr::SetAbTag)
         .Property("FBBinded", &SDKMgr::FBBinded, &SDKMgr::SetFBBinded)
         .Property("LocalUserId", &SDKMgr::LocalUserId, &SDKMgr::SetLocalUserId)
-        .Property("deviceImei", [](const SDKMgr& self) { return self.deviceImei(); },
-                  [](SDKMgr& self, const std::string& v) { self.SetDeviceImei(v); });
+        .Property(
+            "deviceImei", [](const SDKMgr& self) { return self.deviceImei(); },
+            [](SDKMgr& self, const std::string& v) { self.SetDeviceImei(v); });
 
     lua.Class<AdMgr>("AdMgr")
         .StaticProperty("Ins", []() -> AdMgr& { return AdMgr::Ins(); })
-        .Method("ShowVideoAd", [](AdMgr& self, const std::string& id, AdMgr::ResultCallback cb, const std::string& module) {
-            self.ShowVideoAd(id, std::move(cb), module);
-        })
+        .Method("ShowVideoAd", [](AdMgr& self, const std::string& id, AdMgr::ResultCallback cb,
+                                  const std::string& module) { self.ShowVideoAd(id, std::move(cb), module); })
         .Method("IsAdReady", [](AdMgr& self, const std::string& id, const std::string& type, AdMgr::ResultCallback cb) {
             self.IsAdReady(id, type, std::move(cb));
         });

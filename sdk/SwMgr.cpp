@@ -156,8 +156,10 @@ void SwMgr::InitSwKey(const nlohmann::json* data) {
         if (!TryGetValue(cfg, k.key, value)) continue;
         const auto n = ToInt(value);
         if (!n) continue;
-        if (k.intField) this->*k.intField = *n;
-        else this->*k.flagField = *n == 1;
+        if (k.intField)
+            this->*k.intField = *n;
+        else
+            this->*k.flagField = *n == 1;
     }
     if (TryGetValue(cfg, "HideNextLevels", value)) ConvertToArray(value, HideNextLevels);
 }

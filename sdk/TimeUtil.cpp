@@ -38,7 +38,9 @@ std::optional<Parsed> Parse(const std::string& text) {
     return p;
 }
 
-int SecondOfDay(const std::tm& t) { return t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec; }
+int SecondOfDay(const std::tm& t) {
+    return t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
+}
 
 }  // namespace
 

@@ -13,7 +13,8 @@ std::shared_ptr<WWWEx> WWWEx::CreateConnection(float timeOut, int retryCnt) {
 
 engine::Routine WWWEx::Request(std::string url, std::shared_ptr<engine::WWWForm> form) {
     while (m_retryCnt < retryCnt) {
-        auto request = form ? engine::WebRequest::Post(url, form->data(), form->contentType()) : engine::WebRequest::Get(url);
+        auto request =
+            form ? engine::WebRequest::Post(url, form->data(), form->contentType()) : engine::WebRequest::Get(url);
         request->Send();
         const float deadline = engine::Time::realtimeSinceStartup() + timeOut;
         for (;;) {

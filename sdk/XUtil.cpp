@@ -35,9 +35,13 @@ T Integer(const std::string& str, const char* name) {
 
 }  // namespace
 
-int XUtil::string2int(const std::string& str) { return Integer<int>(str, "string2int"); }
+int XUtil::string2int(const std::string& str) {
+    return Integer<int>(str, "string2int");
+}
 
-std::int64_t XUtil::string2long(const std::string& str) { return Integer<std::int64_t>(str, "string2long"); }
+std::int64_t XUtil::string2long(const std::string& str) {
+    return Integer<std::int64_t>(str, "string2long");
+}
 
 float XUtil::string2float(const std::string& str) {
     if (str.empty()) return 0;
@@ -49,7 +53,9 @@ float XUtil::string2float(const std::string& str) {
     return value;
 }
 
-bool XUtil::string2bool(const std::string& str) { return !str.empty() && string2int(str) > 0; }
+bool XUtil::string2bool(const std::string& str) {
+    return !str.empty() && string2int(str) > 0;
+}
 
 std::string MD5::GetMD5(const std::string& strToEncrypt) {
     return SDK::Scripts::Utils::MD5::GetMD5(strToEncrypt);

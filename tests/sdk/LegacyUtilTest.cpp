@@ -122,8 +122,12 @@ TEST(TimeUtilTest, WindowOfTheDay) {
         bool open;
     };
     const Case cases[] = {
-        {"22:00", "06:00", 23, true}, {"22:00", "06:00", 5, true},  {"22:00", "06:00", 22, false},
-        {"22:00", "06:00", 12, false}, {"08:00", "18:00", 12, true}, {"08:00", "18:00", 18, false},
+        {"22:00", "06:00", 23, true},
+        {"22:00", "06:00", 5, true},
+        {"22:00", "06:00", 22, false},
+        {"22:00", "06:00", 12, false},
+        {"08:00", "18:00", 12, true},
+        {"08:00", "18:00", 18, false},
         {"01/01/2020 08:00:00", "01/01/2020 18:00:00", 9, true},
     };
     for (const Case& c : cases) {
@@ -158,8 +162,8 @@ TEST(XUtilTest, Conversions) {
         bool flag;
         bool logged;
     };
-    const Case cases[] = {{"", 0, false, false},   {"0", 0, false, false}, {"1", 1, true, false},
-                          {" 42 ", 42, true, false}, {"-3", -3, false, false}, {"abc", 0, false, true},
+    const Case cases[] = {{"", 0, false, false},         {"0", 0, false, false},   {"1", 1, true, false},
+                          {" 42 ", 42, true, false},     {"-3", -3, false, false}, {"abc", 0, false, true},
                           {"9999999999", 0, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -66,10 +66,11 @@ TEST_F(PlatformServicesTest, OrderJsonAndAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
         std::vector<ItemInfo> items;
-        game::ZfMgr::Ins().Zf(3, "gems", "Gem pack", 0.99, game::ZfMgr::ZfCallback([&](int code, ItemInfo item, std::string) {
-            EXPECT_EQ(code, c.code);
-            items.push_back(item);
-        }));
+        game::ZfMgr::Ins().Zf(3, "gems", "Gem pack", 0.99,
+                              game::ZfMgr::ZfCallback([&](int code, ItemInfo item, std::string) {
+                                  EXPECT_EQ(code, c.code);
+                                  items.push_back(item);
+                              }));
         Answer("pay", c.code, c.data);
         Answer("pay", c.code, c.data);  // nothing pending any more
         ASSERT_EQ(items.size(), 1u);
@@ -80,8 +81,10 @@ TEST_F(PlatformServicesTest, OrderJsonAndAnswers) {
     }
     // Two orders in a row: the first answer goes to the second callback.
     std::vector<int> which;
-    game::ZfMgr::Ins().Zf(1, "", "", 1, game::ZfMgr::ZfCallback([&](int, ItemInfo, std::string) { which.push_back(1); }));
-    game::ZfMgr::Ins().Zf(2, "", "", 1, game::ZfMgr::ZfCallback([&](int, ItemInfo, std::string) { which.push_back(2); }));
+    game::ZfMgr::Ins().Zf(1, "", "", 1,
+                          game::ZfMgr::ZfCallback([&](int, ItemInfo, std::string) { which.push_back(1); }));
+    game::ZfMgr::Ins().Zf(2, "", "", 1,
+                          game::ZfMgr::ZfCallback([&](int, ItemInfo, std::string) { which.push_back(2); }));
     Answer("pay", 1, "{}");
     EXPECT_EQ(which, std::vector<int>{2});
 }
@@ -93,7 +96,9 @@ TEST_F(PlatformServicesTest, RewardedVideoFlow) {
     const AdMgr::ResultCallback record([&](bool ok) { results.push_back(ok); });
 
     AdMgr::Ins().ShowVideoAd("100001", record, "shop");
-    EXPECT_EQ(Actions().back(), std::make_pair(135, std::string(R"({"appAdTypes":"4","placementId":100001,"appExtra":"","extraInfo":""})")));
+    EXPECT_EQ(
+        Actions().back(),
+        std::make_pair(135, std::string(R"({"appAdTypes":"4","placementId":100001,"appExtra":"","extraInfo":""})")));
     Frames(30, 1.0f / 60.0f);  // 0.5 s later: refused at once, nothing sent
     const std::size_t sent = Actions().size();
     AdMgr::Ins().ShowVideoAd("100001", record, "shop");
@@ -131,7 +136,8 @@ TEST_F(PlatformServicesTest, RewardedVideoFlow) {
 TEST_F(PlatformServicesTest, AdvertAnswersReachTheLastCallbackOfTheirId) {
     std::vector<std::string> seen;
     AdMgr::Ins().IsAdReady("100003", "4", AdMgr::ResultCallback([&](bool ok) { seen.push_back(ok ? "ready" : "no"); }));
-    AdMgr::Ins().ShowVideoAd("100003", AdMgr::ResultCallback([&](bool ok) { seen.push_back(ok ? "video" : "novideo"); }), "m");
+    AdMgr::Ins().ShowVideoAd("100003",
+                             AdMgr::ResultCallback([&](bool ok) { seen.push_back(ok ? "video" : "novideo"); }), "m");
     engine::LogCapture log;
     Answer("action", 145, R"({"placementId":100003,"ret":0})");
     EXPECT_EQ(seen, std::vector<std::string>{"novideo"});

@@ -144,8 +144,11 @@ TEST_F(SDKMgrTest, InviteLinksReachReturningPlayersOnceHoweverManyLogins) {
         const char* path;
         std::vector<int> ids;
     };
-    const Case cases[] = {{"a=1&inviteID=77&b=2", {77}}, {"a=1&b=2", {}}, {"inviteID=", {}},
-                          {"inviteID=abc", {}},          {"x&inviteID=8=9", {8}}};
+    const Case cases[] = {{"a=1&inviteID=77&b=2", {77}},
+                          {"a=1&b=2", {}},
+                          {"inviteID=", {}},
+                          {"inviteID=abc", {}},
+                          {"x&inviteID=8=9", {8}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         invited.clear();
@@ -168,14 +171,27 @@ TEST_F(SDKMgrTest, ActionsForScriptsSendTheirIdsAndTexts) {
         {[] { SDKMgr::Shake(0.5f); }, {{3, "0.5"}}},
         {[] { SDKMgr::ShowAgreement(2); }, {{188, R"({"type":2})"}}},
         {[] { SDKMgr::Ins().SetGameVersion("102003"); }, {{128, R"({"gameVersion":"102003"})"}}},
-        {[] { SwMgr::Ins().RateType = 1; SDKMgr::GoAppStore(); }, {{123, ""}}},
-        {[] { SwMgr::Ins().RateType = 2; SDKMgr::GoAppStore(); }, {{1115, R"({"isApplicationDetails":true})"}}},
-        {[] { SwMgr::Ins().RateType = 3; SDKMgr::GoAppStore(); }, {}},
+        {[] {
+             SwMgr::Ins().RateType = 1;
+             SDKMgr::GoAppStore();
+         },
+         {{123, ""}}},
+        {[] {
+             SwMgr::Ins().RateType = 2;
+             SDKMgr::GoAppStore();
+         },
+         {{1115, R"({"isApplicationDetails":true})"}}},
+        {[] {
+             SwMgr::Ins().RateType = 3;
+             SDKMgr::GoAppStore();
+         },
+         {}},
         {[] { SDKMgr::Ins().UploadPicture("a\"b", {}); }, {{1132, R"({"uri":"a\"b","type":"picture"})"}}},
         {[] { SDKMgr::SignOut(); }, {{112, ""}}},
         {[] { SDKMgr::DeleteUser(); }, {{409, ""}}},
         {[] { SDKMgr::ShareToSystem(3, ""); },
-         {{78, R"({"title":"Velmora","descrption":"Play Velmora with me!","way":"3","type":"sys_share","scene":2,"path":"","url":""})"}}},
+         {{78,
+           R"({"title":"Velmora","descrption":"Play Velmora with me!","way":"3","type":"sys_share","scene":2,"path":"","url":""})"}}},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
@@ -188,11 +204,10 @@ TEST_F(SDKMgrTest, ActionsForScriptsSendTheirIdsAndTexts) {
 TEST_F(SDKMgrTest, UploadAndActionResults) {
     std::vector<std::string> uploads, actions;
     SDKMgr::Ins().UploadPicture("u", SDKMgr::UploadCallback([&](bool ok, std::string text) {
-        uploads.push_back((ok ? "ok " : "no ") + text);
-    }));
-    SDKMgr::Ins().SetActionCallback(SDKMgr::ActionCallback([&](std::string m, int code, std::string) {
-        actions.push_back(m + std::to_string(code));
-    }));
+                                    uploads.push_back((ok ? "ok " : "no ") + text);
+                                }));
+    SDKMgr::Ins().SetActionCallback(SDKMgr::ActionCallback(
+        [&](std::string m, int code, std::string) { actions.push_back(m + std::to_string(code)); }));
     for (const char* data : {R"({"ret":1,"data":"url"})", R"({"ret":0,"msg":"too big"})", "not json", R"({"x":1})"})
         game::GameSDK::GamePlat().OnCallBack(Callback("action", 2036, data));
     EXPECT_EQ(uploads, (std::vector<std::string>{"ok url", "no too big"}));

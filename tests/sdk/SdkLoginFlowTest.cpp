@@ -58,7 +58,8 @@ TEST_F(SdkLoginFlowTest, AGuestLoginEndsWithTheServersSwitches) {
     account.Handle("/user/h5Login", [](const test::HttpServer::Request& r) {
         const bool guest = r.query.count("guest") && r.query.at("guest") == "1";
         return test::HttpServer::Response{
-            200, guest ? R"({"ret":1,"userId":777,"nickName":"n","token":"t-secret"})" : R"({"ret":0})", "application/json"};
+            200, guest ? R"({"ret":1,"userId":777,"nickName":"n","token":"t-secret"})" : R"({"ret":0})",
+            "application/json"};
     });
     switches.Handle("/v3/groute/stat/gameParams", [](const std::string&, const std::string&) {
         return std::string(R"({"ret":0,"VelmoCfg":{"GameCfg":{"rateType":2,"HideNextLevels":"[3,7]"}},)"
@@ -69,7 +70,8 @@ TEST_F(SdkLoginFlowTest, AGuestLoginEndsWithTheServersSwitches) {
     engine::Resources::SetRoot("");
     dir.Write("Resources/AppConfig/AppConfig.json",
               R"({"appKey":"k","appId":1,"gameId":2,"gameVersion":3,"channel":"c","domain":"1:)" +
-                  std::to_string(account.Port()) + R"(","webGameHost":"127.0.0","platformApiHost":"127.0.1","gameWebHost":"127.0.1"})");
+                  std::to_string(account.Port()) +
+                  R"(","webGameHost":"127.0.0","platformApiHost":"127.0.1","gameWebHost":"127.0.1"})");
 
     game::InstallSdkServices();
     game::StartupServices::Current().InitSdk();

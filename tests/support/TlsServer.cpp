@@ -34,8 +34,8 @@ std::pair<X509*, EVP_PKEY*> MakeCertificate(const std::string& address) {
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
     const std::string san = "DNS:localhost,IP:" + address;
-    for (const auto& [nid, value] : {std::pair<int, std::string>{NID_subject_alt_name, san},
-                                    {NID_basic_constraints, "critical,CA:TRUE"}}) {
+    for (const auto& [nid, value] :
+         {std::pair<int, std::string>{NID_subject_alt_name, san}, {NID_basic_constraints, "critical,CA:TRUE"}}) {
         X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value.c_str());
         if (!ext) throw std::runtime_error("TlsServer: cannot add an extension");
         X509_add_ext(cert, ext, -1);
@@ -104,9 +104,13 @@ TlsServer::~TlsServer() {
     EVP_PKEY_free(impl_->key);
 }
 
-int TlsServer::Port() const { return impl_->port; }
+int TlsServer::Port() const {
+    return impl_->port;
+}
 
-const std::filesystem::path& TlsServer::CertFile() const { return impl_->certFile; }
+const std::filesystem::path& TlsServer::CertFile() const {
+    return impl_->certFile;
+}
 
 void TlsServer::Handle(const std::string& path, Handler handler) {
     std::lock_guard lock(impl_->mutex);
