@@ -10,6 +10,14 @@
 
 namespace game {
 
+/// Ad unit ids of the rewarded placements (the scripts pass their own).
+struct RewardAdId {
+    static constexpr const char* PrevProp = "100001";
+    static constexpr const char* PrevProp2 = "100002";
+    static constexpr const char* Diffence = "100003";
+    static constexpr const char* Puzzle = "100004";
+};
+
 /// The scripts' advert entry: the rewarded-video flow (a one-second guard
 /// against double taps, create then show, toasts, one result) over GFW_Advert.
 class AdMgr : public Singleton<AdMgr> {
