@@ -49,6 +49,10 @@ int Int(const nlohmann::json& doc, const char* key) {
     return 0;
 }
 
+void OnSwitchArrival(bool ret, const nlohmann::json& value) {
+    SDKMgr::Ins().InitSwKey(ret, value);
+}
+
 }  // namespace
 
 SDKMgr::SDKMgr() : deviceImei_(engine::SystemInfo::deviceUniqueIdentifier) {
@@ -61,8 +65,8 @@ void SDKMgr::Init(const std::function<void()>& /*callback*/) {
     // The switch arrival completes a platform login; the roster (and with it
     // the platform layer) exists from here on.
     if (auto* qhKey = GameSDK::ModuleMgr().Module<GFW_QhKey>()) {
-        const GFW_QhKey::Handler arrival([](bool ret, const nlohmann::json& value) { Ins().InitSwKey(ret, value); });
-        qhKey->gfw_QhKeyHandle.Clear();
+        const GFW_QhKey::Handler arrival(&OnSwitchArrival);
+        qhKey->gfw_QhKeyHandle.Remove(arrival);
         qhKey->gfw_QhKeyHandle.Add(arrival);
     }
     auto* asset = engine::Resources::TryLoad<engine::TextAsset>("AppConfig/AppConfig");
