@@ -4,6 +4,7 @@
 #include "core/platform/SdkUtil.h"
 #include "sdk/BaseGamePlat.h"
 #include "sdk/GameSDK.h"
+#include "sdk/HostText.h"
 #include "sdk/HttpClient.h"
 #include "sdk/SecretMask.h"
 
@@ -44,7 +45,7 @@ void GFW_GameWEBMgr::LoginGameWebBack(bool isSuccess, const nlohmann::json& valu
         const auto it = value.find("data");
         if (it != value.end() && it->is_object()) data = *it;
     }
-    Debuger::LogDebug(std::string("gameweb -> login result : ") + (isSuccess ? "True" : "False") +
+    Debuger::LogDebug("gameweb -> login result : " + HostText::Bool(isSuccess) +
                       (data.is_null() ? "" : data.dump()));
     // Held: a handler may unsubscribe while the list is walked.
     const auto handlers = gfw_loginGameWebHandle.Snapshot();

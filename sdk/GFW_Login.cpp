@@ -3,6 +3,7 @@
 #include "core/platform/Debuger.h"
 #include "sdk/BaseGamePlat.h"
 #include "sdk/GameSDK.h"
+#include "sdk/HostText.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ void GFW_Login::OnPlatEventLoginBack(int code, const std::string& /*data*/) {
 }
 
 void GFW_Login::OnLoginFinish(bool ret, bool isGaming) {
-    Debuger::LogDebug(std::string("login -> login server result ") + (ret ? "True" : "False"));
+    Debuger::LogDebug("login -> login server result " + HostText::Bool(ret));
     if (!_loginBack) return;
     const LoginFunc callback = _loginBack;  // kept: a later finish calls it again
     callback(ret, GameSDK::GamePlat().PlatUserInfo(), isGaming);
