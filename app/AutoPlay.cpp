@@ -21,6 +21,7 @@
 #include "engine/Random.h"
 #include "engine/RectTransform.h"
 #include "engine/Renderer.h"
+#include "engine/Text.h"
 #include "engine/RegularFile.h"
 #include "engine/Transform.h"
 #include "match/board/BoardItem.h"
@@ -424,6 +425,16 @@ void AutoPlayer::PrintBoard(const Run& run) {
     out_ << "moves left: " << lm->limitStep << "  targets:";
     if (lm->levelTargets)
         for (const auto& [id, left] : *lm->levelTargets) out_ << " " << id << "x" << left;
+    // The scripts' target bar, as the landed icons left it.
+    engine::RectTransform* ui = lm->uiCanvas.Get();
+    if (engine::Transform* bar = ui ? ui->transform()->Find("MatchMain/TargetBar") : nullptr; bar && bar->childCount() > 0) {
+        out_ << "  bar:";
+        for (engine::Transform* cell : bar->Children()) {
+            engine::Transform* count = cell->Find("Count");
+            const engine::Text* text = count ? count->gameObject()->GetComponent<engine::Text>() : nullptr;
+            out_ << " " << cell->gameObject()->name << "=" << (text ? text->text : "?");
+        }
+    }
     out_ << "\n";
     (void)run;
 }

@@ -21,6 +21,10 @@ local function RegisterTargets(lm)
         LogCtrl.LogError("Main.lua: the match interface has no target bar")
         return
     end
+    -- The cells of the level before go.
+    for i = bar.childCount - 1, 0, -1 do
+        ResManager.OnDestroy(bar:GetChild(i).gameObject, true)
+    end
     local cells, anims = {}, {}
     local targets = lm.levelTargets
     local ids = {}

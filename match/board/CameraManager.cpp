@@ -4,6 +4,7 @@
 
 #include "core/config/GameConfig.h"
 #include "engine/Animator.h"
+#include "engine/CloneMap.h"
 #include "engine/UniversalAdditionalCameraData.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -18,6 +19,8 @@ namespace game {
 void CameraManager::Deserialize(const engine::SerializedObject& fields) {
     if (fields.Has("boardCamera")) boardCamera = fields.ReadComponent<engine::Camera>("boardCamera");
 }
+
+void CameraManager::OnCloned(const engine::CloneMap& map) { boardCamera = map.Remap(boardCamera); }
 
 void CameraManager::Awake() {
     anim = gameObject()->GetComponent<engine::Animator>();
