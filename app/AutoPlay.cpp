@@ -10,19 +10,19 @@
 #include "core/events/BaseMsg.h"
 #include "core/events/MessageCenter.h"
 #include "core/resources/ResManager.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
 #include "engine/Application.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/PointerEventData.h"
 #include "engine/Random.h"
 #include "engine/RectTransform.h"
+#include "engine/RegularFile.h"
 #include "engine/Renderer.h"
 #include "engine/Text.h"
-#include "engine/RegularFile.h"
 #include "engine/Transform.h"
 #include "match/board/BoardItem.h"
 #include "match/board/Combine.h"
@@ -130,7 +130,8 @@ void AutoPlayer::EnsureScene() {
     engine::GameObject* rig = engine::GameObject::Create("BoardRig");
     rig->transform()->SetParent(root->transform(), false);
     // The board camera with its camera manager (framing, shakes).
-    if (engine::GameObject* cameraObject = LuaFramework::ResManager::SpawnPrefabAlone(kGameCameraPath, rig->transform())) {
+    if (engine::GameObject* cameraObject =
+            LuaFramework::ResManager::SpawnPrefabAlone(kGameCameraPath, rig->transform())) {
         cameraObject->name = "GameCamera";
         lm->gameCamera = cameraObject->GetComponent<engine::Camera>();
     }
@@ -427,7 +428,8 @@ void AutoPlayer::PrintBoard(const Run& run) {
         for (const auto& [id, left] : *lm->levelTargets) out_ << " " << id << "x" << left;
     // The scripts' target bar, as the landed icons left it.
     engine::RectTransform* ui = lm->uiCanvas.Get();
-    if (engine::Transform* bar = ui ? ui->transform()->Find("MatchMain/TargetBar") : nullptr; bar && bar->childCount() > 0) {
+    if (engine::Transform* bar = ui ? ui->transform()->Find("MatchMain/TargetBar") : nullptr;
+        bar && bar->childCount() > 0) {
         out_ << "  bar:";
         for (engine::Transform* cell : bar->Children()) {
             engine::Transform* count = cell->Find("Count");

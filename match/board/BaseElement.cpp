@@ -80,7 +80,9 @@ void BaseElement::CheckSideImpact(int elemId) {
     SideImpact(elemId);
 }
 
-void BaseElement::SetUIIconTransform(TargetItem& target) { BoardHost::Current().FitTargetIcon(target); }
+void BaseElement::SetUIIconTransform(TargetItem& target) {
+    BoardHost::Current().FitTargetIcon(target);
+}
 
 bool BaseElement::DoClick() {
     BoardHost& host = BoardHost::Current();

@@ -47,9 +47,8 @@ void RegisterGuideManagerLua(engine::lua::LuaState& lua) {
         .Constructor<>()
         .StaticProperty("Ins", [] { return &GuideManager::Ins(); })
         .Property("IsGuiding", &GuideManager::IsGuiding, &GuideManager::SetIsGuiding)
-        .Method("SetGuideData",
-                [](GuideManager& self, const std::string& dataStr, GuideManager::Callback completeCall,
-                   bool replace) { self.SetGuideData(dataStr, std::move(completeCall), replace); })
+        .Method("SetGuideData", [](GuideManager& self, const std::string& dataStr, GuideManager::Callback completeCall,
+                                   bool replace) { self.SetGuideData(dataStr, std::move(completeCall), replace); })
         .Method("GetCurGuideData", [](GuideManager& self) { return self.GetCurGuideData(); })
         .Method("StartGuide", [](GuideManager& self) { return self.StartGuide(); })
         .Method("StartGuide",
@@ -57,10 +56,8 @@ void RegisterGuideManagerLua(engine::lua::LuaState& lua) {
                     return self.StartGuide(std::move(callback), rectTrans);
                 })
         .Method("StartGuide",
-                [](GuideManager& self, GuideManager::IndexCallback callback,
-                   std::vector<engine::RectTransform*> btns, engine::RectTransform* highlight) {
-                    return self.StartGuide(std::move(callback), btns, highlight);
-                })
+                [](GuideManager& self, GuideManager::IndexCallback callback, std::vector<engine::RectTransform*> btns,
+                   engine::RectTransform* highlight) { return self.StartGuide(std::move(callback), btns, highlight); })
         .Method("CanMoveItem", &GuideManager::CanMoveItem)
         .Method("DoGuideAction", &GuideManager::DoGuideAction)
         .Method("IsSquareHighlight", &GuideManager::IsSquareHighlight)

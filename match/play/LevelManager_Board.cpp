@@ -5,10 +5,10 @@
 
 #include "engine/Log.h"
 #include "match/board/BoardHost.h"
+#include "match/pieces/TargetItem.h"
 #include "match/play/AI.h"
 #include "match/play/GuideManager.h"
 #include "match/play/HostLinks_private.h"
-#include "match/pieces/TargetItem.h"
 #include "match/play/LevelManager.h"
 
 namespace game {

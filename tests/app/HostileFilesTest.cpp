@@ -195,7 +195,8 @@ TEST(HostileFilesTest, AutoplayFollowsTheTutorialThenPlaysOn) {
     dir.Write("lua/Main.lua", R"(
 function Main()
     MessageCenter.Add("MatchGameStart", function(msg)
-        GuideManager.Ins:SetGuideData(')" + steps.dump() + R"(', function() end, true)
+        GuideManager.Ins:SetGuideData(')" +
+                                  steps.dump() + R"(', function() end, true)
     end)
 end
 )");

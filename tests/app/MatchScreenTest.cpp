@@ -20,8 +20,7 @@ namespace fs = std::filesystem;
 using test::PlayerRun;
 
 PlayerRun Play(const fs::path& data, const std::string& options) {
-    return test::RunPlayer("--content '" + test::ContentDir().string() + "' --data '" + data.string() + "' " +
-                           options);
+    return test::RunPlayer("--content '" + test::ContentDir().string() + "' --data '" + data.string() + "' " + options);
 }
 
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
@@ -54,10 +53,8 @@ TEST(MatchScreenTest, EveryContentLevelPlaysToAResultWithoutALoggedError) {
         EXPECT_EQ(run.exitCode, 0) << run.output;
         const auto results = Lines(run.output, "result: ");
         ASSERT_EQ(results.size(), 1u) << run.output;
-        EXPECT_TRUE(results[0].rfind("result: win", 0) == 0 || results[0].rfind("result: lose", 0) == 0)
-            << results[0];
-        for (const std::string& line : Lines(run.output, "log error: "))
-            EXPECT_TRUE(IsUnbuiltKind(line)) << line;
+        EXPECT_TRUE(results[0].rfind("result: win", 0) == 0 || results[0].rfind("result: lose", 0) == 0) << results[0];
+        for (const std::string& line : Lines(run.output, "log error: ")) EXPECT_TRUE(IsUnbuiltKind(line)) << line;
         EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
     }
 }
@@ -93,7 +90,8 @@ TEST(MatchScreenTest, TheTargetBarCountsDownAsTheIconsLand) {
     test::TempDir dir;
     const PlayerRun run = Play(dir.Path() / "data", "--level 1 --autoplay");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::regex board("moves left: \\d+  targets: 1001x(-?\\d+) 1002x(-?\\d+)  bar: Target1001=(\\d+) Target1002=(\\d+)");
+    const std::regex board(
+        "moves left: \\d+  targets: 1001x(-?\\d+) 1002x(-?\\d+)  bar: Target1001=(\\d+) Target1002=(\\d+)");
     std::vector<std::pair<int, int>> bars;
     for (const std::string& line : Lines(run.output, "moves left: ")) {
         std::smatch m;

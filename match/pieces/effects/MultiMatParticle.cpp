@@ -22,8 +22,10 @@ void MultiMatParticle::Deserialize(const engine::SerializedObject& fields) {
 void MultiMatParticle::Awake() {
     MultiBase::Awake();
     if (materials.empty())
-        for (const std::string& path : materialPaths_) materials.emplace_back(engine::Resources::Load<engine::Material>(path));
-    if (auto* renderer = gameObject()->GetComponent<engine::ParticleSystemRenderer>()) initOrder = renderer->sortingOrder;
+        for (const std::string& path : materialPaths_)
+            materials.emplace_back(engine::Resources::Load<engine::Material>(path));
+    if (auto* renderer = gameObject()->GetComponent<engine::ParticleSystemRenderer>())
+        initOrder = renderer->sortingOrder;
 }
 
 void MultiMatParticle::SetColor(int index) {

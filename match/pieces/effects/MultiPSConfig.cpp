@@ -22,8 +22,7 @@ void MultiPSConfig::Deserialize(const engine::SerializedObject& fields) {
 
 void MultiPSConfig::Awake() {
     MultiBase::Awake();
-    if (particle)
-        maxCount = particle->textureSheetAnimation.numTilesX * particle->textureSheetAnimation.numTilesY;
+    if (particle) maxCount = particle->textureSheetAnimation.numTilesX * particle->textureSheetAnimation.numTilesY;
 }
 
 void MultiPSConfig::SetColor(int index) {

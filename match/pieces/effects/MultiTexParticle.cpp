@@ -23,7 +23,8 @@ void MultiTexParticle::Deserialize(const engine::SerializedObject& fields) {
 void MultiTexParticle::Awake() {
     MultiBase::Awake();
     if (textures.empty())
-        for (const std::string& path : texturePaths_) textures.emplace_back(engine::Resources::Load<engine::Texture2D>(path));
+        for (const std::string& path : texturePaths_)
+            textures.emplace_back(engine::Resources::Load<engine::Texture2D>(path));
 }
 
 void MultiTexParticle::SetColor(int index) {

@@ -327,7 +327,8 @@ function Main()
     LogCtrl.Log("Main.lua: Main runs")
 end
 )"));
-    for (const char* line : {"lua: live 9", "lua: kept 7 now 8", "lua: own false nil"}) EXPECT_TRUE(log.Contains(line)) << line;
+    for (const char* line : {"lua: live 9", "lua: kept 7 now 8", "lua: own false nil"})
+        EXPECT_TRUE(log.Contains(line)) << line;
     const game::GuideData* held = game::GuideManager::Ins().GetCurGuideData();
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->id, 8);
