@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "core/record/GameUserInfo.h"
+#include "engine/PlayerPrefs.h"
 #include "tests/app/PlayerProcess.h"
 #include "tests/support/TestSupport.h"
 
@@ -121,6 +125,23 @@ TEST(MatchScreenTest, TheWinAnimationEndsAndTheLevelReachesItsResult) {
     ASSERT_NE(over, std::string::npos) << run.output;
     EXPECT_LT(over, run.output.find("Main.lua: level 1 won"));
     EXPECT_EQ(run.output.find("no win animation"), std::string::npos);
+}
+
+// What the scripts write to the record as the level ends (the level played)
+// is saved before the player ends: the record's writes are batched.
+TEST(MatchScreenTest, TheRecordKeepsWhatTheLevelsEndChanged) {
+    test::TempDir dir;
+    const fs::path data = dir.Path() / "data";
+    const PlayerRun run = Play(data, "--level 1 --autoplay");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_NE(run.output.find("result: win"), std::string::npos) << run.output;
+    engine::PlayerPrefs::Open(data / "prefs.db");
+    const std::string text = engine::PlayerPrefs::GetString(game::GameUserInfo::kRecordKey, "");
+    engine::PlayerPrefs::Close();
+    const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_TRUE(record.is_object()) << text;
+    EXPECT_EQ(record.value("playedLevel", 0), 1) << text;
+    EXPECT_EQ(record.value("guideLevel", 0), 1) << text;
 }
 
 }  // namespace
