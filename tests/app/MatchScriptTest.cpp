@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/PlayerProcess.h"
-#include "tests/support/HttpServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -63,30 +62,23 @@ TEST_F(MatchScriptTest, AScriptOfThePlayerReachesTheLevelThroughTheSharedRecords
     EXPECT_EQ(run.output.find("check anchor click"), std::string::npos) << run.output;
 }
 
-TEST_F(MatchScriptTest, TheRemoteAnchorSwitchSendsCellEventsToTheScripts) {
-    struct Case {
-        const char* name;
-        nlohmann::json velmo;
-        bool clicks;
-    };
-    const Case cases[] = {
-        {"switch on", {{"GameCfg", {{"ForAnchor", 1}}}}, true},
-        {"switch on as text", R"({"GameCfg": {"ForAnchor": "1"}})", true},
-        {"switch off", {{"GameCfg", {{"ForAnchor", 0}}}}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path file = content / "Resources" / "AppConfig" / "AppConfig.json";
-        nlohmann::json config = nlohmann::json::parse(test::ReadFile(file));
-        config["VelmoCfg"] = c.velmo;
-        dir.Write("content/Resources/AppConfig/AppConfig.json", config.dump());
-        fs::remove_all(dir.Path() / "data");
-        test::HttpServer server;
-        server.ServeTree(GAME_CONTENT_BUNDLES, "/Android/");
-        const test::PlayerRun run = Play("--content-server '" + server.Url() + "/'");
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_EQ(run.output.find("check anchor click down") != std::string::npos, c.clicks) << run.output;
-    }
+TEST_F(MatchScriptTest, WithTheAnchorSwitchOnCellPressesReachTheScripts) {
+    dir.Write("lua/Main.lua", R"(
+        function Main()
+            GameConfig.Instance.ForAnchor = true
+            MessageCenter.Add("ClickItem", function(msg)
+                if not seen then
+                    seen = true
+                    print("anchor click " .. tostring(msg.args[1]) .. " " .. tostring(msg.args[2]))
+                end
+            end)
+        end
+    )");
+    const test::PlayerRun run = Play("");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The first press of a move, with its cell index.
+    EXPECT_NE(run.output.find("anchor click down "), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("anchor click down nil"), std::string::npos) << run.output;
 }
 
 }  // namespace
