@@ -298,8 +298,7 @@ void LevelManager::ResetGameData() {
     targetCells.clear();
     targetAnims.clear();
     curFailTimes = 0;
-    ruleDataDic.clear();
-    elemCondDic.clear();
+    dynamicRules.Clear();
     obsCurtains.clear();
     multiGridObs.clear();
     cupHolders.clear();

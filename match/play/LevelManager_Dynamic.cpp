@@ -41,11 +41,6 @@ int SumWeights(const std::vector<GenRandomItem>& entries) {
 
 int BoardCount(const FieldBoard* field, int elemId) { return field ? field->GetCount(elemId) : 0; }
 
-template <class T>
-void AddOnce(std::vector<T*>& list, T* value) {
-    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-}
-
 // The block's live conditions in priority order: equal priorities keep the
 // file's order, and the walk ends after the first `None`.
 std::vector<DynamicCondition*> LiveConditions(DynamicCtrl& block) {
@@ -68,8 +63,7 @@ bool LevelManager::OwnsDynamicState() const { return levelData && dynamicLevel_.
 void LevelManager::AdoptDynamicLevel() {
     if (OwnsDynamicState()) return;
     dynamicLevel_ = levelData;
-    ruleDataDic.clear();
-    elemCondDic.clear();
+    dynamicRules.Clear();
     dynamicOn = false;
     curDynamicCtrl = nullptr;
     curMetCond = nullptr;
@@ -84,24 +78,11 @@ void LevelManager::AdoptDynamicLevel() {
 
 // ---- registration ------------------------------------------------------------
 
-void LevelManager::AddRuleDataToDic(RuleData* rule, ConditionType type) {
-    if (rule) AddOnce(ruleDataDic[type], rule);
-}
-
-void LevelManager::AddElemCondToDic(RuleData* rule, int elemId) {
-    if (rule) AddOnce(elemCondDic[elemId], rule);
-}
-
 void LevelManager::RegisterDynamicRules() {
     if (!levelData) return;
     AdoptDynamicLevel();
     for (IntMap<RuleData>* rules : {&levelData->initRules, &levelData->dropRules}) {
-        for (auto& [ruleId, rule] : *rules) {
-            for (const DynamicCondition& condition : rule.conditions) {
-                AddRuleDataToDic(&rule, condition.condType);
-                if (condition.condType == ConditionType::Element) AddElemCondToDic(&rule, condition.elemId);
-            }
-        }
+        for (auto& [ruleId, rule] : *rules) dynamicRules.Register(&rule);
     }
 }
 
@@ -115,16 +96,12 @@ void LevelManager::CheckAllCondition() {
 
 void LevelManager::CheckCondition(ConditionType type) {
     if (!OwnsDynamicState()) return;
-    auto it = ruleDataDic.find(type);
-    if (it == ruleDataDic.end()) return;
-    for (RuleData* rule : it->second) CheckRuleActive(*rule);
+    for (RuleData* rule : dynamicRules.RulesOf(type)) CheckRuleActive(*rule);
 }
 
 void LevelManager::CheckElemCondition(int elemId) {
     if (!OwnsDynamicState()) return;
-    auto it = elemCondDic.find(elemId);
-    if (it == elemCondDic.end()) return;
-    for (RuleData* rule : it->second) CheckRuleActive(*rule);
+    for (RuleData* rule : dynamicRules.RulesOfElement(elemId)) CheckRuleActive(*rule);
 }
 
 void LevelManager::CheckRuleActive(RuleData& rule) {
