@@ -21,7 +21,7 @@ int ToInt(const nlohmann::json& v, int fallback) {
 }
 
 void MarkLevelCheckComplete() {
-    if (LoadLevelMgr* loader = LoadLevelMgr::Ins()) loader->checkComplete = true;
+    LoadLevelMgr::Ins()->checkComplete = true;
 }
 
 }  // namespace
@@ -48,17 +48,16 @@ void SwMgr::InitAbTestKey(const nlohmann::json* data) {
     auto levelVersion = cfg->is_object() ? cfg->find("levelVersion") : cfg->end();
     if (cfg->is_object() && levelVersion != cfg->end()) {
         LevelVersion = ToInt(*levelVersion, LevelVersion);
-        if (LoadLevelMgr* loader = LoadLevelMgr::Ins()) loader->CheckVersion();
+        LoadLevelMgr::Ins()->CheckVersion();
     } else {
         MarkLevelCheckComplete();
     }
     if (cfg->is_object()) {
         if (auto find = cfg->find("FindLevelVersion"); find != cfg->end()) {
             FindLevelVersion = ToInt(*find, FindLevelVersion);
-            if (LoadFindLevelMgr* loader = LoadFindLevelMgr::Ins()) {
-                loader->CheckCfgVersion();
-                loader->CheckFindLevelVersion();
-            }
+            LoadFindLevelMgr* loader = LoadFindLevelMgr::Ins();
+            loader->CheckCfgVersion();
+            loader->CheckFindLevelVersion();
         }
     }
 }

@@ -92,14 +92,14 @@ bool FieldBoard::CreateField() {
     SetOrderInSequence();
     for (Square* sq : squaresArray)
         if (sq) sq->sequenceBeforeThisSquare = sq->GetSeqBeforeFromThis();
-    if (CameraManager* camera = CameraManager::Ins()) camera->SetCameraSize(*this, 0.13f, 0.12f);
+    CameraManager::Ins()->SetCameraSize(*this, 0.13f, 0.12f);
     initComplete = true;
     return true;
 }
 
 Square* FieldBoard::CreateSquare(int col, int row) {
     ObjectPooler* pooler = ObjectPooler::Ins();
-    engine::GameObject* go = pooler ? pooler->GetPooledObject(PoolObjName::Square) : nullptr;
+    engine::GameObject* go = pooler->GetPooledObject(PoolObjName::Square);
     Square* sq = go ? go->GetComponent<Square>() : nullptr;
     if (!sq) {
         engine::Debug::LogError(std::string("FieldBoard: the pool ") + PoolObjName::Square + " gives no cell");
@@ -186,7 +186,7 @@ void FieldBoard::PutBackItems() {
         AddCount(item->elementIntId, -1);
         sq->SetItem(nullptr);
         item->square = nullptr;
-        if (pooler) pooler->PutBack(item->gameObject());
+        pooler->PutBack(item->gameObject());
     }
 }
 

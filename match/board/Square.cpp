@@ -30,7 +30,7 @@ constexpr float kBombHitWindow = 0.5f;
 
 engine::GameObject* PooledObject(const std::string& key) {
     ObjectPooler* pooler = ObjectPooler::Ins();
-    return pooler ? pooler->GetPooledObject(key) : nullptr;
+    return pooler->GetPooledObject(key);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ GameUserInfo* PlayerRecord() {
 }
 
 void CheckMovesLater() {
-    if (AI* ai = AI::Ins()) ai->CheckPossibleCombines(true);
+    AI::Ins()->CheckPossibleCombines(true);
 }
 
 // The tutorial's current step when it belongs to the board.
@@ -225,13 +225,12 @@ void LevelManager::SetBlockTouch(bool value) {
 
 void LevelManager::LoadLevel(int level, Callback callback) {
     ClearField(true);
-    if (ObjectPooler* pooler = ObjectPooler::Ins()) pooler->RemoveOverloadItems();
+    ObjectPooler::Ins()->RemoveOverloadItems();
     ResetGameData();
-    if (AI* ai = AI::Ins()) ai->ResetAIState();
-    if (CameraManager* camera = CameraManager::Ins()) camera->ResetCamera();
+    AI::Ins()->ResetAIState();
+    CameraManager::Ins()->ResetCamera();
     LuaFramework::SoundManager::ClearAllSound(true);
     LoadLevelMgr* loader = LoadLevelMgr::Ins();
-    if (!loader) return;
     const engine::Ref<LevelManager> self(this);
     loader->LoadLevelData(
         level,
@@ -255,8 +254,7 @@ void LevelManager::OnLevelLoaded(int level, std::shared_ptr<LevelData> data, con
     levelTargets = &levelData->target;
     // The level before, as a wide sum: a file's id may be the smallest int.
     const long long previous = static_cast<long long>(level) - 1;
-    if (LoadLevelMgr* loader = LoadLevelMgr::Ins(); loader && previous >= std::numeric_limits<int>::min())
-        loader->ClearLevelData(static_cast<int>(previous));
+    if (previous >= std::numeric_limits<int>::min()) LoadLevelMgr::Ins()->ClearLevelData(static_cast<int>(previous));
     LevelReportSdk::Current().AddPlayGameTimes();
 
     const int seed = levelData->randomSeed == -1 ? ClockTicksSeed() : levelData->randomSeed;
@@ -275,7 +273,7 @@ void LevelManager::OnLevelLoaded(int level, std::shared_ptr<LevelData> data, con
     levelCoinNum = coins ? *coins : 0;
     if (targetCells.empty()) MessageCenter::Dispatch("MatchGameStart");
     if (callback) callback();
-    if (ObjectPooler* pooler = ObjectPooler::Ins()) pooler->ClearUselessPool();
+    ObjectPooler::Ins()->ClearUselessPool();
     InitDynamicData();
 
     const GameUserInfo* user = PlayerRecord();
@@ -316,8 +314,8 @@ void LevelManager::ResetGameData() {
 void LevelManager::ClearField(bool clear) {
     FadeMask(srMask.Get(), 0.01f);
     if (!field || field->squaresArray.empty()) return;
-    if (ObjectPooler* pooler = ObjectPooler::Ins()) pooler->PutBackAllObjects();
-    if (AI* ai = AI::Ins()) ai->ResetAIState();
+    ObjectPooler::Ins()->PutBackAllObjects();
+    AI::Ins()->ResetAIState();
     if (clear) {
         levelData.reset();
         levelTargets = nullptr;

@@ -37,8 +37,7 @@ public:
     FieldBoard* CurrentBoard() override { return owner_.field; }
     bool HasPossibleMove() override {
         bool blockCheck = false;
-        AI* ai = AI::Ins();
-        return ai && ai->IsExistCombineable(blockCheck);
+        return AI::Ins()->IsExistCombineable(blockCheck);
     }
     void SetNailRandom(int seed) override { owner_.nailRandom.emplace(seed); }
     void SetFishRandom(int seed) override { owner_.fishRnd.emplace(seed); }

@@ -207,7 +207,7 @@ void LevelManager::CheckWinLoseBySquare() {
 
 void LevelManager::CheckWinLoseBySquareNow() {
     CheckWinLose("square");
-    if (AI* ai = AI::Ins()) ai->CheckPossibleCombines(true);
+    AI::Ins()->CheckPossibleCombines(true);
 }
 
 engine::Routine LevelManager::ShowFailAnimation() {
@@ -384,7 +384,7 @@ void LevelManager::SkipBoonusTime() {
     ObjectPooler* pooler = ObjectPooler::Ins();
     const std::vector<TargetItem*> inFlight = flyingItems;
     for (TargetItem* icon : inFlight)
-        if (pooler && icon) pooler->PutBack(icon->gameObject());
+        if (icon) pooler->PutBack(icon->gameObject());
     flyingItems.clear();
     SetGameStatus(GameState::GameOver);
 
@@ -442,7 +442,7 @@ void LevelManager::AddSettleReward(glm::vec3 startPos, float /*delayTime*/) {
     ++levelCoinNum;
     SetFlyItemRootSibling();
     ObjectPooler* pooler = ObjectPooler::Ins();
-    engine::GameObject* coin = pooler ? pooler->GetPooledObject(PoolObjName::CollectRotateCoin) : nullptr;
+    engine::GameObject* coin = pooler->GetPooledObject(PoolObjName::CollectRotateCoin);
     if (!coin) return;
     coin->transform()->SetParent(flyItemRoot.Get() ? flyItemRoot->transform() : nullptr, false);
     coin->transform()->SetPosition(Utils::World2UIPos(startPos, gameCamera.Get(), uiCamera.Get(), uiCanvas.Get()));

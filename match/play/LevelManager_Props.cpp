@@ -215,7 +215,7 @@ void LevelManager::ClearPropSquare() {
 }
 
 void LevelManager::ResetGameStateAfterProp() {
-    if (AI* ai = AI::Ins()) ai->ResetAIState();
+    AI::Ins()->ResetAIState();
     SetBlockTouch(false);
     CheckWinLose("prop");
 }

@@ -61,7 +61,7 @@ void ObsPortalEnterance::AddObstacleToSquare() {
     exitSquare = exit;
     SortMask(enterMask.Get(), square->row);
     ObjectPooler* pooler = ObjectPooler::Ins();
-    engine::GameObject* go = pooler ? pooler->GetPooledObject(PoolObjName::PortalExit) : nullptr;
+    engine::GameObject* go = pooler->GetPooledObject(PoolObjName::PortalExit);
     ObsPortalExit* portalExit = go ? go->GetComponent<ObsPortalExit>() : nullptr;
     if (!portalExit) {
         // The fall still goes through; only the exit's picture is missing.
