@@ -224,6 +224,8 @@ void GuideCtrl::ShowGuide(const GuideData& data, const std::vector<engine::RectT
         if (i > 0) {
             engine::GameObject* copy = engine::Instantiate(finger->gameObject(), finger->transform()->parent());
             button = copy->GetComponent<engine::Button>();
+            // The copy starts with the first button's listener: it answers for its own index only.
+            button->onClick.RemoveAllListeners();
             tempBtns.emplace_back(button);
         }
         const int index = static_cast<int>(i);
