@@ -82,6 +82,10 @@ protected:
             }
         }
         level["initElements"] = cells;
+        // Every cell of the board draws from the first rule, as level 1's do.
+        Json initWeights = Json::object();
+        for (std::size_t i = 1; i <= cells.size(); ++i) initWeights[std::to_string(i)] = {1};
+        level["initGridWeight"] = initWeights;
         level["emptyPos"] = holes;
         Json drops = Json::object();
         for (int c = 1; c <= width; ++c) drops[std::to_string(c)] = {101};
