@@ -139,7 +139,7 @@ TEST_F(SdkServicesTest, TheSafeAreaReplyIsReadAsPixelsAndLoggedOrTheWholeScreen)
     };
     const Case cases[] = {
         {R"({"width": 1000, "height": 2200, "top": 80, "bottom": 120, "left": 40, "right": 40})",
-         {40.0f, 80.0f, 1000.0f, 2200.0f}, "safe area = (x=40.000000,y=80.000000,width=1000.000000,height=2200.000000)"},
+         {40.0f, 80.0f, 1000.0f, 2200.0f}, "safe area = (x=40,y=80,width=1000,height=2200)"},
         {"", {0.0f, 0.0f, 1080.0f, 2400.0f}, "safe area str = "},
         {"{\"width\": 10", {0.0f, 0.0f, 1080.0f, 2400.0f}, "safe area reply is not readable"},
     };
