@@ -218,7 +218,7 @@ void LevelManager::SetGameStatus(GameState value) {
 
 void LevelManager::SetBlockTouch(bool value) {
     blockTouch = value;
-    LogCtrl::Log(std::string("set blocktouch value = ") + (value ? "True" : "False"));
+    LogCtrl::Log(std::string("set blocktouch value = ") + LogCtrl::BoolText(value));
 }
 
 // ---- loading and the board -------------------------------------------------

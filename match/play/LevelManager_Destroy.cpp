@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/log/LogCtrl.h"
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "core/sound/SoundKey.h"
 #include "core/sound/SoundManager.h"
 #include "core/util/CSExtention.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "match/board/BoardItem.h"
@@ -256,7 +256,7 @@ void LevelManager::PlayLineBombEffect(Square* center, bool isHori, int instanceI
         return;
     }
     go->SetActive(false);
-    engine::Debug::LogError("LevelManager: the pooled StripesEffect has no sweep");
+    LogCtrl::EngineError("LevelManager: the pooled StripesEffect has no sweep");
 }
 
 engine::GameObject* LevelManager::PlayParticleEffect(const std::string& tag, glm::vec3 position, float lifetime,
@@ -279,7 +279,7 @@ void LevelManager::PlayCheerEffect(Square* square, int index) {
     ObjectPooler* pooler = ObjectPooler::Ins();
     engine::GameObject* go = pooler->GetPooledObject(PoolObjName::CheerEffect);
     if (go && !ShowCheer(go, square, index * 2 + p + 1))
-        engine::Debug::LogError("LevelManager: the cheer effect is not available");
+        LogCtrl::EngineError("LevelManager: the cheer effect is not available");
 }
 
 int LevelManager::PianoNoteIndex() {

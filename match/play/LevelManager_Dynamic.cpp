@@ -10,8 +10,8 @@
 #include <limits>
 #include <string>
 
+#include "core/log/LogCtrl.h"
 #include "core/record/LocalDataManager.h"
-#include "engine/Log.h"
 #include "match/board/BoardObstacle.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
@@ -189,7 +189,7 @@ void LevelManager::InitDynamicData() {
     if (!curDynamicCtrl) return;
     RuleData* rule101 = levelData->dropRules.Find(kDynamicRuleId);
     if (!rule101) {
-        engine::Debug::LogError("LevelManager: dynamic difficulty needs spawn rule 101; the level keeps its odds");
+        LogCtrl::EngineError("LevelManager: dynamic difficulty needs spawn rule 101; the level keeps its odds");
         curDynamicCtrl = nullptr;
         return;
     }
@@ -307,7 +307,7 @@ int LevelManager::GetElemIdByIndex(int index) {
     // falls back to a board colour.
     if (!rankErrorLogged_) {
         rankErrorLogged_ = true;
-        engine::Debug::LogError("LevelManager: colour rank " + std::to_string(index) +
+        LogCtrl::EngineError("LevelManager: colour rank " + std::to_string(index) +
                                 " has no colour in the colour order; a board colour is drawn instead");
     }
     return 0;

@@ -59,8 +59,6 @@ glm::vec3 PositionOf(const engine::Component* c) {
     return c && c->transform() ? c->transform()->position() : glm::vec3(0.0f);
 }
 
-std::string TrueFalse(bool value) { return value ? "True" : "False"; }
-
 std::string NameOf(const engine::Component* c) {
     const engine::GameObject* go = c ? c->gameObject() : nullptr;
     return go ? go->name : "";
@@ -110,7 +108,7 @@ bool LevelManager::IsBoardStable(bool checkSquare) {
         return false;
     }
     if (blockTouch) {
-        LogCtrl::Log("check win lose block={0}", TrueFalse(true));
+        LogCtrl::Log("check win lose block={0}", LogCtrl::BoolText(true));
         return false;
     }
     if (field) {
@@ -118,7 +116,7 @@ bool LevelManager::IsBoardStable(bool checkSquare) {
             if (sq->IsStable(checkSquare)) continue;
             const BoardItem* item = sq->Item();
             LogCtrl::Log("check win lose {0},playingEffects={1},{2}", NameOf(sq), sq->PlayingEffects(),
-                         TrueFalse(sq->IsFree() && item && !item->CanFallDown()));
+                         LogCtrl::BoolText(sq->IsFree() && item && !item->CanFallDown()));
             return false;
         }
     }
