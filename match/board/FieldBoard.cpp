@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "core/log/LogCtrl.h"
 #include "engine/CloneMap.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/SerializedObject.h"
 #include "match/board/BoardHost.h"
 #include "match/board/BoardItem.h"
@@ -24,7 +24,7 @@ void FieldBoard::ResetGrid(int cols, int rows) {
 
 bool FieldBoard::RegisterSquare(Square* square, int col, int row) {
     if (!square || col < 0 || row < 0 || col >= maxCol || row >= maxRow) {
-        engine::Debug::LogError("FieldBoard: cell (" + std::to_string(col) + ", " + std::to_string(row) +
+        LogCtrl::EngineError("FieldBoard: cell (" + std::to_string(col) + ", " + std::to_string(row) +
                                 ") lies outside the " + std::to_string(maxCol) + "x" + std::to_string(maxRow) +
                                 " board");
         return false;

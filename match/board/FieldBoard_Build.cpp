@@ -9,7 +9,6 @@
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Transform.h"
 #include "match/board/BoardHost.h"
@@ -46,7 +45,7 @@ SeededRandom& LevelRandom() {
 bool FieldBoard::CreateField() {
     level_ = BoardHost::Current().CurrentLevel();
     if (!level_) {
-        engine::Debug::LogError("FieldBoard: no level to build");
+        LogCtrl::EngineError("FieldBoard: no level to build");
         return false;
     }
     existRugTarget = false;
@@ -92,17 +91,17 @@ bool FieldBoard::CreateField() {
     SetOrderInSequence();
     for (Square* sq : squaresArray)
         if (sq) sq->sequenceBeforeThisSquare = sq->GetSeqBeforeFromThis();
-    if (CameraManager* camera = CameraManager::Ins()) camera->SetCameraSize(*this, 0.13f, 0.12f);
+    CameraManager::Ins()->SetCameraSize(*this, 0.13f, 0.12f);
     initComplete = true;
     return true;
 }
 
 Square* FieldBoard::CreateSquare(int col, int row) {
     ObjectPooler* pooler = ObjectPooler::Ins();
-    engine::GameObject* go = pooler ? pooler->GetPooledObject(PoolObjName::Square) : nullptr;
+    engine::GameObject* go = pooler->GetPooledObject(PoolObjName::Square);
     Square* sq = go ? go->GetComponent<Square>() : nullptr;
     if (!sq) {
-        engine::Debug::LogError(std::string("FieldBoard: the pool ") + PoolObjName::Square + " gives no cell");
+        LogCtrl::EngineError(std::string("FieldBoard: the pool ") + PoolObjName::Square + " gives no cell");
         return nullptr;
     }
     go->transform()->SetParent(transform(), false);
@@ -148,7 +147,7 @@ bool FieldBoard::GenerateNewItems() {
     for (auto& [cellIndex, list] : level_->obsInfos) {
         Square* sq = GetSquare(cellIndex);
         if (!sq) {
-            engine::Debug::LogError("FieldBoard: level " + std::to_string(level_->id) + ": obstacle cell " +
+            LogCtrl::EngineError("FieldBoard: level " + std::to_string(level_->id) + ": obstacle cell " +
                                     std::to_string(cellIndex) + " is not on the board");
             continue;
         }
@@ -186,7 +185,7 @@ void FieldBoard::PutBackItems() {
         AddCount(item->elementIntId, -1);
         sq->SetItem(nullptr);
         item->square = nullptr;
-        if (pooler) pooler->PutBack(item->gameObject());
+        pooler->PutBack(item->gameObject());
     }
 }
 
@@ -199,7 +198,7 @@ bool FieldBoard::FillSimulation(LevelData& level) {
     long steps = 0;
     for (int i = 0; i < cells; ++i) {
         if (++steps > maxSteps) {
-            engine::Debug::LogError("FieldBoard: level " + std::to_string(level.id) +
+            LogCtrl::EngineError("FieldBoard: level " + std::to_string(level.id) +
                                     ": no first fill without a ready match was found; check its fixed pieces "
                                     "and starting rules");
             return false;

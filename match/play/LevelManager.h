@@ -22,6 +22,7 @@
 #include "match/level/ElementID.h"
 #include "match/level/GenRandomItem.h"
 #include "match/level/LevelData.h"
+#include "match/level/RuleRegistry.h"
 #include "match/level/SeededRandom.h"
 #include "match/level/Utils.h"
 #include "match/pieces/PieceHost.h"
@@ -218,8 +219,8 @@ public:
     std::vector<GenRandomItem> initDropWeight;
     std::vector<int> curBaseElemCounts;
     std::vector<int> specialElems;
-    std::map<ConditionType, std::vector<RuleData*>> ruleDataDic;
-    std::map<int, std::vector<RuleData*>> elemCondDic;
+    /// The difficulty rule maps (`ruleDataDic`, `elemCondDic`) of the level in play.
+    RuleRegistry dynamicRules;
     /// Pieces the incubators still have to produce.
     int incubateLeftCount = 0;
 
@@ -348,8 +349,6 @@ public:
     void SetSpecialElem();
     void ChangeElemSort(int elemId, bool add);
     int GetElemIdByIndex(int index);
-    void AddRuleDataToDic(RuleData* rule, ConditionType type);
-    void AddElemCondToDic(RuleData* rule, int elemId);
     /// Registers the pretreated rules of `levelData` under their conditions'
     /// types and Element ids; the load runs it after `PretreatData`.
     void RegisterDynamicRules();

@@ -59,8 +59,6 @@ glm::vec3 PositionOf(const engine::Component* c) {
     return c && c->transform() ? c->transform()->position() : glm::vec3(0.0f);
 }
 
-std::string TrueFalse(bool value) { return value ? "True" : "False"; }
-
 std::string NameOf(const engine::Component* c) {
     const engine::GameObject* go = c ? c->gameObject() : nullptr;
     return go ? go->name : "";
@@ -110,7 +108,7 @@ bool LevelManager::IsBoardStable(bool checkSquare) {
         return false;
     }
     if (blockTouch) {
-        LogCtrl::Log("check win lose block={0}", TrueFalse(true));
+        LogCtrl::Log("check win lose block={0}", LogCtrl::BoolText(true));
         return false;
     }
     if (field) {
@@ -118,7 +116,7 @@ bool LevelManager::IsBoardStable(bool checkSquare) {
             if (sq->IsStable(checkSquare)) continue;
             const BoardItem* item = sq->Item();
             LogCtrl::Log("check win lose {0},playingEffects={1},{2}", NameOf(sq), sq->PlayingEffects(),
-                         TrueFalse(sq->IsFree() && item && !item->CanFallDown()));
+                         LogCtrl::BoolText(sq->IsFree() && item && !item->CanFallDown()));
             return false;
         }
     }
@@ -207,7 +205,7 @@ void LevelManager::CheckWinLoseBySquare() {
 
 void LevelManager::CheckWinLoseBySquareNow() {
     CheckWinLose("square");
-    if (AI* ai = AI::Ins()) ai->CheckPossibleCombines(true);
+    AI::Ins()->CheckPossibleCombines(true);
 }
 
 engine::Routine LevelManager::ShowFailAnimation() {
@@ -384,7 +382,7 @@ void LevelManager::SkipBoonusTime() {
     ObjectPooler* pooler = ObjectPooler::Ins();
     const std::vector<TargetItem*> inFlight = flyingItems;
     for (TargetItem* icon : inFlight)
-        if (pooler && icon) pooler->PutBack(icon->gameObject());
+        if (icon) pooler->PutBack(icon->gameObject());
     flyingItems.clear();
     SetGameStatus(GameState::GameOver);
 
@@ -442,7 +440,7 @@ void LevelManager::AddSettleReward(glm::vec3 startPos, float /*delayTime*/) {
     ++levelCoinNum;
     SetFlyItemRootSibling();
     ObjectPooler* pooler = ObjectPooler::Ins();
-    engine::GameObject* coin = pooler ? pooler->GetPooledObject(PoolObjName::CollectRotateCoin) : nullptr;
+    engine::GameObject* coin = pooler->GetPooledObject(PoolObjName::CollectRotateCoin);
     if (!coin) return;
     coin->transform()->SetParent(flyItemRoot.Get() ? flyItemRoot->transform() : nullptr, false);
     coin->transform()->SetPosition(Utils::World2UIPos(startPos, gameCamera.Get(), uiCamera.Get(), uiCanvas.Get()));

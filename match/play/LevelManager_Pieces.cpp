@@ -72,10 +72,10 @@ public:
     }
 
     void CheckPossibleCombines(bool delayCheck) override {
-        if (AI* ai = AI::Ins()) ai->CheckPossibleCombines(delayCheck);
+        AI::Ins()->CheckPossibleCombines(delayCheck);
     }
     void ResetAIState() override {
-        if (AI* ai = AI::Ins()) ai->ResetAIState();
+        AI::Ins()->ResetAIState();
     }
 
     bool CanMoveItem(const std::vector<int>& cells) const override { return GuideManager::Ins().CanMoveItem(cells); }

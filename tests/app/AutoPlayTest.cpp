@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <map>
 #include <sstream>
 #include <string>
@@ -110,6 +111,27 @@ TEST_F(AutoPlayTest, FrameBudgetsEndALevelWithoutAResult) {
     EXPECT_EQ(result.end, PlayResult::End::Stuck);
     EXPECT_EQ(result.message, "no result within 40 frames");
     EXPECT_EQ(game::AutoPlayer::ResultLine(result).rfind("result: none moves ", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A seeded playthrough pinned by the hash of everything it printed: every
+// board after every move, the moves and the result. A deliberate change of
+// the board's rules changes the figure; a change anywhere else must not.
+TEST_F(AutoPlayTest, ASeededPlaythroughIsPinnedByItsHash) {
+    std::ostringstream out;
+    game::AutoPlayer player(out, {});
+    const PlayResult result = player.Play(*Level(2), 77, true, "level 2");
+    ASSERT_TRUE(result.end == PlayResult::End::Win || result.end == PlayResult::End::Lose)
+        << game::AutoPlayer::ResultLine(result);
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const unsigned char c : out.str()) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    EXPECT_EQ(hash, 15897619319998112316ull) << game::AutoPlayer::ResultLine(result);
 }
 
 }  // namespace
