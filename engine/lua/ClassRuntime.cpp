@@ -450,8 +450,10 @@ void PushHandle(lua_State* L, ClassInfo& cls, Object* object, void* ownedPtr) {
     PushRef(L, cls.tables.objectCache);
     if (!ownedPtr) {
         lua_rawgeti(L, -1, static_cast<int>(id.index));
-        if (Box* cached = ToBox(L, -1); cached && cached->cls == &cls && cached->id == id) {
-            lua_remove(L, -2);
+        // The cache holds only boxes (or nil where one was collected).
+        if (auto* cached = static_cast<const Box*>(lua_touserdata(L, -1));
+            cached && cached->cls == &cls && cached->id == id) {
+            lua_replace(L, -2);
             return;
         }
         lua_pop(L, 1);
@@ -464,6 +466,23 @@ void PushHandle(lua_State* L, ClassInfo& cls, Object* object, void* ownedPtr) {
     lua_pushvalue(L, -1);
     lua_rawseti(L, -3, static_cast<int>(id.index));
     lua_remove(L, -2);
+}
+
+void PushHandleVia(lua_State* L, ClassInfo& cls, Object* object, int cache) {
+    const ObjectId id = object->Id();
+    lua_rawgeti(L, cache, static_cast<int>(id.index));
+    // The cache holds only boxes (or nil where one was collected).
+    if (auto* cached = static_cast<const Box*>(lua_touserdata(L, -1));
+        cached && cached->cls == &cls && cached->id == id) {
+        return;
+    }
+    lua_pop(L, 1);
+    Box* box = NewBox(L, cls);
+    box->id = id;
+    box->ptr = cls.fromObject(object);
+    box->owned = false;
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, cache, static_cast<int>(id.index));
 }
 
 ClassInfo& ClassOf(lua_State* L, std::type_index type, const char* fallbackName) {
@@ -529,7 +548,8 @@ void AddMethod(lua_State* L, ClassInfo& cls, std::string_view name, Overload ove
     set.overloads.push_back(std::move(overload));
     // One form: its direct entry; several: the entry that picks the best fit.
     lua_pushlightuserdata(L, &set);
-    lua_pushcclosure(L, set.overloads.size() == 1 ? set.overloads.front().direct : &CallOverloads, 1);
+    PushRegistry(L, &kObjectCacheKey);
+    lua_pushcclosure(L, set.overloads.size() == 1 ? set.overloads.front().direct : &CallOverloads, 2);
     SetClassValue(L, cls, name);
 }
 
