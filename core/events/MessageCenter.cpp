@@ -494,7 +494,8 @@ void MessageCenter::Dispatch(const Key& key, ValueArray payload) {
 }
 
 void MessageCenter::Dispatch(std::string_view key, BaseMsg& msg) {
-    DispatchRecordTo(TheCentre().keys.Find(key), [key] { return key; }, msg);
+    DispatchRecordTo(
+        TheCentre().keys.Find(key), [key] { return key; }, msg);
 }
 
 void MessageCenter::Dispatch(const Key& key, BaseMsg& msg) {

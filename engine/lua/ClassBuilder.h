@@ -343,7 +343,8 @@ struct Binder {
     [[gnu::always_inline]] static int Call(lua_State* L, const F& fn, void* self, const Overload* o,
                                            std::index_sequence<I...>) {
         (void)self;
-        return PushCallResult<R>(L, [&]() -> decltype(auto) { return fn(Get<I>(L, self)...); }, o);
+        return PushCallResult<R>(
+            L, [&]() -> decltype(auto) { return fn(Get<I>(L, self)...); }, o);
     }
 
     static int Score(lua_State* L, const Overload& o) {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Log.h"
 #include "engine/lua/ValueJson.h"
 
