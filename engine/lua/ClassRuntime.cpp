@@ -3,7 +3,9 @@
 //  - `members`: what instances find by name (methods, statics, constants), the
 //    same values as the global class table;
 //  - `getters` and `setters`: name -> accessor closure of the fields and
-//    properties (a setter is false when the member is read-only);
+//    properties (a setter is false when the member is read-only; a getter is
+//    false under the name of the class's own method or constant, so looking a
+//    member up does not search the bases' getters first);
 //  - `staticGetters` and `staticSetters` for the static properties.
 // Each of them falls back to the base class's table of the same kind through
 // a metatable {__index = base table}. The instances' __index is a small Lua
@@ -576,6 +578,18 @@ void SetClassValue(lua_State* L, ClassInfo& cls, std::string_view name) {
     lua_pushvalue(L, -1);
     SetInTable(L, cls.tables.classTable, name);
     SetInTable(L, cls.tables.members, name);
+    // Instances look in the getters first: `false` under a member's name
+    // (unless the class has a getter of that name) ends that search in this
+    // class instead of in each base's getters.
+    PushRef(L, cls.tables.getters);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1)) {
+        lua_pushlstring(L, name.data(), name.size());
+        lua_pushboolean(L, 0);
+        lua_rawset(L, -4);
+    }
+    lua_pop(L, 2);
 }
 
 void PushClassTable(lua_State* L, const ClassInfo& cls) {

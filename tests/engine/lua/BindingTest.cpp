@@ -237,6 +237,26 @@ TEST_F(LuaBindingTest, MembersAddedToABaseLaterShowInItsDerivedClasses) {
     )");
 }
 
+TEST_F(LuaBindingTest, AClassesOwnMethodHidesABasePropertyAndAPropertyKeepsItsName) {
+    // A derived class's method hides a base property of its name; within one
+    // class a property keeps its name from a method, whichever came first.
+    lua.Class<Shape>("Shape").Property("Corners", [](const Shape& s) { return s.sides; });
+    lua.Class<Square>("Square")
+        .Method("Corners", [](const Square&) { return std::string("method"); })
+        .Method("Edge", [](const Square&) { return std::string("method"); })
+        .Property("Edge", [](const Square&) { return std::string("property"); })
+        .Property("Face", [](const Square&) { return std::string("property"); })
+        .Method("Face", [](const Square&) { return std::string("method"); });
+    Shape shape;
+    SetGlobal("shape", &shape);
+    test::ExpectLua(lua, R"(
+        local s = Square.New()
+        assert(s:Corners() == "method" and shape.Corners == 0)
+        assert(s.Edge == "property" and s.Face == "property")
+        assert(s:Sides() == 4 and s.sides == 4)
+    )");
+}
+
 TEST_F(LuaBindingTest, BasePointerPushesAsMostDerivedClass) {
     Square square;
     Holder holder;
