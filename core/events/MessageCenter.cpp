@@ -185,42 +185,48 @@ private:
         return *added;
     }
 
-    // Puts `slot` in the first free cell from its own; true when that is its own.
-    bool Place(std::vector<Cell>& cells, Slot* slot, std::uint64_t multiplier) const {
+    // Puts `slot` in the first free cell from its own.
+    void Place(std::vector<Cell>& cells, Slot* slot, std::uint64_t multiplier) const {
         const std::string_view name = slot->name;
         const NameWords words = WordsOf(name);
         const std::size_t mask = cells.size() - 1;
         std::size_t i = static_cast<std::size_t>((FoldWords(words, name.size()) * multiplier) >>
                                                  (64 - std::countr_zero(cells.size())));
-        const bool home = !cells[i].slot;
         while (cells[i].slot) i = (i + 1) & mask;
         cells[i] = Cell{words, name.size(), slot};
-        return home;
     }
 
     // Lays every slot out again over `size` cells under the multiplier that
-    // leaves the fewest keys out of their first cell.
+    // leaves the fewest keys out of their first cell (tried on a map of the
+    // taken cells, then laid out once).
     void Rebuild(std::size_t size) {
-        std::vector<Cell> best;
         std::uint64_t bestMultiplier = multiplier_;
         std::size_t bestAway = kEmpty;
-        std::vector<Cell> trial;
+        std::vector<bool> taken;
         std::uint64_t multiplier = multiplier_;
+        const int shift = 64 - std::countr_zero(size);
         for (int attempt = 0; attempt < kSeedTries && bestAway != 0; ++attempt) {
-            trial.assign(size, Cell{});
+            taken.assign(size, false);
             std::size_t away = 0;
-            for (const auto& slot : owned) away += Place(trial, slot.get(), multiplier) ? 0 : 1;
+            for (const auto& slot : owned) {
+                const std::string_view name = slot->name;
+                std::size_t i = static_cast<std::size_t>((FoldWords(WordsOf(name), name.size()) * multiplier) >> shift);
+                if (taken[i]) ++away;
+                while (taken[i]) i = (i + 1) & (size - 1);
+                taken[i] = true;
+            }
             if (away < bestAway) {
                 bestAway = away;
                 bestMultiplier = multiplier;
-                best.swap(trial);
             }
             multiplier = NextMultiplier(multiplier);
         }
-        cells_ = std::move(best);
+        std::vector<Cell> cells(size);
+        for (const auto& slot : owned) Place(cells, slot.get(), bestMultiplier);
+        cells_ = std::move(cells);
         multiplier_ = bestMultiplier;
         mask_ = cells_.size() - 1;
-        shift_ = 64 - std::countr_zero(cells_.size());
+        shift_ = shift;
     }
 
     // An odd multiplier from the previous one (a fixed sequence, so every
