@@ -550,7 +550,8 @@ void AddMethod(lua_State* L, ClassInfo& cls, std::string_view name, Overload ove
     set.overloads.push_back(std::move(overload));
     // One form: its direct entry; several: the entry that picks the best fit.
     lua_pushlightuserdata(L, &set);
-    PushRegistry(L, &kObjectCacheKey);
+    EnsureTables(L, cls);
+    PushRef(L, cls.tables.objectCache);
     lua_pushcclosure(L, set.overloads.size() == 1 ? set.overloads.front().direct : &CallOverloads, 2);
     SetClassValue(L, cls, name);
 }
@@ -583,13 +584,17 @@ void SetClassValue(lua_State* L, ClassInfo& cls, std::string_view name) {
     // class instead of in each base's getters.
     PushRef(L, cls.tables.getters);
     lua_pushlstring(L, name.data(), name.size());
-    lua_rawget(L, -2);
+    lua_pushvalue(L, -1);
+    lua_rawget(L, -3);
+    // [-3] getters  [-2] name  [-1] its getter
     if (lua_isnil(L, -1)) {
-        lua_pushlstring(L, name.data(), name.size());
+        lua_pop(L, 1);
         lua_pushboolean(L, 0);
-        lua_rawset(L, -4);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    } else {
+        lua_pop(L, 3);
     }
-    lua_pop(L, 2);
 }
 
 void PushClassTable(lua_State* L, const ClassInfo& cls) {
