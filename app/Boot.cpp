@@ -1,6 +1,8 @@
 #include "app/Boot.h"
 
 #include "app/BootLog.h"
+#include "avatar/AvatarComponents.h"
+#include "avatar/AvatarLua.h"
 #include "core/content/BundleDownloader.h"
 #include "core/config/DeviceOrientationListener.h"
 #include "core/config/GameConfig.h"
@@ -53,6 +55,7 @@ void RegisterPlayerTypes() {
     DOLocalMoveTween::Register();
     TestGraphicRaycaster::Register();
     RegisterUiComponents();
+    RegisterAvatarComponents();
     RegisterMatchComponents();
     CompleteAniEvent::Register();
     RegisterToolComponents();
@@ -61,6 +64,9 @@ void RegisterPlayerTypes() {
     LuaManager::AddRegistration(&RegisterSdkLua);
     LuaManager::AddRegistration(&RegisterPlayLua);
     LuaManager::AddRegistration(&RegisterUiLua);
+    LuaManager::AddRegistration(&RegisterAvatarLua);
+    InstallAvatarRenderHook();
+    AddFurRenderFeature();
     InstallSdkServices();
     App::Register();
     UpdateScreen::Register();

@@ -6,6 +6,7 @@
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Collider2D.h"
+#include "engine/MeshRenderer.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EventSystem.h"
 #include "engine/EventTrigger.h"
@@ -32,6 +33,9 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
     ComponentRegistry::Register<SpriteMask>("SpriteMask");
     ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
+    ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
+    ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    ComponentRegistry::Register<Collider>("Collider");
     ComponentRegistry::Register<Animator>("Animator");
     ComponentRegistry::Register<UniversalAdditionalCameraData>("UniversalAdditionalCameraData");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
