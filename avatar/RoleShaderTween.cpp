@@ -24,24 +24,28 @@ void RoleShaderTween::OnKillTween() {
     _tween = 0;
 }
 
-void RoleShaderTween::PlayEyeColorAnim(float during) {
-    Material* m = FindMaterial("_facec");
-    if (!m) return;
-    OnKillTween();
-    m->SetFloat("_EyeSlider", 0.0f);
+int RoleShaderTween::Run(Material* m, float during, std::function<void(Material&, float)> step) {
     engine::Ref<Material> target(m);
     engine::Ref<RoleShaderTween> self(this);
     engine::TweenDef def;
     def.target = target;
     def.duration = during;
     def.ease = engine::Tween::kDefaultEase;
-    def.apply = [target](float progress) {
-        if (Material* mat = target.Get()) mat->SetFloat("_EyeSlider", progress);
+    def.apply = [target, step = std::move(step)](float progress) {
+        if (Material* mat = target.Get()) step(*mat, progress);
     };
     def.onComplete = engine::Action([self] {
         if (RoleShaderTween* t = self.Get()) t->_tween = 0;
     });
-    _tween = engine::Tween::Start(std::move(def));
+    return engine::Tween::Start(std::move(def));
+}
+
+void RoleShaderTween::PlayEyeColorAnim(float during) {
+    Material* m = FindMaterial("_facec");
+    if (!m) return;
+    OnKillTween();
+    m->SetFloat("_EyeSlider", 0.0f);
+    _tween = Run(m, during, [](Material& mat, float progress) { mat.SetFloat("_EyeSlider", progress); });
 }
 
 void RoleShaderTween::PlayColorAnim(const std::string& key, float during) {
@@ -50,19 +54,7 @@ void RoleShaderTween::PlayColorAnim(const std::string& key, float during) {
     OnKillTween();
     const glm::vec4 end = m->GetColor(key);
     const glm::vec4 from(end.r, end.g, end.b, 0.0f);
-    engine::Ref<Material> target(m);
-    engine::Ref<RoleShaderTween> self(this);
-    engine::TweenDef def;
-    def.target = target;
-    def.duration = during;
-    def.ease = engine::Tween::kDefaultEase;
-    def.apply = [target, key, from, end](float progress) {
-        if (Material* mat = target.Get()) mat->SetColor(key, from + (end - from) * progress);
-    };
-    def.onComplete = engine::Action([self] {
-        if (RoleShaderTween* t = self.Get()) t->_tween = 0;
-    });
-    _tween = engine::Tween::Start(std::move(def));
+    _tween = Run(m, during, [key, from, end](Material& mat, float progress) { mat.SetColor(key, from + (end - from) * progress); });
 }
 
 void RoleShaderTween::OnDestroy() { OnKillTween(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Material.h"
@@ -28,6 +29,10 @@ public:
 
 protected:
     void OnDestroy() override;
+
+private:
+    /// Starts a tween on `m` calling `step` with the eased progress; returns its id.
+    int Run(engine::Material* m, float during, std::function<void(engine::Material&, float)> step);
 };
 
 }  // namespace game
