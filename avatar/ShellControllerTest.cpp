@@ -325,6 +325,59 @@ void ShellControllerTest::ChangeBaseMatTexture(engine::Texture2D* tex) {
     }
 }
 
+void ShellControllerTest::UpdateShellEditor() {
+    ClearShellEditor();
+    CreateShell();
+}
+
+void ShellControllerTest::ClearShellEditor() {
+    if (layers.empty()) return;
+    while (engine::GameObject* tagged = engine::GameObject::FindWithTag("Shell")) engine::DestroyImmediate(tagged);
+}
+
+std::vector<Material*> ShellControllerTest::ShellCopies() const {
+    std::vector<Material*> copies;
+    for (const auto& r : renders) {
+        Renderer* shell = r.Get();
+        Material* slot = shell ? shell->GetSharedMaterial(targetMatIndex) : nullptr;
+        if (!slot) continue;
+        const auto own = shell->ownMaterialCopies();
+        if (std::find(own.begin(), own.end(), slot) != own.end()) copies.push_back(slot);
+    }
+    return copies;
+}
+
+template <class Get, class Set>
+void ShellControllerTest::CheckValue(Get&& get, Set&& set) {
+    Material* base = BaseMat.Get();
+    const std::vector<Material*> copies = ShellCopies();
+    if (!base || copies.empty() || get(*copies.front()) == get(*base)) return;
+    for (Material* m : copies) set(*m, get(*base));
+}
+
+void ShellControllerTest::CheckTexture(const std::string& property) {
+    LogCtrl::Log(engine::lua::Value("CheckTexture {id}"));
+    CheckValue([&](const Material& m) { return m.GetTexture(property); },
+               [&](Material& m, engine::Texture2D* v) { m.SetTexture(property, v); });
+}
+
+void ShellControllerTest::CheckColor(const std::string& property) {
+    CheckValue([&](const Material& m) { return m.GetColor(property); },
+               [&](Material& m, const glm::vec4& v) { m.SetColor(property, v); });
+}
+
+void ShellControllerTest::CheckFloat(const std::string& property) {
+    CheckValue([&](const Material& m) { return m.GetFloat(property); },
+               [&](Material& m, float v) { m.SetFloat(property, v); });
+}
+
+void ShellControllerTest::CheckMat() {
+    for (const char* p : {"_MainTex", "_FurTex", "_DyeTex"}) CheckTexture(p);
+    for (const char* p : {"_Color", "_RootColor", "_Specular", "_RimColor", "_DyeColor1", "_DyeColor2", "_DyeColor3"})
+        CheckColor(p);
+    for (const char* p : {"_Shininess", "_RimPower", "_FurShadow"}) CheckFloat(p);
+}
+
 void ShellControllerTest::UpdateShellRunTime() {
     ClearShellRunTime();
     CreateShell();

@@ -74,6 +74,17 @@ public:
     void ClearShellRunTime();
     void UpdateShellTrans();
 
+    // Authoring aids (nothing in the game calls them).
+    /// ClearShellEditor, then CreateShell.
+    void UpdateShellEditor();
+    /// Destroys at once every object tagged "Shell" while shells exist.
+    void ClearShellEditor();
+    /// Copies BaseMat's fur values into every shell's material copy where the first shell's differs.
+    void CheckMat();
+    void CheckTexture(const std::string& property);
+    void CheckColor(const std::string& property);
+    void CheckFloat(const std::string& property);
+
     void Deserialize(const engine::SerializedObject& fields) override;
     void OnCloned(const engine::CloneMap& map) override;
 
@@ -89,6 +100,10 @@ private:
     template <class Write>
     void WriteShell(engine::Renderer& shell, Write&& write);
     void ApplyStoredLayerCount();
+    /// Each shell's own material copy in slot targetMatIndex (the live ones).
+    std::vector<engine::Material*> ShellCopies() const;
+    template <class Get, class Set>
+    void CheckValue(Get&& get, Set&& set);
     void Unlist();
 
     bool started_ = false;

@@ -211,3 +211,24 @@ TEST_F(FurShellTest, ThePlayersPipelineRunsTheFurPassForEachCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FurShellTest, CheckMatCopiesChangedBaseValuesIntoEveryShell) {
+    ShellControllerTest* shell = MakeFur(3, 2000);
+    Frames(1);
+    Material* base = shell->BaseMat.Get();
+    base->SetColor("_RimColor", glm::vec4(0, 1, 0, 1));
+    base->SetFloat("_FurShadow", 0.75f);
+    engine::Texture2D tex(1, 1);
+    base->SetTexture("_FurTex", &tex);
+    shell->CheckMat();
+    for (const auto& r : shell->renders) {
+        Material* m = r->GetSharedMaterial(0);
+        EXPECT_EQ(m->GetColor("_RimColor"), glm::vec4(0, 1, 0, 1));
+        EXPECT_FLOAT_EQ(m->GetFloat("_FurShadow"), 0.75f);
+        EXPECT_EQ(m->GetTexture("_FurTex"), &tex);
+    }
+}
+
+}  // namespace
