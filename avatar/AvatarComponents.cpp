@@ -37,7 +37,9 @@ void RegisterAvatarComponents() {
     ShellControllerTest::Register();
 }
 
-void InstallAvatarRenderHook() { AvatarRenderHook::Install(std::make_shared<FurLayerHook>()); }
+void InstallAvatarRenderHook() {
+    AvatarRenderHook::Install(std::make_shared<FurLayerHook>());
+}
 
 void AddFurRenderFeature() {
     static const bool added = [] {

@@ -13,8 +13,12 @@
 
 namespace game {
 
-void CharacterRotate::Register() { engine::ComponentRegistry::Register<CharacterRotate>("CharacterRotate"); }
-void RoleSlideCtrl::Register() { engine::ComponentRegistry::Register<RoleSlideCtrl>("RoleSlideCtrl"); }
+void CharacterRotate::Register() {
+    engine::ComponentRegistry::Register<CharacterRotate>("CharacterRotate");
+}
+void RoleSlideCtrl::Register() {
+    engine::ComponentRegistry::Register<RoleSlideCtrl>("RoleSlideCtrl");
+}
 
 void CharacterRotate::Deserialize(const engine::SerializedObject& fields) {
     fields.Read("MaxRotateValue", MaxRotateValue);
@@ -22,7 +26,9 @@ void CharacterRotate::Deserialize(const engine::SerializedObject& fields) {
     fields.Read("resetRotateValue", resetRotateValue);
 }
 
-void CharacterRotate::Start() { collider = GetComponent<engine::Collider>(); }
+void CharacterRotate::Start() {
+    collider = GetComponent<engine::Collider>();
+}
 
 void CharacterRotate::Init(engine::Transform* cameraTransform, int type, TapCallback clickCallback) {
     tran = transform();
@@ -78,7 +84,9 @@ void CharacterRotate::StopRotate() {
     Touching(false);
 }
 
-void CharacterRotate::Rotate(int direction) { Turn(MaxRotateValue * static_cast<float>(direction)); }
+void CharacterRotate::Rotate(int direction) {
+    Turn(MaxRotateValue * static_cast<float>(direction));
+}
 
 float CharacterRotate::DragTurn(const glm::vec3& move) const {
     const float turn = std::min(glm::length(move), MaxRotateValue);
@@ -96,7 +104,9 @@ void CharacterRotate::RotateRoleBySlide(const glm::vec3& slideOffset) {
     Turn(rotateValue);
 }
 
-void CharacterRotate::StartSlideRotate() { Touching(true); }
+void CharacterRotate::StartSlideRotate() {
+    Touching(true);
+}
 
 void CharacterRotate::StopSlideRotate() {
     tempAutoReote = isAutoReset;

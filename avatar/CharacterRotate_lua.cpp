@@ -34,7 +34,9 @@ void RegisterCharacterRotateLua(engine::lua::LuaState& lua) {
         .Field("AutoRotateValue", &C::AutoRotateValue)
         .Property("IsCanRote", &C::IsCanRote, &C::SetIsCanRote);
 
-    lua.Class<RoleSlideCtrl>("RoleSlideCtrl").Base<engine::Behaviour>().Method("BindRotateRole", &RoleSlideCtrl::BindRotateRole);
+    lua.Class<RoleSlideCtrl>("RoleSlideCtrl")
+        .Base<engine::Behaviour>()
+        .Method("BindRotateRole", &RoleSlideCtrl::BindRotateRole);
 }
 
 }  // namespace game

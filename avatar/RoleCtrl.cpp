@@ -9,7 +9,9 @@
 
 namespace game {
 
-void RoleCtrl::Register() { engine::ComponentRegistry::Register<RoleCtrl>("RoleCtrl"); }
+void RoleCtrl::Register() {
+    engine::ComponentRegistry::Register<RoleCtrl>("RoleCtrl");
+}
 
 void RoleCtrl::Deserialize(const engine::SerializedObject& fields) {
     fields.Read("AnimCtrlParam", AnimCtrlParam);
@@ -19,7 +21,9 @@ void RoleCtrl::Deserialize(const engine::SerializedObject& fields) {
     fields.Read("bEditor", bEditor);
 }
 
-void RoleCtrl::Awake() { RoleMaterialCtrl::Awake(); }
+void RoleCtrl::Awake() {
+    RoleMaterialCtrl::Awake();
+}
 
 void RoleCtrl::Start() {
     RoleMaterialCtrl::Start();
@@ -90,7 +94,9 @@ void RoleCtrl::SetIdleType(float type, bool bCom) {
     SetInter(kSwitch, is_Loop);
 }
 
-void RoleCtrl::SetIdleType(int type, bool bCom) { SetIdleType(static_cast<float>(type) * 0.1f, bCom); }
+void RoleCtrl::SetIdleType(int type, bool bCom) {
+    SetIdleType(static_cast<float>(type) * 0.1f, bCom);
+}
 
 void RoleCtrl::PlayResultAnim() {
     if (_anim) _anim->SetInteger(AnimCtrlParam3, kResultIdle);
@@ -118,9 +124,13 @@ float RoleCtrl::GetAnimTime(const std::string& name) const {
     return it != _animLengths.end() ? it->second : 0.0f;
 }
 
-bool RoleCtrl::IsPlayAnim(const std::string& name) const { return _anim && StateOfLayer0().IsName(name); }
+bool RoleCtrl::IsPlayAnim(const std::string& name) const {
+    return _anim && StateOfLayer0().IsName(name);
+}
 
-bool RoleCtrl::IsIdleAnim(const engine::AnimatorStateInfo& state) { return state.IsTag(kIdleTag); }
+bool RoleCtrl::IsIdleAnim(const engine::AnimatorStateInfo& state) {
+    return state.IsTag(kIdleTag);
+}
 
 void RoleCtrl::SetInter(int value, bool bLoop) {
     if (!_anim) return;
@@ -131,11 +141,17 @@ void RoleCtrl::SetInter(int value, bool bLoop) {
     curValue = value;
 }
 
-void RoleCtrl::SetSwichAnim() { SetInter(kSwitch, is_Loop); }
+void RoleCtrl::SetSwichAnim() {
+    SetInter(kSwitch, is_Loop);
+}
 
-void RoleCtrl::SetLoopState() { SetInter(kLoopState, is_Loop); }
+void RoleCtrl::SetLoopState() {
+    SetInter(kLoopState, is_Loop);
+}
 
-bool RoleCtrl::AnimEnable() const { return _anim && _anim->enabled(); }
+bool RoleCtrl::AnimEnable() const {
+    return _anim && _anim->enabled();
+}
 
 void RoleCtrl::SetAnimEnable(bool value) {
     if (_anim) _anim->SetEnabled(value);

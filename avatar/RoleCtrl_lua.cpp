@@ -11,8 +11,8 @@ void RegisterRoleCtrlLua(engine::lua::LuaState& lua) {
         .Method("Init", &C::Init)
         .Method("SetAnim", [](C& c, const std::string& name, float value) { c.SetAnim(name, value); })
         .Method("SetAnim", [](C& c, const std::string& name, float value, bool bCom) { c.SetAnim(name, value, bCom); })
-        .Method("SetAnim",
-                [](C& c, const std::string& name, float value, bool bCom, bool loop) { c.SetAnim(name, value, bCom, loop); })
+        .Method("SetAnim", [](C& c, const std::string& name, float value, bool bCom,
+                              bool loop) { c.SetAnim(name, value, bCom, loop); })
         .Method("PlayResultAnim", &C::PlayResultAnim)
         .Method("SetTrigger", &C::SetTrigger)
         .Method("GetAnimTime", &C::GetAnimTime)

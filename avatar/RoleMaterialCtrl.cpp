@@ -21,11 +21,14 @@ using ResManager = LuaFramework::ResManager;
 namespace {
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 std::string ColorText(const glm::vec4& c) {
     char text[96];
@@ -54,7 +57,9 @@ void WalkMaterials(engine::GameObject* root, Add&& add) {
 
 }  // namespace
 
-std::string ShaderNameOf(const Material& m) { return m.shader() ? m.shader()->name : m.shaderName(); }
+std::string ShaderNameOf(const Material& m) {
+    return m.shader() ? m.shader()->name : m.shaderName();
+}
 
 void SetColorById(Material& m, int id, const glm::vec4& value) {
     const std::string name = engine::Shader::PropertyName(id);
@@ -65,7 +70,9 @@ void SetColorById(Material& m, int id, const glm::vec4& value) {
 RoleMaterialCtrl::RoleMaterialCtrl(const RoleMaterialCtrl& other)
     : engine::MonoBehaviour(other), _shaderType(other._shaderType) {}
 
-void RoleMaterialCtrl::Register() { engine::ComponentRegistry::Register<RoleMaterialCtrl>("RoleMaterialCtrl"); }
+void RoleMaterialCtrl::Register() {
+    engine::ComponentRegistry::Register<RoleMaterialCtrl>("RoleMaterialCtrl");
+}
 
 void RoleMaterialCtrl::Awake() {
     _shaderTw = gameObject()->AddComponent<RoleShaderTween>();
@@ -89,7 +96,9 @@ void RoleMaterialCtrl::Start() {
     ids_.dyeTex_1 = Shader::PropertyToID("_DyeTex_1");
 }
 
-void RoleMaterialCtrl::OnDestroy() { OnDestroyMaterial(gameObject()); }
+void RoleMaterialCtrl::OnDestroy() {
+    OnDestroyMaterial(gameObject());
+}
 
 // Material map -------------------------------------------------------------
 
@@ -129,8 +138,12 @@ void RoleMaterialCtrl::SetColor(int type, const glm::vec4& color, const glm::vec
     LogCtrl::Log("SetColor--------{0},{1},{2}", type, ColorText(color), bShaderAnim);
     const auto base = [this, &color](Material* m) { SetColorById(*m, ids_.baseColor, color); };
     switch (static_cast<RoleColorType>(type)) {
-        case RoleColorType::Skin: SetMaterialByPartName("_skinc", base); break;
-        case RoleColorType::Hair: SetMaterialColorByPartName("hairc", color, ids_.baseColor); break;
+        case RoleColorType::Skin:
+            SetMaterialByPartName("_skinc", base);
+            break;
+        case RoleColorType::Hair:
+            SetMaterialColorByPartName("hairc", color, ids_.baseColor);
+            break;
         case RoleColorType::EyeShadow:
             SetMaterialByPartName("_facec", [&](Material* m) { SetEyeShadowColor(m, color, color2, color3); });
             if (bShaderAnim && _shaderTw) _shaderTw->PlayEyeColorAnim(5.0f);
@@ -143,8 +156,11 @@ void RoleMaterialCtrl::SetColor(int type, const glm::vec4& color, const glm::vec
             SetMaterialByPartName("_facec", [&](Material* m) { SetLipstickColor(m, color, color2, color3); });
             if (bShaderAnim && _shaderTw) _shaderTw->PlayColorAnim("_DyeColor2", 5.0f);
             break;
-        case RoleColorType::Eye: SetMaterialByPartName("_eyec", base); break;
-        default: break;
+        case RoleColorType::Eye:
+            SetMaterialByPartName("_eyec", base);
+            break;
+        default:
+            break;
     }
 }
 
@@ -177,7 +193,8 @@ void RoleMaterialCtrl::SetEyeShadowColor(Material* mat, const glm::vec4& color, 
     SetColorById(*mat, ids_.eyeColor2, color1);
 }
 
-void RoleMaterialCtrl::SetBlusherColor(Material* mat, const glm::vec4& color, const glm::vec4& color1, const glm::vec4&) {
+void RoleMaterialCtrl::SetBlusherColor(Material* mat, const glm::vec4& color, const glm::vec4& color1,
+                                       const glm::vec4&) {
     if (!mat) return;
     SetColorById(*mat, ids_.dyeColor1, color);
     if (Contains(Lower(ShaderNameOf(*mat)), "toonfacesss1")) SetColorById(*mat, ids_.dyeColor1_1, color1);
@@ -224,12 +241,17 @@ void RoleMaterialCtrl::SetMatTexture(const std::string& path, const std::vector<
 
 int RoleMaterialCtrl::TextureProperty(int index) const {
     switch (static_cast<RoleTextureSlot>(index)) {
-        case RoleTextureSlot::Eye: return ids_.eyeTex;
-        case RoleTextureSlot::Dye: return ids_.dyeTex;
-        case RoleTextureSlot::Dye1: return ids_.dyeTex_1;
+        case RoleTextureSlot::Eye:
+            return ids_.eyeTex;
+        case RoleTextureSlot::Dye:
+            return ids_.dyeTex;
+        case RoleTextureSlot::Dye1:
+            return ids_.dyeTex_1;
         case RoleTextureSlot::Base:
-        case RoleTextureSlot::Base1: return ids_.baseMap;
-        default: return 0;
+        case RoleTextureSlot::Base1:
+            return ids_.baseMap;
+        default:
+            return 0;
     }
 }
 
@@ -249,7 +271,9 @@ bool RoleMaterialCtrl::SetTexture(int index, const std::string& tex_path, const 
     return SetTexture(index, tex_path, 0, filterName, tex_N_path);
 }
 
-bool RoleMaterialCtrl::SetFaceTexture(int index, const std::string& tex_path) { return SetTexture(index, tex_path); }
+bool RoleMaterialCtrl::SetFaceTexture(int index, const std::string& tex_path) {
+    return SetTexture(index, tex_path);
+}
 
 struct RoleMaterialCtrl::TextureHold {
     explicit TextureHold(std::string p) : path(std::move(p)) {}
@@ -288,7 +312,8 @@ void RoleMaterialCtrl::_SetMatTexture(Material* m, int key, engine::Texture2D* t
 void RoleMaterialCtrl::ChangeFurMat(const std::string& path) {
     LogCtrl::Log(engine::lua::Value("ChangeFurMat " + path));
     Material* mat = ResManager::LoadMaterialSyn(path);
-    for (ShellControllerTest* shell : gameObject()->GetComponentsInChildren<ShellControllerTest>()) shell->ChangeBaseMat(mat);
+    for (ShellControllerTest* shell : gameObject()->GetComponentsInChildren<ShellControllerTest>())
+        shell->ChangeBaseMat(mat);
 }
 
 void RoleMaterialCtrl::ChangeFurMat(const std::string& path, const std::string& texPath) {

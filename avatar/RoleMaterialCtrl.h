@@ -60,16 +60,20 @@ public:
     void SetBodyColor(const glm::vec4& color, float intensity, float sssIntensity);
     void SetHairColor(const glm::vec4& color, float intensity);
     void SetEyeColor(const glm::vec4& color, float intensity);
-    void SetEyeShadowColor(engine::Material* mat, const glm::vec4& color, const glm::vec4& color1, const glm::vec4& color2);
-    void SetBlusherColor(engine::Material* mat, const glm::vec4& color, const glm::vec4& color1, const glm::vec4& color2);
-    void SetLipstickColor(engine::Material* mat, const glm::vec4& color, const glm::vec4& color1, const glm::vec4& color2);
+    void SetEyeShadowColor(engine::Material* mat, const glm::vec4& color, const glm::vec4& color1,
+                           const glm::vec4& color2);
+    void SetBlusherColor(engine::Material* mat, const glm::vec4& color, const glm::vec4& color1,
+                         const glm::vec4& color2);
+    void SetLipstickColor(engine::Material* mat, const glm::vec4& color, const glm::vec4& color1,
+                          const glm::vec4& color2);
     void SetSSSIntensity(float intensity);
 
     static std::vector<std::string> NewStringArray(int len);
     void SetMatTexture(const std::string& path, const std::vector<std::string>& names);
     bool SetTexture(int index, const std::string& tex_path, int animIndex = 0, const std::string& filterName = "_facec",
                     const std::string& tex_N_path = "");
-    bool SetTexture(int index, const std::string& tex_path, const std::string& filterName, const std::string& tex_N_path);
+    bool SetTexture(int index, const std::string& tex_path, const std::string& filterName,
+                    const std::string& tex_N_path);
     bool SetFaceTexture(int index, const std::string& tex_path);
     bool _SetTexture(int key, const std::string& tex_path, const std::string& filterName, int animIndex);
     void _SetMatTexture(engine::Material* m, int key, engine::Texture2D* tex);

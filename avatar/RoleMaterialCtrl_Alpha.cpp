@@ -50,15 +50,16 @@ void RoleMaterialCtrl::AlphaAnim(Material* mat, float from, float to, MaterialCa
     fades_.push_back({target, sequence, nullptr});
     engine::Ref<RoleMaterialCtrl> self(this);
     engine::Tween::OnComplete(sequence, engine::Action([self, target, sequence, com] {
-        RoleMaterialCtrl* ctrl = self.Get();
-        // The hold of this step is kept until the callback has run.
-        std::shared_ptr<TextureHold> hold;
-        if (ctrl) {
-            if (Fade* f = ctrl->FadeOf(target.Get()); f && f->sequence == sequence) hold = f->hold;
-            ctrl->EndFade(target.Get(), sequence);
-        }
-        if (com && target) com(target.Get());
-    }));
+                                  RoleMaterialCtrl* ctrl = self.Get();
+                                  // The hold of this step is kept until the callback has run.
+                                  std::shared_ptr<TextureHold> hold;
+                                  if (ctrl) {
+                                      if (Fade* f = ctrl->FadeOf(target.Get()); f && f->sequence == sequence)
+                                          hold = f->hold;
+                                      ctrl->EndFade(target.Get(), sequence);
+                                  }
+                                  if (com && target) com(target.Get());
+                              }));
 }
 
 void RoleMaterialCtrl::OnKillTween() {
@@ -67,7 +68,8 @@ void RoleMaterialCtrl::OnKillTween() {
     for (const Fade& f : running) engine::Tween::Kill(f.sequence, false);
 }
 
-void RoleMaterialCtrl::AnimatedSwap(Material* m, int key, engine::Texture2D* tex, const std::shared_ptr<TextureHold>& hold) {
+void RoleMaterialCtrl::AnimatedSwap(Material* m, int key, engine::Texture2D* tex,
+                                    const std::shared_ptr<TextureHold>& hold) {
     engine::Ref<engine::Texture2D> texture(tex);
     engine::Ref<RoleMaterialCtrl> self(this);
     // The fades own the hold; the step only borrows it, so a killed swap gives it back at once.

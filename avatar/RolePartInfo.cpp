@@ -6,7 +6,9 @@
 
 namespace game {
 
-void RolePartInfo::Register() { engine::ComponentRegistry::Register<RolePartInfo>("RolePartInfo"); }
+void RolePartInfo::Register() {
+    engine::ComponentRegistry::Register<RolePartInfo>("RolePartInfo");
+}
 
 void RolePartInfo::Deserialize(const engine::SerializedObject& fields) {
     std::vector<int> parts;

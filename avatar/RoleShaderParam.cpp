@@ -7,14 +7,17 @@
 
 namespace game {
 
-MaterialSlotRef ReadMaterialSlot(const engine::SerializedObject& fields, const std::string& key, const std::string& slotKey) {
+MaterialSlotRef ReadMaterialSlot(const engine::SerializedObject& fields, const std::string& key,
+                                 const std::string& slotKey) {
     MaterialSlotRef ref;
     if (engine::GameObject* go = fields.ReadObject(key)) ref.renderer = go->GetComponent<engine::Renderer>();
     fields.Read(slotKey, ref.slot);
     return ref;
 }
 
-void RoleShaderParam::Register() { engine::ComponentRegistry::Register<RoleShaderParam>("RoleShaderParam"); }
+void RoleShaderParam::Register() {
+    engine::ComponentRegistry::Register<RoleShaderParam>("RoleShaderParam");
+}
 
 void RoleShaderParam::Deserialize(const engine::SerializedObject& fields) {
     source_ = ReadMaterialSlot(fields, "material", "materialSlot");
@@ -35,7 +38,9 @@ void RoleShaderParam::Deserialize(const engine::SerializedObject& fields) {
     shaderParam = r;
 }
 
-void RoleShaderParam::OnCloned(const engine::CloneMap& map) { source_.renderer = map.Remap(source_.renderer); }
+void RoleShaderParam::OnCloned(const engine::CloneMap& map) {
+    source_.renderer = map.Remap(source_.renderer);
+}
 
 void RoleShaderParam::Start() {
     if (!material) material = source_.Get();
@@ -59,7 +64,9 @@ void RoleShaderParam::SynParam() {
     m->SetFloat("_RimSmooth", p._RimSmooth);
 }
 
-void SynMaterialParam::Register() { engine::ComponentRegistry::Register<SynMaterialParam>("SynMaterialParam"); }
+void SynMaterialParam::Register() {
+    engine::ComponentRegistry::Register<SynMaterialParam>("SynMaterialParam");
+}
 
 void SynMaterialParam::Deserialize(const engine::SerializedObject& fields) {
     source_ = ReadMaterialSlot(fields, "target", "targetSlot");

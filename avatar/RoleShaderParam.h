@@ -84,6 +84,7 @@ private:
 };
 
 /// Reads {"ref": ...} under `key` and the slot under `slotKey`.
-MaterialSlotRef ReadMaterialSlot(const engine::SerializedObject& fields, const std::string& key, const std::string& slotKey);
+MaterialSlotRef ReadMaterialSlot(const engine::SerializedObject& fields, const std::string& key,
+                                 const std::string& slotKey);
 
 }  // namespace game

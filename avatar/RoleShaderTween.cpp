@@ -9,7 +9,9 @@ namespace game {
 
 using engine::Material;
 
-void RoleShaderTween::Register() { engine::ComponentRegistry::Register<RoleShaderTween>("RoleShaderTween"); }
+void RoleShaderTween::Register() {
+    engine::ComponentRegistry::Register<RoleShaderTween>("RoleShaderTween");
+}
 
 Material* RoleShaderTween::FindMaterial(const std::string& partName) const {
     if (!gameObject()) return nullptr;
@@ -54,9 +56,13 @@ void RoleShaderTween::PlayColorAnim(const std::string& key, float during) {
     OnKillTween();
     const glm::vec4 end = m->GetColor(key);
     const glm::vec4 from(end.r, end.g, end.b, 0.0f);
-    _tween = Run(m, during, [key, from, end](Material& mat, float progress) { mat.SetColor(key, from + (end - from) * progress); });
+    _tween = Run(m, during, [key, from, end](Material& mat, float progress) {
+        mat.SetColor(key, from + (end - from) * progress);
+    });
 }
 
-void RoleShaderTween::OnDestroy() { OnKillTween(); }
+void RoleShaderTween::OnDestroy() {
+    OnKillTween();
+}
 
 }  // namespace game

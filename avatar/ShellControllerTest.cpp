@@ -27,14 +27,16 @@ std::vector<ShellControllerTest*>& Live() {
     return live;
 }
 
-glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) {
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 
 // Component-wise, the shorter way, normalised.
 glm::quat Lerp(const glm::quat& a, glm::quat b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     if (glm::dot(a, b) < 0.0f) b = -b;
-    return glm::normalize(glm::quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
-                                    a.z + (b.z - a.z) * t));
+    return glm::normalize(
+        glm::quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t));
 }
 
 }  // namespace
@@ -55,11 +57,17 @@ ShellControllerTest::ShellControllerTest(const ShellControllerTest& other)
       isFurMove(other.isFurMove),
       ownBaseMat_(other.ownBaseMat_) {}
 
-ShellControllerTest::~ShellControllerTest() { Unlist(); }
+ShellControllerTest::~ShellControllerTest() {
+    Unlist();
+}
 
-void ShellControllerTest::Register() { engine::ComponentRegistry::Register<ShellControllerTest>("ShellControllerTest"); }
+void ShellControllerTest::Register() {
+    engine::ComponentRegistry::Register<ShellControllerTest>("ShellControllerTest");
+}
 
-const std::vector<ShellControllerTest*>& ShellControllerTest::list() { return Live(); }
+const std::vector<ShellControllerTest*>& ShellControllerTest::list() {
+    return Live();
+}
 
 void ShellControllerTest::SetLayerCount(int layercount) {
     // A copy: a controller may go while the others are set.
@@ -69,7 +77,9 @@ void ShellControllerTest::SetLayerCount(int layercount) {
         if (ShellControllerTest* shell = c.Get()) shell->SetActiveLayer(layercount);
 }
 
-void ShellControllerTest::Unlist() { std::erase(Live(), this); }
+void ShellControllerTest::Unlist() {
+    std::erase(Live(), this);
+}
 
 void ShellControllerTest::Deserialize(const engine::SerializedObject& fields) {
     fields.Read("targetMatIndex", targetMatIndex);
@@ -270,8 +280,8 @@ void ShellControllerTest::UpdateShellTrans() {
         const glm::vec4 targetOffset(primals[k] - goal, 0.0f);
         quaternions[k] = Lerp(quaternions[k], goalRot, speed * dt * 10.0f);
         const glm::vec3 angles = engine::Transform::QuatToEuler(quaternions[k]) - goalAngles;
-        primalM4_4 = glm::translate(glm::mat4(1.0f), translation) * glm::mat4_cast(engine::Transform::EulerToQuat(angles)) *
-                     glm::scale(glm::mat4(1.0f), scale);
+        primalM4_4 = glm::translate(glm::mat4(1.0f), translation) *
+                     glm::mat4_cast(engine::Transform::EulerToQuat(angles)) * glm::scale(glm::mat4(1.0f), scale);
         WriteShell(*shell, [&](auto& out) {
             out.SetVector(names_.furTargetOffset, targetOffset);
             out.SetMatrix(names_.skinnedFurM4, primalM4_4);
@@ -321,7 +331,8 @@ void ShellControllerTest::ChangeBaseMatTexture(engine::Texture2D* tex) {
         if (!shell) continue;
         Material* slot = shell->GetSharedMaterial(targetMatIndex);
         const auto copies = shell->ownMaterialCopies();
-        if (slot && std::find(copies.begin(), copies.end(), slot) != copies.end()) slot->SetTexture(names_.furMaskTex, tex);
+        if (slot && std::find(copies.begin(), copies.end(), slot) != copies.end())
+            slot->SetTexture(names_.furMaskTex, tex);
     }
 }
 

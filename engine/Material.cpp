@@ -108,7 +108,8 @@ std::unique_ptr<Material> Material::Parse(std::string_view text, std::string fal
                     Debug::LogError(source + ": textures." + property + " is not a resource path");
                     continue;
                 }
-                if (Texture2D* tex = Resources::Load<Texture2D>(value.get<std::string>())) material->textures_[property] = tex;
+                if (Texture2D* tex = Resources::Load<Texture2D>(value.get<std::string>()))
+                    material->textures_[property] = tex;
             }
         }
     }

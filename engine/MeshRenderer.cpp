@@ -26,6 +26,8 @@ void SkinnedMeshRenderer::OnCloned(const CloneMap& map) {
     for (Ref<Transform>& bone : bones) bone = map.Remap(bone);
 }
 
-void Collider::Deserialize(const SerializedObject& fields) { fields.Read("enabled", enabled); }
+void Collider::Deserialize(const SerializedObject& fields) {
+    fields.Read("enabled", enabled);
+}
 
 }  // namespace engine

@@ -60,7 +60,9 @@ void CommandBufferPool::Release(CommandBuffer* buffer) {
     s.free.emplace_back(buffer);
 }
 
-int CommandBufferPool::Outstanding() { return State().outstanding; }
+int CommandBufferPool::Outstanding() {
+    return State().outstanding;
+}
 
 void ScriptableRenderContext::ExecuteCommandBuffer(const CommandBuffer& buffer) {
     for (const CommandBuffer::Command& c : buffer.commands) State().globals[c.property] = c.value;
@@ -105,7 +107,9 @@ void RenderPipeline::AddFeature(std::shared_ptr<ScriptableRendererFeature> featu
     State().features.push_back(std::move(feature));
 }
 
-const std::vector<std::shared_ptr<ScriptableRendererFeature>>& RenderPipeline::features() { return State().features; }
+const std::vector<std::shared_ptr<ScriptableRendererFeature>>& RenderPipeline::features() {
+    return State().features;
+}
 
 std::vector<RenderCall> RenderPipeline::RenderCamera(Camera* camera) {
     ScriptableRenderer renderer;
@@ -118,7 +122,9 @@ std::vector<RenderCall> RenderPipeline::RenderCamera(Camera* camera) {
     return std::move(context.calls);
 }
 
-const std::vector<RenderCall>& RenderPipeline::lastFrame() { return State().lastFrame; }
+const std::vector<RenderCall>& RenderPipeline::lastFrame() {
+    return State().lastFrame;
+}
 
 float RenderPipeline::GetGlobalFloat(const std::string& property) {
     const auto& globals = State().globals;

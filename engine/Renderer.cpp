@@ -56,7 +56,8 @@ void Renderer::SetSharedMaterial(int slot, Material* material) {
 }
 
 bool Renderer::IsOwnCopy(const Material* material) const {
-    return std::any_of(copies_.begin(), copies_.end(), [material](const Ref<Material>& c) { return c.Get() == material; });
+    return std::any_of(copies_.begin(), copies_.end(),
+                       [material](const Ref<Material>& c) { return c.Get() == material; });
 }
 
 std::vector<Material*> Renderer::materials() {
@@ -74,7 +75,9 @@ std::vector<Material*> Renderer::materials() {
     return list;
 }
 
-Material* Renderer::material() { return materials().front(); }
+Material* Renderer::material() {
+    return materials().front();
+}
 
 std::vector<Material*> Renderer::ownMaterialCopies() const {
     std::vector<Material*> list;

@@ -64,8 +64,8 @@ protected:
 private:
     bool IsOwnCopy(const Material* material) const;
 
-    std::vector<Ref<Material>> moreMaterials_;  // slots 1..n-1
-    std::vector<Ref<Material>> copies_;         // made by materials(), owned here
+    std::vector<Ref<Material>> moreMaterials_;                          // slots 1..n-1
+    std::vector<Ref<Material>> copies_;                                 // made by materials(), owned here
     std::shared_ptr<std::vector<std::unique_ptr<Material>>> embedded_;  // from the template's fields
     std::shared_ptr<MaterialPropertyBlock> propertyBlock_;
 };

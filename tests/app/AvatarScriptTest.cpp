@@ -20,9 +20,9 @@ TEST(AvatarScriptTest, ADevelopmentScriptDressesAndAnimatesTheSampleAvatar) {
     fs::copy(GAME_CONTENT_BUNDLES, content / "StreamingAssets", fs::copy_options::recursive);
     dir.Write("lua/Main.lua", test::ReadFile(test::FixturesDir() / "avatar" / "Main.lua"));
 
-    const test::PlayerRun run = test::RunPlayer("--content '" + content.string() + "' --data '" +
-                                                (dir.Path() / "data").string() + "' --frames 10 --events --lua '" +
-                                                (dir.Path() / "lua").string() + "'");
+    const test::PlayerRun run =
+        test::RunPlayer("--content '" + content.string() + "' --data '" + (dir.Path() / "data").string() +
+                        "' --frames 10 --events --lua '" + (dir.Path() / "lua").string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("avatar: swap true, slot 6 false, dance true/false, aniKind 5 then -2, dance clip 1.5s, "
                               "taps 2,1, turn 15, can turn true"),

@@ -56,9 +56,7 @@ protected:
 };
 
 TEST_F(CharacterRotateTest, APressedDragTurnsByTheMoveCappedAndMirrored) {
-    const struct {
-        float dx, dy, turn;
-    } cases[] = {{25, 0, -10}, {-3, 0, 3}, {0, 5, 5}, {3, 4, -5}, {0, 0, 0}};
+    const struct { float dx, dy, turn; } cases[] = {{25, 0, -10}, {-3, 0, 3}, {0, 5, 5}, {3, 4, -5}, {0, 0, 0}};
     for (const auto& c : cases) {
         SetAngle(0);
         Press();
@@ -72,9 +70,7 @@ TEST_F(CharacterRotateTest, APressedDragTurnsByTheMoveCappedAndMirrored) {
 }
 
 TEST_F(CharacterRotateTest, TheSwingBackTakesTheShorterWayAndEndsOnTheStartAngle) {
-    const struct {
-        float start, at, step;
-    } cases[] = {{0, 30, -2}, {350, 10, -2}, {0, 200, 2}, {0, -7, 2}};
+    const struct { float start, at, step; } cases[] = {{0, 30, -2}, {350, 10, -2}, {0, 200, 2}, {0, -7, 2}};
     for (const auto& c : cases) {
         role->tempAngle = CharacterRotate::kNoAngle;
         SetAngle(c.start);

@@ -15,7 +15,7 @@ TEST(RoleCtrlIdle, VariantsRoundSinglePrecisionProductsHalvesToEven) {
     const struct {
         float type;
         int idle;
-    } cases[] = {{0.25f, 2}, {0.35f, 4}, {0.45f, 4}, {0.05f, 0},   {0.3f, 3},    {3.0f, 3},
+    } cases[] = {{0.25f, 2},  {0.35f, 4}, {0.45f, 4},  {0.05f, 0},    {0.3f, 3},      {3.0f, 3},
                  {12.0f, 12}, {0.0f, 0},  {-0.3f, -3}, {1e9f, 32767}, {-1e9f, -32768}};
     for (const auto& c : cases) EXPECT_EQ(RoleCtrl::IdleVariantOf(c.type), c.idle) << c.type;
     EXPECT_EQ(RoleCtrl::IdleVariantOf(std::numeric_limits<float>::quiet_NaN()), 0);

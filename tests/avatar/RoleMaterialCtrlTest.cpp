@@ -57,8 +57,8 @@ TEST_F(RoleMaterialTest, EachColourTypeWritesItsPropertiesOnItsParts) {
         {0, {}},
         {7, {}},
     };
-    const std::vector<std::string> properties{"_BaseColor", "_DyeColor0", "_EyeColor2", "_DyeColor1", "_DyeColor1_1",
-                                              "_DyeColor2", "_DyeColor2_1", "_DyeColor2_2"};
+    const std::vector<std::string> properties{"_BaseColor",   "_DyeColor0", "_EyeColor2",   "_DyeColor1",
+                                              "_DyeColor1_1", "_DyeColor2", "_DyeColor2_1", "_DyeColor2_2"};
     for (const auto& c : cases) {
         for (Material* m : {skin, hair, face, eye})
             for (const std::string& p : properties) m->SetColor(p, glm::vec4(0.5f));
@@ -67,7 +67,8 @@ TEST_F(RoleMaterialTest, EachColourTypeWritesItsPropertiesOnItsParts) {
             for (const std::string& p : properties) {
                 bool expected = false;
                 for (const auto& [wm, wp] : c.written) expected = expected || (wm == m && wp == p);
-                EXPECT_EQ(m->GetColor(p) != glm::vec4(0.5f), expected) << "type " << c.type << " " << m->name << "." << p;
+                EXPECT_EQ(m->GetColor(p) != glm::vec4(0.5f), expected)
+                    << "type " << c.type << " " << m->name << "." << p;
             }
         }
     }
@@ -150,7 +151,12 @@ TEST_F(RoleMaterialTest, OnDestroyMaterialFreesTheRenderersCopiesOnly) {
     Frames(1);
     EXPECT_FALSE(copy);
     EXPECT_EQ(face->name, "Face_facec") << "the shared material stays";
-    EXPECT_TRUE(root->transform()->Find("Body")->gameObject()->GetComponent<engine::SkinnedMeshRenderer>()->ownMaterialCopies().empty())
+    EXPECT_TRUE(root->transform()
+                    ->Find("Body")
+                    ->gameObject()
+                    ->GetComponent<engine::SkinnedMeshRenderer>()
+                    ->ownMaterialCopies()
+                    .empty())
         << "no copies are made to be destroyed";
 }
 

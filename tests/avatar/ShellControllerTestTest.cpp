@@ -59,7 +59,8 @@ TEST_F(FurShellTest, ShellsGetTheirLayerOffsetForceAndQueue) {
     EXPECT_FLOAT_EQ(mid->GetFloat("_FurLength"), 0.05f);
     EXPECT_EQ(mid->GetMatrix("_SkinnedFurM4"), glm::mat4(1.0f));
     EXPECT_FLOAT_EQ(shell->renders[0]->GetSharedMaterial(0)->GetFloat("_LayerOffset"), 0.0f);
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(shell->renders[static_cast<std::size_t>(i)]->GetSharedMaterial(0)->renderQueue(), 3000 + i);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(shell->renders[static_cast<std::size_t>(i)]->GetSharedMaterial(0)->renderQueue(), 3000 + i);
     EXPECT_EQ(shell->layers[5]->position(), glm::vec3(1, 2, 3));
     EXPECT_EQ(shell->layers[5]->parent(), nullptr) << "shells are roots of their own";
     EXPECT_EQ(shell->layers[5]->gameObject()->GetComponent<ShellControllerTest>(), nullptr);
