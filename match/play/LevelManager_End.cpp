@@ -32,6 +32,7 @@
 #include "match/pieces/IFindTarget.h"
 #include "match/pieces/Item.h"
 #include "match/pieces/TargetItem.h"
+#include "match/pieces/anims/CoinCollectAnim.h"
 #include "match/play/AI.h"
 #include "match/play/LevelManager.h"
 #include "match/play/TargetIcons_private.h"
@@ -423,6 +424,12 @@ void LevelManager::CollectBoonusItem(BaseElement* element, float /*delayTime*/, 
     if (!element) return;
     const int id = element->elementIntId;
     if (field) field->AddCount(id, -1);
+    // A level that asks for the reward piece counts it: without this a
+    // diamond or coin target could never be met.
+    if (int* left = levelTargets ? levelTargets->Find(id) : nullptr; left && *left > 0) {
+        --*left;
+        if (!isCheckingCondition) StartCoroutine(IDelayCheckTargetCondition());
+    }
     if (!targetCells.count(id)) return;
     if (id == static_cast<int>(ElementID::Diamond)) ++levelDiamondNum;
     if (id == static_cast<int>(ElementID::Coin)) ++levelCoinNum;
@@ -435,7 +442,7 @@ void LevelManager::CollectBoonusItem(BaseElement* element, float /*delayTime*/, 
     CSExtention::AutoScale(icon->imgShader.Get(), cellWidth);
 }
 
-void LevelManager::AddSettleReward(glm::vec3 startPos, float /*delayTime*/) {
+void LevelManager::AddSettleReward(glm::vec3 startPos, float delayTime) {
     constexpr int kCoin = static_cast<int>(ElementID::Coin);
     if (field) field->AddCount(kCoin, -1);
     if (!targetCells.count(kCoin)) return;
@@ -448,6 +455,15 @@ void LevelManager::AddSettleReward(glm::vec3 startPos, float /*delayTime*/) {
     coin->transform()->SetPosition(Utils::World2UIPos(startPos, gameCamera.Get(), uiCamera.Get(), uiCanvas.Get()));
     const float s = UiToBoardScale(*this);
     coin->transform()->SetLocalScale({s, s, s});
+    auto* jump = coin->GetComponent<CoinCollectAnim>();
+    engine::Transform* counter = targetCells[kCoin].Get();
+    if (!jump || !counter) {
+        LogCtrl::LogError("AddSettleReward: the settlement coin cannot fly to its counter");
+        pooler->PutBack(coin);
+        MessageCenter::Dispatch("RefreshTarget", kCoin);
+        return;
+    }
+    jump->JumpToTarget(counter, delayTime);
 }
 
 void LevelManager::SetWorldTransToMatch(engine::Transform* worldTrans, engine::RectTransform* uiTrans) {
