@@ -3,6 +3,7 @@
 // obstacles left, bonus time), the settlement and the level's reward flights.
 // Routines and delayed calls reach cells and pieces by handle: the board may
 // be cleared while they wait.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -262,7 +263,17 @@ engine::Routine LevelManager::ShowWinAnimation() {
 engine::Routine LevelManager::IDestroyLeftObstacle(std::vector<Square*> obsSquares) {
     std::vector<engine::Ref<Square>> cells = Handles(obsSquares);
     obsSquares.clear();
+    // Layers left on the cells: a round that takes none off (an obstacle that
+    // refuses the hit, such as cotton under a special) ends the clearing.
+    const auto layersLeft = [](const std::vector<engine::Ref<Square>>& list) {
+        long layers = 0;
+        for (const engine::Ref<Square>& cell : list)
+            if (const Square* sq = cell.Get())
+                for (const BoardObstacle* obs : sq->obstacles) layers += 1 + std::max(obs->layerCount, 0);
+        return layers;
+    };
     while (true) {
+        const long before = layersLeft(cells);
         for (const engine::Ref<Square>& cell : cells)
             if (Square* sq = cell.Get()) sq->DestroyBlock(false, -1, -1, false);
         co_await engine::WaitForSeconds{obsDestroyDelay + 0.1f};
@@ -270,6 +281,10 @@ engine::Routine LevelManager::IDestroyLeftObstacle(std::vector<Square*> obsSquar
         for (const engine::Ref<Square>& cell : cells)
             if (Square* sq = cell.Get(); sq && HoldsClearableObstacle(sq)) left.push_back(cell);
         if (left.empty()) break;
+        if (layersLeft(left) >= before) {
+            LogCtrl::Log("clear obstacles: " + std::to_string(left.size()) + " cells refuse the hit, left in place");
+            break;
+        }
         cells = std::move(left);
         co_await engine::WaitForSeconds{kObstacleHitInterval - obsDestroyDelay};
     }
