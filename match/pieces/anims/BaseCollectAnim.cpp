@@ -2,6 +2,7 @@
 
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
+#include "engine/CloneMap.h"
 #include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
@@ -71,6 +72,10 @@ void BaseCollectAnim::OnDisable() {
 
 void BaseCollectAnim::Deserialize(const engine::SerializedObject& fields) {
     icon = fields.ReadComponent<engine::Transform>("icon");
+}
+
+void BaseCollectAnim::OnCloned(const engine::CloneMap& map) {
+    icon = map.Remap(icon);
 }
 
 }  // namespace game

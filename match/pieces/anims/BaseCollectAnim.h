@@ -38,6 +38,8 @@ public:
     virtual void OnPlayParticle();
 
     void Deserialize(const engine::SerializedObject& fields) override;
+    /// Points its references at the copy's own objects.
+    void OnCloned(const engine::CloneMap& map) override;
 
 protected:
     void Awake() override;

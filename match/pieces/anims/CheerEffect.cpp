@@ -4,6 +4,7 @@
 
 #include "core/pools/ObjectPooler.h"
 #include "core/resources/ResManager.h"
+#include "engine/CloneMap.h"
 #include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
@@ -38,6 +39,10 @@ void CheerEffect::OnAnimComplete() {
 
 void CheerEffect::Deserialize(const engine::SerializedObject& fields) {
     srCheer = fields.ReadComponent<engine::SpriteRenderer>("srCheer");
+}
+
+void CheerEffect::OnCloned(const engine::CloneMap& map) {
+    srCheer = map.Remap(srCheer);
 }
 
 }  // namespace game

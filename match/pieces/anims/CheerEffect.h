@@ -27,6 +27,8 @@ public:
     void OnAnimComplete();
 
     void Deserialize(const engine::SerializedObject& fields) override;
+    /// Points its references at the copy's own objects.
+    void OnCloned(const engine::CloneMap& map) override;
 
 protected:
     void Awake() override;

@@ -7,6 +7,7 @@
 #include "core/resources/ResManager.h"
 #include "core/sound/SoundKey.h"
 #include "core/sound/SoundManager.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -82,6 +83,10 @@ engine::Routine CoinCollectAnim::IDelayMove(engine::Transform* targetTran, float
 void CoinCollectAnim::Deserialize(const engine::SerializedObject& fields) {
     imgCoin = fields.ReadComponent<engine::Image>("imgCoin");
     fields.Read("imageCount", imageCount);
+}
+
+void CoinCollectAnim::OnCloned(const engine::CloneMap& map) {
+    imgCoin = map.Remap(imgCoin);
 }
 
 }  // namespace game

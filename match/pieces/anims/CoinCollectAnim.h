@@ -35,6 +35,8 @@ public:
     engine::Routine IDelayMove(engine::Transform* targetTran, float delayTime);
 
     void Deserialize(const engine::SerializedObject& fields) override;
+    /// Points its references at the copy's own objects.
+    void OnCloned(const engine::CloneMap& map) override;
 
 private:
     std::vector<glm::vec3> FlightPath(engine::Transform* targetTran) const;

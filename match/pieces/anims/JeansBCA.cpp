@@ -5,6 +5,7 @@
 #include "core/pools/PoolObjName.h"
 #include "core/sound/SoundKey.h"
 #include "core/sound/SoundManager.h"
+#include "engine/CloneMap.h"
 #include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
@@ -77,6 +78,12 @@ void ShoesBCA::PlayCollectAnim(Obstacle* obs, glm::vec3 pos, int index) {
     glm::vec3 at = transform()->position();
     at.z += static_cast<float>(index) * 0.1f;
     transform()->SetPosition(at);
+}
+
+void JeansBCA::OnCloned(const engine::CloneMap& map) {
+    BaseCollectAnim::OnCloned(map);
+    jumpAnim = map.Remap(jumpAnim);
+    dropAnim = map.Remap(dropAnim);
 }
 
 }  // namespace game

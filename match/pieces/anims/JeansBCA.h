@@ -24,6 +24,8 @@ public:
     void OnAnimComplete() override;
 
     void Deserialize(const engine::SerializedObject& fields) override;
+    /// Points its references at the copy's own objects.
+    void OnCloned(const engine::CloneMap& map) override;
 };
 
 /// The shoe cabinet's collect animation (pool "xiezi_shouji", scene type

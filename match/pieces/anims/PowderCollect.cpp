@@ -2,6 +2,7 @@
 
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
+#include "engine/CloneMap.h"
 #include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
@@ -54,6 +55,10 @@ void PowderCollect::OnAnimComplete() {
 
 void PowderCollect::OnDisable() {
     if (bindElem.Get()) OnAnimComplete();
+}
+
+void PowderCollect::OnCloned(const engine::CloneMap& map) {
+    anim = map.Remap(anim);
 }
 
 }  // namespace game

@@ -31,6 +31,9 @@ public:
     /// Back to the pool; the piece may be pooled again.
     void OnAnimComplete();
 
+    /// Points its references at the copy's own objects.
+    void OnCloned(const engine::CloneMap& map) override;
+
 protected:
     void Awake() override;
     /// Taken out of play before its events: the piece still counts and is released.

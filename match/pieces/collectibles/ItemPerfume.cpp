@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/pools/PoolObjName.h"
+#include "engine/CloneMap.h"
 #include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Random.h"
@@ -52,6 +53,11 @@ const char* ItemPerfume::BreakEffect() const { return PoolObjName::PerfumeEffect
 void ItemPerfume::Deserialize(const engine::SerializedObject& fields) {
     DropItem::Deserialize(fields);
     specialAnim = fields.ReadComponent<engine::Animator>("specialAnim");
+}
+
+void ItemPerfume::OnCloned(const engine::CloneMap& map) {
+    DropItem::OnCloned(map);
+    specialAnim = map.Remap(specialAnim);
 }
 
 }  // namespace game

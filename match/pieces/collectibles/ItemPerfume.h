@@ -25,6 +25,8 @@ public:
     void PlayStopAnim() override;
 
     void Deserialize(const engine::SerializedObject& fields) override;
+    /// Points its references at the copy's own objects.
+    void OnCloned(const engine::CloneMap& map) override;
 
 protected:
     void Awake() override;

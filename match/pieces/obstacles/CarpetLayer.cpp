@@ -2,6 +2,7 @@
 
 #include "core/resources/ResManager.h"
 #include "core/util/CSExtention.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
@@ -57,6 +58,14 @@ void CarpetLayer::Deserialize(const engine::SerializedObject& fields) {
 void CarpetLayer::OnDestroy() {
     for (auto& part : baseParts) part.Reset();
     extrasRoot.Reset();
+}
+
+void CarpetLayer::OnCloned(const engine::CloneMap& map) {
+    baseParts[0] = map.Remap(baseParts[0]);
+    baseParts[1] = map.Remap(baseParts[1]);
+    baseParts[2] = map.Remap(baseParts[2]);
+    baseParts[3] = map.Remap(baseParts[3]);
+    extrasRoot = map.Remap(extrasRoot);
 }
 
 }  // namespace game

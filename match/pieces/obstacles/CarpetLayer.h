@@ -40,6 +40,8 @@ public:
     engine::GameObject* GetCloneObject() const;
 
     void Deserialize(const engine::SerializedObject& fields) override;
+    /// Points its references at the copy's own objects.
+    void OnCloned(const engine::CloneMap& map) override;
 
 protected:
     void OnDestroy() override;

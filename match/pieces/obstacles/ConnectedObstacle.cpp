@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/SerializedObject.h"
@@ -144,6 +145,11 @@ void ConnectedObstacle::Deserialize(const engine::SerializedObject& fields) {
     Obstacle::Deserialize(fields);
     layerRoot = fields.ReadComponent<engine::Transform>("layerRoot");
     fields.Read("withExtra", withExtra);
+}
+
+void ConnectedObstacle::OnCloned(const engine::CloneMap& map) {
+    Obstacle::OnCloned(map);
+    layerRoot = map.Remap(layerRoot);
 }
 
 }  // namespace game

@@ -62,6 +62,8 @@ public:
     bool IsExistSameLayerCarpet(int dire, int layer) const;
 
     void Deserialize(const engine::SerializedObject& fields) override;
+    /// Points its references at the copy's own objects.
+    void OnCloned(const engine::CloneMap& map) override;
 
 protected:
     /// The obstacle creation, the layer displays, then scale 1/1.1.

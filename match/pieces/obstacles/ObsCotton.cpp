@@ -4,6 +4,7 @@
 #include "core/pools/PoolObjName.h"
 #include "core/sound/SoundKey.h"
 #include "core/sound/SoundManager.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
@@ -78,6 +79,12 @@ void ObsCotton::Deserialize(const engine::SerializedObject& fields) {
     Obstacle::Deserialize(fields);
     layerRoot = fields.ReadComponent<engine::Transform>("layerRoot");
     srIcon = fields.ReadComponent<engine::SpriteRenderer>("srIcon");
+}
+
+void ObsCotton::OnCloned(const engine::CloneMap& map) {
+    Obstacle::OnCloned(map);
+    layerRoot = map.Remap(layerRoot);
+    srIcon = map.Remap(srIcon);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -88,6 +89,11 @@ void ObsFrozen::DestroyLayer() {
 void ObsFrozen::Deserialize(const engine::SerializedObject& fields) {
     Obstacle::Deserialize(fields);
     layerRoot = fields.ReadComponent<engine::Transform>("layerRoot");
+}
+
+void ObsFrozen::OnCloned(const engine::CloneMap& map) {
+    Obstacle::OnCloned(map);
+    layerRoot = map.Remap(layerRoot);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "core/resources/ResManager.h"
 #include "core/sound/SoundKey.h"
 #include "core/sound/SoundManager.h"
+#include "engine/CloneMap.h"
 #include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
@@ -129,6 +130,12 @@ void ObsGiftBox::Deserialize(const engine::SerializedObject& fields) {
     Obstacle::Deserialize(fields);
     layerRoot = fields.ReadComponent<engine::Transform>("layerRoot");
     srGift = fields.ReadComponent<engine::SpriteRenderer>("srGift");
+}
+
+void ObsGiftBox::OnCloned(const engine::CloneMap& map) {
+    Obstacle::OnCloned(map);
+    layerRoot = map.Remap(layerRoot);
+    srGift = map.Remap(srGift);
 }
 
 }  // namespace game

@@ -35,6 +35,8 @@ public:
     bool IsTrueGift() const { return obsInfo.status == 0; }
 
     void Deserialize(const engine::SerializedObject& fields) override;
+    /// Points its references at the copy's own objects.
+    void OnCloned(const engine::CloneMap& map) override;
 
 protected:
     void Awake() override;

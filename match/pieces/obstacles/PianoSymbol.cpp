@@ -4,6 +4,7 @@
 
 #include "core/pools/ObjectPooler.h"
 #include "core/resources/ResManager.h"
+#include "engine/CloneMap.h"
 #include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
@@ -46,6 +47,12 @@ void PianoSymbol::Deserialize(const engine::SerializedObject& fields) {
     srSymbol = fields.ReadComponent<engine::SpriteRenderer>("srSymbol");
     srSymbolShadow = fields.ReadComponent<engine::SpriteRenderer>("srSymbolShadow");
     anim = fields.ReadComponent<engine::Animator>("anim");
+}
+
+void PianoSymbol::OnCloned(const engine::CloneMap& map) {
+    srSymbol = map.Remap(srSymbol);
+    srSymbolShadow = map.Remap(srSymbolShadow);
+    anim = map.Remap(anim);
 }
 
 }  // namespace game

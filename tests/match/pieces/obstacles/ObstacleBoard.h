@@ -13,7 +13,8 @@ namespace test {
 
 /// The real board of ItemBoardTest with obstacles and fixed pieces of any
 /// element: `obstacles` is the level file's "obsInfos" object, `fixed` sets
-/// cells (1-based index) to an element id.
+/// cells (1-based index) to an element id. A '.' cell starts without a piece
+/// (it must hold an obstacle).
 class ObstacleBoardTest : public ItemBoardTest {
 protected:
     void BuildWith(const std::vector<std::string>& rows, int seed, const std::string& target,
@@ -35,6 +36,12 @@ protected:
             }
         for (const auto& [cell, elemId] : fixed) cells[static_cast<std::size_t>(cell - 1)] = elemId;
         level["initElements"] = cells;
+        Json weights = Json::object();
+        int index = 0;
+        for (const std::string& row : rows)
+            for (char ch : row)
+                if (++index, ch != '.' && ch != '#') weights[std::to_string(index)] = {1};
+        level["initGridWeight"] = weights;
         level["emptyPos"] = holes;
         Json drops = Json::object();
         for (int c = 1; c <= width; ++c) drops[std::to_string(c)] = {101};
