@@ -68,9 +68,10 @@ void Obstacle::SetPlayAnimCount(int value) {
         host.CheckPossibleCombines(true);
     } else {
         host.DelayFrameCall([] { PieceHost::Current().CheckWinLose("obstacle"); });
-        // After the level end only the settle check moves the flow on (the
-        // win/lose check answers only while playing): ask for it too.
-        host.CheckPossibleCombines(true);
+        // Once the obstacles left after a win are cleared, only the settle
+        // check starts bonus time (the win/lose check answers only while
+        // playing): ask for it too.
+        if (host.GameStatus() == GameState::ClearComplete) host.CheckPossibleCombines(true);
     }
 }
 

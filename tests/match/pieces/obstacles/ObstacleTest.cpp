@@ -106,16 +106,20 @@ TEST_F(ObstacleTest, NoLayersLeftRemovesTheObstacleBelowZeroShowsNothing) {
 TEST(ObstacleAnimCountTest, BackToZeroStartsTheMoveCheckOrAfterTheEndTheWinCheck) {
     const struct {
         bool gameOver;
+        game::GameState status;
         std::vector<std::string> atOnce;
         std::vector<std::string> later;
     } cases[] = {
-        {false, {"CheckPossibleCombines"}, {"CheckPossibleCombines"}},
-        {true, {"CheckPossibleCombines"}, {"CheckPossibleCombines", "CheckWinLose obstacle"}},
+        {false, game::GameState::Playing, {"CheckPossibleCombines"}, {"CheckPossibleCombines"}},
+        {true, game::GameState::PreWinAnimations, {}, {"CheckWinLose obstacle"}},
+        // The obstacles left after a win are gone: the settle check starts bonus time.
+        {true, game::GameState::ClearComplete, {"CheckPossibleCombines"}, {"CheckPossibleCombines", "CheckWinLose obstacle"}},
     };
     for (const auto& c : cases) {
         engine::Player::Reset();
         test::RecordingHost host;
         host.gameOver = c.gameOver;
+        host.status = c.status;
         auto* o = engine::GameObject::Create("obstacle")->AddComponent<Obstacle>();
         o->SetPlayAnimCount(2);
         o->SetPlayAnimCount(1);
