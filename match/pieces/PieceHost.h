@@ -61,6 +61,9 @@ struct PieceTuning : BoardTuning {
     float ctrlVPer = 0.5f;
     float speedReduceH = 0.5f;
     float speedReduceV = 0.5f;
+    /// How far and how long a particle shadow slides aside.
+    float particleShadowOffset = 0.08f;
+    float particleShadowTime = 1.0f;
 };
 
 /// What pieces ask of the level flow, which lives in a higher layer
@@ -118,6 +121,8 @@ public:
     virtual glm::vec3 World2MatchUIPos(glm::vec3 position) const { return position; }
     /// Places the interface element `uiTrans` over `worldTrans`, at its size.
     virtual void SetWorldTransToMatch(engine::Transform* /*worldTrans*/, engine::RectTransform* /*uiTrans*/) {}
+    /// A seed shared by an effect and its shadow copy.
+    virtual int GetParticleRandomSeed() { return 0; }
 
     // ---- targets and rewards ----------------------------------------------
     /// Counts `item` against the level targets; true when it counted (it then flies to its cell).

@@ -51,6 +51,7 @@ public:
     void SetWorldTransToMatch(engine::Transform* worldTrans, engine::RectTransform* uiTrans) override {
         owner_.SetWorldTransToMatch(worldTrans, uiTrans);
     }
+    int GetParticleRandomSeed() override { return owner_.GetParticleRandomSeed(); }
 
     bool CheckTarget(BaseElement* item, bool destroyed) override { return owner_.CheckTarget(item, destroyed); }
     bool CheckObsTarget(int elemId) override { return owner_.CheckObsTarget(elemId); }
