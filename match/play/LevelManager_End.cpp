@@ -263,8 +263,10 @@ engine::Routine LevelManager::ShowWinAnimation() {
 engine::Routine LevelManager::IDestroyLeftObstacle(std::vector<Square*> obsSquares) {
     std::vector<engine::Ref<Square>> cells = Handles(obsSquares);
     obsSquares.clear();
-    // Layers left on the cells: a round that takes none off (an obstacle that
-    // refuses the hit, such as cotton under a special) ends the clearing.
+    // Layers left on the cells, as far as the controller sees them. Rounds
+    // that change nothing in a row (an obstacle that refuses the hit, such as
+    // cotton under a special) end the clearing; some kinds count their hits
+    // out of sight, so a few such rounds are allowed.
     const auto layersLeft = [](const std::vector<engine::Ref<Square>>& list) {
         long layers = 0;
         for (const engine::Ref<Square>& cell : list)
@@ -272,6 +274,8 @@ engine::Routine LevelManager::IDestroyLeftObstacle(std::vector<Square*> obsSquar
                 for (const BoardObstacle* obs : sq->obstacles) layers += 1 + std::max(obs->layerCount, 0);
         return layers;
     };
+    constexpr int kRoundsWithoutChange = 8;
+    int unchanged = 0;
     while (true) {
         const long before = layersLeft(cells);
         for (const engine::Ref<Square>& cell : cells)
@@ -281,7 +285,8 @@ engine::Routine LevelManager::IDestroyLeftObstacle(std::vector<Square*> obsSquar
         for (const engine::Ref<Square>& cell : cells)
             if (Square* sq = cell.Get(); sq && HoldsClearableObstacle(sq)) left.push_back(cell);
         if (left.empty()) break;
-        if (layersLeft(left) >= before) {
+        unchanged = left.size() == cells.size() && layersLeft(left) >= before ? unchanged + 1 : 0;
+        if (unchanged >= kRoundsWithoutChange) {
             LogCtrl::Log("clear obstacles: " + std::to_string(left.size()) + " cells refuse the hit, left in place");
             break;
         }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 
-#include "core/config/GameConfig.h"
 #include "core/events/MessageCenter.h"
 #include "core/log/LogCtrl.h"
 #include "core/pools/ObjectPooler.h"
@@ -21,17 +20,13 @@
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
 #include "match/pieces/PieceHost.h"
+#include "match/pieces/obstacles/Obstacles_private.h"
 
 namespace game {
 
 namespace {
 
 constexpr float kEffectWindow = 0.5f;
-
-bool ForAnchor() {
-    const GameConfig* config = GameConfig::Instance();
-    return config && config->ForAnchor;
-}
 
 int OwnerOrderOf(const BoardObstacle* placeholder) {
     const BoardObstacle* owner = placeholder->belongToObs ? placeholder->belongToObs : placeholder;

@@ -1,6 +1,5 @@
 #include "match/pieces/obstacles/Obstacle.h"
 
-#include "core/config/GameConfig.h"
 #include "core/events/MessageCenter.h"
 #include "core/pools/ObjectPooler.h"
 #include "engine/Animator.h"
@@ -11,6 +10,7 @@
 #include "engine/Transform.h"
 #include "match/board/Square.h"
 #include "match/pieces/PieceHost.h"
+#include "match/pieces/obstacles/Obstacles_private.h"
 
 namespace game {
 
@@ -18,11 +18,6 @@ namespace {
 
 // 100 / 109 as the float the templates expect.
 constexpr float kUnitScale = 0.9174312f;
-
-bool ForAnchor() {
-    const GameConfig* config = GameConfig::Instance();
-    return config && config->ForAnchor;
-}
 
 }  // namespace
 
