@@ -33,9 +33,8 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         // player's --seed), plays within this process need not.
         bool repeatsInProcess = true;
     } levels[] = {
-        {2, "jeans", true},         {3, "diamonds", true, false}, {11, "gift boxes", false},
-        {12, "ice faces", false},   {13, "cotton", false},        {14, "pianos", false},
-        {15, "a bathtub", false},   {16, "perfume, a watch", false},
+        {2, "jeans", true},    {3, "diamonds", true, false}, {11, "gift boxes", false}, {12, "ice faces", false},
+        {13, "cotton", false}, {14, "pianos", false},        {15, "a bathtub", false},  {16, "perfume, a watch", false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;

@@ -2,8 +2,8 @@
 
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
-#include "engine/CloneMap.h"
 #include "engine/Animator.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/SerializedObject.h"

@@ -4,8 +4,8 @@
 
 #include "core/pools/ObjectPooler.h"
 #include "core/resources/ResManager.h"
-#include "engine/CloneMap.h"
 #include "engine/Animator.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
@@ -16,7 +16,9 @@
 
 namespace game {
 
-void CheerEffect::Register() { engine::ComponentRegistry::Register<CheerEffect>("Match.CheerEffect"); }
+void CheerEffect::Register() {
+    engine::ComponentRegistry::Register<CheerEffect>("Match.CheerEffect");
+}
 
 void CheerEffect::Awake() {
     if (auto* a = gameObject()->GetComponent<engine::Animator>())
@@ -29,8 +31,8 @@ void CheerEffect::PlayEffect(Square* square, int spriteIndex) {
         transform()->SetPosition({at.x, at.y + (square->row == 0 ? -1.0f : 1.0f), at.z});
     }
     if (engine::SpriteRenderer* r = srCheer.Get())
-        r->sprite = LuaFramework::ResManager::LoadSprite(AtlasName::MatchOthers, "cheer_" + std::to_string(spriteIndex),
-                                                         true);
+        r->sprite =
+            LuaFramework::ResManager::LoadSprite(AtlasName::MatchOthers, "cheer_" + std::to_string(spriteIndex), true);
 }
 
 void CheerEffect::OnAnimComplete() {

@@ -53,8 +53,8 @@ void CoinCollectAnim::Fly(std::vector<glm::vec3> path) {
         CoinCollectAnim* s = self.Get();
         engine::Image* img = s ? s->imgCoin.Get() : nullptr;
         if (!img || s->imageCount <= 0) return;
-        img->sprite = LuaFramework::ResManager::LoadSprite(
-            AtlasName::MatchOthers, "BoonusCoin_" + std::to_string(index % s->imageCount), true);
+        img->sprite = LuaFramework::ResManager::LoadSprite(AtlasName::MatchOthers,
+                                                           "BoonusCoin_" + std::to_string(index % s->imageCount), true);
     };
     def.onComplete = [self] {
         LuaFramework::SoundManager::PlaySound(SoundKey::coin_collect, 1.0f);

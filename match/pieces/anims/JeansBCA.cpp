@@ -5,8 +5,8 @@
 #include "core/pools/PoolObjName.h"
 #include "core/sound/SoundKey.h"
 #include "core/sound/SoundManager.h"
-#include "engine/CloneMap.h"
 #include "engine/Animator.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/SerializedObject.h"
@@ -27,7 +27,9 @@ float StateLength(const engine::Animator* anim) {
 
 }  // namespace
 
-void JeansBCA::Register() { engine::ComponentRegistry::Register<JeansBCA>("Match.JeansBCA"); }
+void JeansBCA::Register() {
+    engine::ComponentRegistry::Register<JeansBCA>("Match.JeansBCA");
+}
 
 void JeansBCA::PlayCollectAnim(Obstacle* obs, glm::vec3 pos, int layer) {
     BaseCollectAnim::PlayCollectAnim(obs, pos, layer);
@@ -71,7 +73,9 @@ void JeansBCA::Deserialize(const engine::SerializedObject& fields) {
     dropAnim = fields.ReadComponent<engine::Animator>("dropAnim");
 }
 
-void ShoesBCA::Register() { engine::ComponentRegistry::Register<ShoesBCA>("Match.ShoesBCA"); }
+void ShoesBCA::Register() {
+    engine::ComponentRegistry::Register<ShoesBCA>("Match.ShoesBCA");
+}
 
 void ShoesBCA::PlayCollectAnim(Obstacle* obs, glm::vec3 pos, int index) {
     BaseCollectAnim::PlayCollectAnim(obs, pos, index);

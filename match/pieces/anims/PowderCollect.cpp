@@ -2,8 +2,8 @@
 
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
-#include "engine/CloneMap.h"
 #include "engine/Animator.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -12,7 +12,9 @@
 
 namespace game {
 
-void PowderCollect::Register() { engine::ComponentRegistry::Register<PowderCollect>("Match.PowderCollect"); }
+void PowderCollect::Register() {
+    engine::ComponentRegistry::Register<PowderCollect>("Match.PowderCollect");
+}
 
 void PowderCollect::Awake() {
     anim = gameObject()->GetComponent<engine::Animator>();

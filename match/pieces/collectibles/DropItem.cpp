@@ -13,7 +13,9 @@
 
 namespace game {
 
-void DropItem::Register() { engine::ComponentRegistry::Register<DropItem>("Match.DropItem"); }
+void DropItem::Register() {
+    engine::ComponentRegistry::Register<DropItem>("Match.DropItem");
+}
 
 bool DropItem::DoClick() {
     const bool allowed = BaseElement::DoClick();
@@ -58,7 +60,9 @@ void DropItem::SwitchCor(Square* arSquare) {
     });
 }
 
-const char* DropItem::BreakEffect() const { return PoolObjName::NormalDestroyEffect; }
+const char* DropItem::BreakEffect() const {
+    return PoolObjName::NormalDestroyEffect;
+}
 
 void DropItem::StartCollect() {
     if (destroying) return;

@@ -6,7 +6,9 @@
 
 namespace game {
 
-void ItemCoin::Register() { engine::ComponentRegistry::Register<ItemCoin>("Match.ItemCoin"); }
+void ItemCoin::Register() {
+    engine::ComponentRegistry::Register<ItemCoin>("Match.ItemCoin");
+}
 
 void ItemCoin::Awake() {
     elementId = ElementID::Coin;
@@ -17,7 +19,9 @@ void ItemCoin::SideImpact(int /*elemId*/) {
     DestroyItem(true, false);
 }
 
-void ItemCoin::DestroyCor(bool /*isBombArea*/, bool /*attacked*/) { StartCollect(); }
+void ItemCoin::DestroyCor(bool /*isBombArea*/, bool /*attacked*/) {
+    StartCollect();
+}
 
 void ItemCoin::CountCollected() {
     PieceHost::Current().CollectBoonusItem(this, 0.0f, false);

@@ -6,7 +6,9 @@
 
 namespace game {
 
-void ItemDiamond::Register() { engine::ComponentRegistry::Register<ItemDiamond>("Match.ItemDiamond"); }
+void ItemDiamond::Register() {
+    engine::ComponentRegistry::Register<ItemDiamond>("Match.ItemDiamond");
+}
 
 void ItemDiamond::Awake() {
     elementId = ElementID::Diamond;
@@ -17,7 +19,9 @@ void ItemDiamond::SideImpact(int /*elemId*/) {
     DestroyItem(true, false);
 }
 
-void ItemDiamond::DestroyCor(bool /*isBombArea*/, bool /*attacked*/) { StartCollect(); }
+void ItemDiamond::DestroyCor(bool /*isBombArea*/, bool /*attacked*/) {
+    StartCollect();
+}
 
 void ItemDiamond::CountCollected() {
     PieceHost::Current().CollectBoonusItem(this, 0.0f, false);

@@ -4,7 +4,8 @@
 
 namespace game {
 
-/// The diamond (element 1201): collected by a match beside it or a bomb area; a level reward. Scene type "Match.ItemDiamond".
+/// The diamond (element 1201): collected by a match beside it or a bomb area; a level reward. Scene type
+/// "Match.ItemDiamond".
 class ItemDiamond : public DropItem {
 public:
     static void Register();

@@ -8,7 +8,9 @@
 
 namespace game {
 
-void ItemFaceMask::Register() { engine::ComponentRegistry::Register<ItemFaceMask>("Match.ItemFaceMask"); }
+void ItemFaceMask::Register() {
+    engine::ComponentRegistry::Register<ItemFaceMask>("Match.ItemFaceMask");
+}
 
 void ItemFaceMask::Awake() {
     elementId = ElementID::FaceMask;
@@ -20,13 +22,17 @@ void ItemFaceMask::SideImpact(int /*elemId*/) {
     DestroyItem(true, false);
 }
 
-void ItemFaceMask::DestroyCor(bool /*isBombArea*/, bool /*attacked*/) { StartCollect(); }
+void ItemFaceMask::DestroyCor(bool /*isBombArea*/, bool /*attacked*/) {
+    StartCollect();
+}
 
 void ItemFaceMask::CountCollected() {
     PieceHost::Current().CheckObsTarget(elementIntId);
     LogCtrl::Log("面霜特效消");
 }
 
-const char* ItemFaceMask::BreakEffect() const { return PoolObjName::IceMaskBroken; }
+const char* ItemFaceMask::BreakEffect() const {
+    return PoolObjName::IceMaskBroken;
+}
 
 }  // namespace game

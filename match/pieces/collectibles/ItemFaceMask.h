@@ -4,7 +4,8 @@
 
 namespace game {
 
-/// The face mask (element 1291), also what an ice face leaves: collected by a match beside it or any hit. Scene type "Match.ItemFaceMask".
+/// The face mask (element 1291), also what an ice face leaves: collected by a match beside it or any hit. Scene type
+/// "Match.ItemFaceMask".
 class ItemFaceMask : public DropItem {
 public:
     static void Register();

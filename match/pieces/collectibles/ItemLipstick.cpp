@@ -12,7 +12,9 @@
 
 namespace game {
 
-void ItemLipstick::Register() { engine::ComponentRegistry::Register<ItemLipstick>("Match.ItemLipstick"); }
+void ItemLipstick::Register() {
+    engine::ComponentRegistry::Register<ItemLipstick>("Match.ItemLipstick");
+}
 
 void ItemLipstick::Awake() {
     elementId = ElementID::Lipstick;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/pools/PoolObjName.h"
-#include "engine/CloneMap.h"
 #include "engine/Animator.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Random.h"
 #include "engine/SerializedObject.h"
@@ -14,16 +14,22 @@
 
 namespace game {
 
-void ItemPerfume::Register() { engine::ComponentRegistry::Register<ItemPerfume>("Match.ItemPerfume"); }
+void ItemPerfume::Register() {
+    engine::ComponentRegistry::Register<ItemPerfume>("Match.ItemPerfume");
+}
 
 void ItemPerfume::Awake() {
     elementId = ElementID::Perfume;
     DropItem::Awake();
 }
 
-void ItemPerfume::SideImpact(int /*elemId*/) { DestroyItem(true, false); }
+void ItemPerfume::SideImpact(int /*elemId*/) {
+    DestroyItem(true, false);
+}
 
-void ItemPerfume::DestroyCor(bool /*isBombArea*/, bool /*attacked*/) { StartCollect(); }
+void ItemPerfume::DestroyCor(bool /*isBombArea*/, bool /*attacked*/) {
+    StartCollect();
+}
 
 void ItemPerfume::SwitchCor(Square* arSquare) {
     if (auto* other = arSquare ? dynamic_cast<ItemPerfume*>(arSquare->Item()) : nullptr) other->PlaySwayAnim();
@@ -44,11 +50,17 @@ void ItemPerfume::PlayStopAnim() {
     PlaySwayAnim();
 }
 
-void ItemPerfume::CountCollected() { PieceHost::Current().CheckObsTarget(elementIntId); }
+void ItemPerfume::CountCollected() {
+    PieceHost::Current().CheckObsTarget(elementIntId);
+}
 
-std::string ItemPerfume::CollectSound() const { return "obs_68_" + std::to_string(engine::Random::Range(1, 4)); }
+std::string ItemPerfume::CollectSound() const {
+    return "obs_68_" + std::to_string(engine::Random::Range(1, 4));
+}
 
-const char* ItemPerfume::BreakEffect() const { return PoolObjName::PerfumeEffect; }
+const char* ItemPerfume::BreakEffect() const {
+    return PoolObjName::PerfumeEffect;
+}
 
 void ItemPerfume::Deserialize(const engine::SerializedObject& fields) {
     DropItem::Deserialize(fields);

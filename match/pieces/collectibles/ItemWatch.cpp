@@ -10,7 +10,9 @@
 
 namespace game {
 
-void ItemWatch::Register() { engine::ComponentRegistry::Register<ItemWatch>("Match.ItemWatch"); }
+void ItemWatch::Register() {
+    engine::ComponentRegistry::Register<ItemWatch>("Match.ItemWatch");
+}
 
 void ItemWatch::Awake() {
     elementId = ElementID::Watch;
@@ -25,8 +27,12 @@ void ItemWatch::CountCollected() {
     PieceHost::Current().CheckObsTarget(elementIntId);
 }
 
-std::string ItemWatch::CollectSound() const { return "obs_90_" + std::to_string(engine::Random::Range(1, 4)); }
+std::string ItemWatch::CollectSound() const {
+    return "obs_90_" + std::to_string(engine::Random::Range(1, 4));
+}
 
-const char* ItemWatch::BreakEffect() const { return PoolObjName::WatchBrokenEffect; }
+const char* ItemWatch::BreakEffect() const {
+    return PoolObjName::WatchBrokenEffect;
+}
 
 }  // namespace game

@@ -22,7 +22,9 @@ std::string PartName(const std::string& header, int layer, int id) {
 
 }  // namespace
 
-void CarpetLayer::Register() { engine::ComponentRegistry::Register<CarpetLayer>("Match.CarpetLayer"); }
+void CarpetLayer::Register() {
+    engine::ComponentRegistry::Register<CarpetLayer>("Match.CarpetLayer");
+}
 
 void CarpetLayer::SetSprite(const std::array<int, 4>& baseIds, const std::string& header,
                             const std::array<int, 4>& extrasIds, const Element* info) {
@@ -38,8 +40,8 @@ void CarpetLayer::SetSprite(const std::array<int, 4>& baseIds, const std::string
         if (auto* r = copy->GetComponent<engine::SpriteRenderer>())
             r->sprite = LuaFramework::ResManager::LoadSprite(atlas, PartName(header, layer, extrasIds[i]), true);
         const glm::vec3 at = part->transform()->localPosition();
-        copy->transform()->SetLocalPosition({at.x > 0.0f ? kExtraOffset : -kExtraOffset,
-                                             at.y > 0.0f ? kExtraOffset : -kExtraOffset, 0.0f});
+        copy->transform()->SetLocalPosition(
+            {at.x > 0.0f ? kExtraOffset : -kExtraOffset, at.y > 0.0f ? kExtraOffset : -kExtraOffset, 0.0f});
     }
 }
 

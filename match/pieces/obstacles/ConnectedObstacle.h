@@ -23,7 +23,7 @@ public:
     static void Register();
 
     /// Part ids by 8 × quarter + code (neighbour bits: two sides 4 and 2, the diagonal 1).
-    static constexpr std::array<int, 32> kBasePartIds{1, 1, 4, 14, 2, 17, 20, 0,  3, 3, 2, 19, 5, 11, 16, 0,
+    static constexpr std::array<int, 32> kBasePartIds{1, 1, 4, 14, 2, 17, 20, 0, 3, 3, 2, 19, 5, 11, 16, 0,
                                                       6, 6, 7, 10, 4, 18, 13, 0, 8, 8, 5, 15, 7, 12, 9,  0};
     /// The extra piece of an inner corner, by quarter.
     static constexpr std::array<int, 4> kExtraPartIds{24, 23, 22, 21};

@@ -111,11 +111,17 @@ void MultiGridObstacle::CheckDestroyBlockAtIndex(int instanceId, int index) {
     if (PassEffectOnce(instanceId)) DestroyBlockAtIndex(instanceId, index);
 }
 
-bool MultiGridObstacle::CanBeFlyTarget(Square* /*sq*/, int instaceId) { return BaseElement::CanBeFlyTarget(instaceId); }
+bool MultiGridObstacle::CanBeFlyTarget(Square* /*sq*/, int instaceId) {
+    return BaseElement::CanBeFlyTarget(instaceId);
+}
 
-BaseElement* MultiGridObstacle::GetFlyTarget(Square* /*sq*/) { return this; }
+BaseElement* MultiGridObstacle::GetFlyTarget(Square* /*sq*/) {
+    return this;
+}
 
-void MultiGridObstacle::DestroyBlockAtIndex(int instanceId, int /*index*/) { DestroyBlock(instanceId); }
+void MultiGridObstacle::DestroyBlockAtIndex(int instanceId, int /*index*/) {
+    DestroyBlock(instanceId);
+}
 
 void MultiGridObstacle::ClearPlaceholder(ObsPlaceholder* placeholder, bool /*checkFall*/) {
     if (!placeholder) return;
@@ -152,7 +158,9 @@ void MultiGridObstacle::ClearPlaceholders() {
     occupiedSquares.clear();
 }
 
-void MultiGridObstacle::ForgetPlaceholder(ObsPlaceholder* placeholder) { std::erase(obsPlaceholders, placeholder); }
+void MultiGridObstacle::ForgetPlaceholder(ObsPlaceholder* placeholder) {
+    std::erase(obsPlaceholders, placeholder);
+}
 
 void MultiGridObstacle::Deserialize(const engine::SerializedObject& fields) {
     Obstacle::Deserialize(fields);
@@ -173,9 +181,13 @@ void MultiGridObstacle::OnDestroy() {
 
 // ---- placeholder -------------------------------------------------------------
 
-void ObsPlaceholder::Register() { engine::ComponentRegistry::Register<ObsPlaceholder>("Match.ObsPlaceholder"); }
+void ObsPlaceholder::Register() {
+    engine::ComponentRegistry::Register<ObsPlaceholder>("Match.ObsPlaceholder");
+}
 
-MultiGridObstacle* ObsPlaceholder::Owner() const { return dynamic_cast<MultiGridObstacle*>(belongToObs); }
+MultiGridObstacle* ObsPlaceholder::Owner() const {
+    return dynamic_cast<MultiGridObstacle*>(belongToObs);
+}
 
 void ObsPlaceholder::Init(MultiGridObstacle* mgObs, Square* sq, int index) {
     playAnimCount = 0;
@@ -258,7 +270,8 @@ bool ObsPlaceholder::IsEffectOnce() const {
 }
 
 void ObsPlaceholder::DestroyBlock(int instanceId) {
-    if (MultiGridObstacle* owner = Owner(); owner && attackable) owner->CheckDestroyBlockAtIndex(instanceId, placeIndex);
+    if (MultiGridObstacle* owner = Owner(); owner && attackable)
+        owner->CheckDestroyBlockAtIndex(instanceId, placeIndex);
 }
 
 void ObsPlaceholder::CheckEscapable() {

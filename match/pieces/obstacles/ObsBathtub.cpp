@@ -14,9 +14,13 @@
 
 namespace game {
 
-void ObsBathtub::Register() { engine::ComponentRegistry::Register<ObsBathtub>("Match.ObsBathtub"); }
+void ObsBathtub::Register() {
+    engine::ComponentRegistry::Register<ObsBathtub>("Match.ObsBathtub");
+}
 
-ObsBathtub::ObsBathtub() { elementId = ElementID::Bathtub; }
+ObsBathtub::ObsBathtub() {
+    elementId = ElementID::Bathtub;
+}
 
 void ObsBathtub::AddObstacleToSquare() {
     if (!square) return;

@@ -20,9 +20,13 @@
 
 namespace game {
 
-void ObsCotton::Register() { engine::ComponentRegistry::Register<ObsCotton>("Match.ObsCotton"); }
+void ObsCotton::Register() {
+    engine::ComponentRegistry::Register<ObsCotton>("Match.ObsCotton");
+}
 
-ObsCotton::ObsCotton() { elementId = ElementID::Cotton; }
+ObsCotton::ObsCotton() {
+    elementId = ElementID::Cotton;
+}
 
 void ObsCotton::Awake() {
     elementId = ElementID::Cotton;
@@ -47,7 +51,9 @@ bool ObsCotton::DoClick() {
     return allowed;
 }
 
-bool ObsCotton::CanBeFlyTarget(int id) { return LayerFlyTarget(*this, layerCount, id); }
+bool ObsCotton::CanBeFlyTarget(int id) {
+    return LayerFlyTarget(*this, layerCount, id);
+}
 
 void ObsCotton::AddObstacleToSquare() {
     Obstacle::AddObstacleToSquare();

@@ -32,9 +32,13 @@ void IconOverCollectEnd(Obstacle& obstacle, TargetItem& target) {
     PieceHost::Current().SetWorldTransToMatch(obstacle.collectAnimEndPos.Get(), icon);
 }
 
-void ObsFrozen::Register() { engine::ComponentRegistry::Register<ObsFrozen>("Match.ObsFrozen"); }
+void ObsFrozen::Register() {
+    engine::ComponentRegistry::Register<ObsFrozen>("Match.ObsFrozen");
+}
 
-ObsFrozen::ObsFrozen() { elementId = ElementID::Frozen; }
+ObsFrozen::ObsFrozen() {
+    elementId = ElementID::Frozen;
+}
 
 void ObsFrozen::Awake() {
     elementId = ElementID::Frozen;
@@ -54,11 +58,17 @@ void ObsFrozen::InitData() {
     RefreshLayer();
 }
 
-void ObsFrozen::SideImpact(int /*elemId*/) { DestroyLayer(); }
+void ObsFrozen::SideImpact(int /*elemId*/) {
+    DestroyLayer();
+}
 
-void ObsFrozen::DestroyBlock(int /*instanceId*/) { DestroyLayer(); }
+void ObsFrozen::DestroyBlock(int /*instanceId*/) {
+    DestroyLayer();
+}
 
-bool ObsFrozen::CanBeFlyTarget(int id) { return LayerFlyTarget(*this, layerCount, id); }
+bool ObsFrozen::CanBeFlyTarget(int id) {
+    return LayerFlyTarget(*this, layerCount, id);
+}
 
 void ObsFrozen::SetUIIconTransform(TargetItem& target) {
     Obstacle::SetUIIconTransform(target);

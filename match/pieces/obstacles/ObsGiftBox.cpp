@@ -7,8 +7,8 @@
 #include "core/resources/ResManager.h"
 #include "core/sound/SoundKey.h"
 #include "core/sound/SoundManager.h"
-#include "engine/CloneMap.h"
 #include "engine/Animator.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -34,20 +34,30 @@ struct BreakLook {
 
 BreakLook LookFor(int layersLeft) {
     switch (layersLeft) {
-        case 0: return {SoundKey::ring_box_break1, PoolObjName::GiftBoxBroken4_bomb, PoolObjName::GiftBoxBroken4};
-        case 1: return {SoundKey::ring_box_break1, PoolObjName::GiftBoxBroken3_bomb, PoolObjName::GiftBoxBroken3};
-        case 2: return {SoundKey::ring_box_break2, PoolObjName::GiftBoxBroken2, PoolObjName::GiftBoxBroken2};
-        case 3: return {SoundKey::ring_box_break2, PoolObjName::GiftBoxBroken1, PoolObjName::GiftBoxBroken1};
-        case 4: return {SoundKey::ring_box_break2, PoolObjName::GiftBoxBroken0, PoolObjName::GiftBoxBroken0};
-        default: return {SoundKey::ring_box_break1, PoolObjName::GiftBoxBroken1, PoolObjName::GiftBoxBroken1};
+        case 0:
+            return {SoundKey::ring_box_break1, PoolObjName::GiftBoxBroken4_bomb, PoolObjName::GiftBoxBroken4};
+        case 1:
+            return {SoundKey::ring_box_break1, PoolObjName::GiftBoxBroken3_bomb, PoolObjName::GiftBoxBroken3};
+        case 2:
+            return {SoundKey::ring_box_break2, PoolObjName::GiftBoxBroken2, PoolObjName::GiftBoxBroken2};
+        case 3:
+            return {SoundKey::ring_box_break2, PoolObjName::GiftBoxBroken1, PoolObjName::GiftBoxBroken1};
+        case 4:
+            return {SoundKey::ring_box_break2, PoolObjName::GiftBoxBroken0, PoolObjName::GiftBoxBroken0};
+        default:
+            return {SoundKey::ring_box_break1, PoolObjName::GiftBoxBroken1, PoolObjName::GiftBoxBroken1};
     }
 }
 
 }  // namespace
 
-void ObsGiftBox::Register() { engine::ComponentRegistry::Register<ObsGiftBox>("Match.ObsGiftBox"); }
+void ObsGiftBox::Register() {
+    engine::ComponentRegistry::Register<ObsGiftBox>("Match.ObsGiftBox");
+}
 
-ObsGiftBox::ObsGiftBox() { elementId = ElementID::GiftBox; }
+ObsGiftBox::ObsGiftBox() {
+    elementId = ElementID::GiftBox;
+}
 
 void ObsGiftBox::Awake() {
     elementId = ElementID::GiftBox;
@@ -75,9 +85,13 @@ void ObsGiftBox::InitData() {
     if (IsTrueGift()) ++board->trueGiftCount;
 }
 
-void ObsGiftBox::DestroyBlock(int /*instanceId*/) { DestroyLayer(true); }
+void ObsGiftBox::DestroyBlock(int /*instanceId*/) {
+    DestroyLayer(true);
+}
 
-void ObsGiftBox::SideImpact(int /*elemId*/) { DestroyLayer(false); }
+void ObsGiftBox::SideImpact(int /*elemId*/) {
+    DestroyLayer(false);
+}
 
 void ObsGiftBox::DestroyLayer(bool isBomb) {
     if (layerCount <= 0) return;
@@ -124,7 +138,9 @@ void ObsGiftBox::SetUIIconTransform(TargetItem& target) {
     IconOverCollectEnd(*this, target);
 }
 
-void ObsGiftBox::ShowSprite() { RefreshLayer(); }
+void ObsGiftBox::ShowSprite() {
+    RefreshLayer();
+}
 
 void ObsGiftBox::Deserialize(const engine::SerializedObject& fields) {
     Obstacle::Deserialize(fields);

@@ -13,9 +13,13 @@
 
 namespace game {
 
-void ObsIceFace::Register() { engine::ComponentRegistry::Register<ObsIceFace>("Match.ObsIceFace"); }
+void ObsIceFace::Register() {
+    engine::ComponentRegistry::Register<ObsIceFace>("Match.ObsIceFace");
+}
 
-ObsIceFace::ObsIceFace() { elementId = ElementID::IceFace; }
+ObsIceFace::ObsIceFace() {
+    elementId = ElementID::IceFace;
+}
 
 void ObsIceFace::Awake() {
     elementId = ElementID::IceFace;

@@ -21,22 +21,32 @@ constexpr int kPiano = static_cast<int>(ElementID::Piano);
 constexpr float kCloseDelay = 0.45f;
 
 // The level's piano target still to collect; false without one.
-bool PianoTargetLeft(int& left) { return BoardHost::Current().TryGetTarget(kPiano, left); }
+bool PianoTargetLeft(int& left) {
+    return BoardHost::Current().TryGetTarget(kPiano, left);
+}
 
 }  // namespace
 
-void ObsPiano::Register() { engine::ComponentRegistry::Register<ObsPiano>("Match.ObsPiano"); }
+void ObsPiano::Register() {
+    engine::ComponentRegistry::Register<ObsPiano>("Match.ObsPiano");
+}
 
-ObsPiano::ObsPiano() { elementId = ElementID::Piano; }
+ObsPiano::ObsPiano() {
+    elementId = ElementID::Piano;
+}
 
 void ObsPiano::InitData() {
     playAnimCount = 0;
     BaseElement::InitData();
 }
 
-void ObsPiano::SideImpact(int /*elemId*/) { Hit(); }
+void ObsPiano::SideImpact(int /*elemId*/) {
+    Hit();
+}
 
-void ObsPiano::DestroyBlock(int /*instanceId*/) { Hit(); }
+void ObsPiano::DestroyBlock(int /*instanceId*/) {
+    Hit();
+}
 
 void ObsPiano::Hit() {
     PieceHost& host = PieceHost::Current();

@@ -21,7 +21,9 @@ constexpr float kUnitScale = 0.9174312f;
 
 }  // namespace
 
-void Obstacle::Register() { engine::ComponentRegistry::Register<Obstacle>("Match.Obstacle"); }
+void Obstacle::Register() {
+    engine::ComponentRegistry::Register<Obstacle>("Match.Obstacle");
+}
 
 Obstacle::Obstacle() {
     canMoveOut = false;

@@ -4,8 +4,8 @@
 
 #include "core/pools/ObjectPooler.h"
 #include "core/resources/ResManager.h"
-#include "engine/CloneMap.h"
 #include "engine/Animator.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
@@ -17,7 +17,9 @@
 
 namespace game {
 
-void PianoSymbol::Register() { engine::ComponentRegistry::Register<PianoSymbol>("Match.PianoSymbol"); }
+void PianoSymbol::Register() {
+    engine::ComponentRegistry::Register<PianoSymbol>("Match.PianoSymbol");
+}
 
 void PianoSymbol::Awake() {
     if (!anim.Get()) anim = gameObject()->GetComponent<engine::Animator>();

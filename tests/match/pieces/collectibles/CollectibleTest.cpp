@@ -27,7 +27,7 @@ TEST_F(CollectibleTest, EachKindIsCollectedByTheHitsItTakes) {
         int elemId;
         bool bySide;
         bool byBombArea;
-    } kinds[] = {{1201, true, true}, {1202, true, true}, {1241, true, true},
+    } kinds[] = {{1201, true, true},  {1202, true, true}, {1241, true, true},
                  {1261, false, true}, {1291, true, true}, {1211, false, false}};
     for (const auto& k : kinds) {
         for (const bool side : {true, false}) {

@@ -76,9 +76,9 @@ protected:
         for (std::size_t r = 0; r < rows.size(); ++r)
             for (std::size_t c = 0; c < rows[r].size(); ++c) {
                 const char ch = rows[r][c];
-                out[r].push_back(ch == '.' ? nullptr
-                                           : Carpet(board->At(static_cast<int>(c), static_cast<int>(r)),
-                                                    ch == '2' ? 2 : 1));
+                out[r].push_back(ch == '.'
+                                     ? nullptr
+                                     : Carpet(board->At(static_cast<int>(c), static_cast<int>(r)), ch == '2' ? 2 : 1));
             }
         for (auto& row : out)
             for (ConnectedObstacle* c : row)

@@ -81,11 +81,8 @@ TEST_F(MultiGridObstacleTest, TheOncePerEffectFilterWithinAndAfterHalfASecond) {
         std::vector<int> hitsLater;   // 0.6 s later
         std::size_t expected;
     } cases[] = {
-        {true, {5, 5, 5, 5}, {}, 1},
-        {true, {5, 6}, {}, 2},
-        {true, {5}, {5}, 2},
-        {true, {-1, -1, -1}, {}, 3},
-        {false, {5, 5, 5}, {}, 3},
+        {true, {5, 5, 5, 5}, {}, 1}, {true, {5, 6}, {}, 2},     {true, {5}, {5}, 2},
+        {true, {-1, -1, -1}, {}, 3}, {false, {5, 5, 5}, {}, 3},
     };
     for (const auto& c : cases) {
         CountingBlock* block = Block(c.effectOnce);

@@ -4,8 +4,8 @@
 
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
-#include "engine/Renderer.h"
 #include "engine/GameObject.h"
+#include "engine/Renderer.h"
 #include "match/pieces/anims/JeansBCA.h"
 #include "match/pieces/obstacles/ObsFrozen.h"
 #include "tests/match/pieces/obstacles/ObstacleBoard.h"
@@ -20,8 +20,8 @@ constexpr int kJeans = 2001;
 class ObsFrozenTest : public test::ObstacleBoardTest {
 protected:
     void BuildJeans(int layers) {
-        const std::string obs = "{\"" + std::to_string(3 * 7 + 3 + 1) + "\": [{\"ID\": 2001, \"layerNum\": " +
-                                std::to_string(layers) + "}]}";
+        const std::string obs = "{\"" + std::to_string(3 * 7 + 3 + 1) +
+                                "\": [{\"ID\": 2001, \"layerNum\": " + std::to_string(layers) + "}]}";
         BuildWith(test::kBoard, 7, R"({"2001": 9, "1006": 99})", obs);
     }
     /// The jeans collect animations out of their pool now.

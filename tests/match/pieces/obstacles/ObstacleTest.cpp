@@ -58,10 +58,10 @@ TEST_F(ObstacleTest, ATemplateAtUnitScaleShowsAtOneCellAnyOtherKeepsItsScale) {
 TEST_F(ObstacleTest, ObstaclesOfEqualOrderKeepTheirPlacingOrder) {
     Build(test::kBoard, 7, test::kOpenTarget);
     game::Square* sq = At(2, 2);
-    Obstacle* carpet = Make(2101);   // order 1
-    Obstacle* first = Make(2001);    // order 2
-    Obstacle* second = Make(2131);   // order 2
-    Obstacle* nail = Make(2221);     // order 4
+    Obstacle* carpet = Make(2101);  // order 1
+    Obstacle* first = Make(2001);   // order 2
+    Obstacle* second = Make(2131);  // order 2
+    Obstacle* nail = Make(2221);    // order 4
     for (Obstacle* o : {carpet, first, second, nail}) Place(o, sq);
     EXPECT_EQ(sq->obstacles, (std::vector<game::BoardObstacle*>{nail, first, second, carpet}));
     sq->ForgetElement(nail);
@@ -113,7 +113,10 @@ TEST(ObstacleAnimCountTest, BackToZeroStartsTheMoveCheckOrAfterTheEndTheWinCheck
         {false, game::GameState::Playing, {"CheckPossibleCombines"}, {"CheckPossibleCombines"}},
         {true, game::GameState::PreWinAnimations, {}, {"CheckWinLose obstacle"}},
         // The obstacles left after a win are gone: the settle check starts bonus time.
-        {true, game::GameState::ClearComplete, {"CheckPossibleCombines"}, {"CheckPossibleCombines", "CheckWinLose obstacle"}},
+        {true,
+         game::GameState::ClearComplete,
+         {"CheckPossibleCombines"},
+         {"CheckPossibleCombines", "CheckWinLose obstacle"}},
     };
     for (const auto& c : cases) {
         engine::Player::Reset();

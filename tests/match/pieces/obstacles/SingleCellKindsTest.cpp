@@ -103,8 +103,7 @@ TEST_F(SingleCellKindsTest, AnIceFaceIgnoresMatchesBesideItAndABombLeavesAFaceMa
 
 TEST_F(SingleCellKindsTest, CottonLosesALayerPerAcceptedHitAndCountsEach) {
     BuildWith(test::kBoard, 7, R"({"2181": 9, "1006": 99})",
-              "{" + Record(25, "\"ID\": 2181, \"layerNum\": 2") + "," + Record(26, "\"ID\": 2181") + "}",
-              {{26, 1201}});
+              "{" + Record(25, "\"ID\": 2181, \"layerNum\": 2") + "," + Record(26, "\"ID\": 2181") + "}", {{26, 1201}});
     EXPECT_EQ(Left(2181), 2) << "the target is the cotton on the board";
     auto* cotton = TopAt<game::ObsCotton>(3, 3);
     At(3, 3)->DestroyBlock(false, -1, 902, false);
