@@ -10,6 +10,7 @@
 #include "engine/SerializedObject.h"
 #include "match/board/BoardHost.h"
 #include "match/board/BoardItem.h"
+#include "match/board/BoardObstacle.h"
 #include "match/board/Square.h"
 #include "match/level/ElementID.h"
 
@@ -72,6 +73,10 @@ bool FieldBoard::CheckIsTrueBoard(int index, bool isHori) const {
     return isHori ? trueMinCol <= index && index <= trueMaxCol : trueMinRow <= index && index <= trueMaxRow;
 }
 
+void FieldBoard::AddConnectObs(BoardObstacle* cObs) {
+    if (cObs) allConnectObs[cObs->elementIntId].push_back(cObs);
+}
+
 void FieldBoard::AddCount(int type, int count) {
     if (type < 0) return;
     itemsCount[type] += count;
@@ -109,6 +114,7 @@ void FieldBoard::OnDestroy() {
     freeItems.clear();
     appearItems.clear();
     itemsCount.clear();
+    allConnectObs.clear();
     unsureBoxes.clear();
 }
 

@@ -261,6 +261,10 @@ void FieldBoard::SpecialObstacleHandle() {
                     if (o->obsInfo.status == 0) ++trueGifts;
                     if (o->obsInfo.status == 2) unsure.push_back(o);
                 }
+        if (*boxes - trueGifts > static_cast<int>(unsure.size()))
+            LogCtrl::Log("FieldBoard: level " + std::to_string(level_->id) + " asks for " + std::to_string(*boxes) +
+                         " gift boxes but has " + std::to_string(trueGifts) + " true and " +
+                         std::to_string(unsure.size()) + " unsure ones; all of them become true gifts");
         for (int left = *boxes - trueGifts; left > 0 && !unsure.empty(); --left) {
             const int pick = LevelRandom().Next(0, static_cast<int>(unsure.size()));
             BoardObstacle* box = unsure[static_cast<std::size_t>(pick)];
@@ -270,6 +274,12 @@ void FieldBoard::SpecialObstacleHandle() {
         }
     }
     unsureBoxes.clear();
+    // The join walks the obstacles placed while building; a walk over a copy,
+    // since a join may register more.
+    const auto joining = std::move(allConnectObs);
+    allConnectObs.clear();
+    for (const auto& [elemId, list] : joining)
+        for (BoardObstacle* o : list) o->InitAroundCarpet();
     if (int* cotton = targets.Find(kCotton)) {
         *cotton = GetCount(kCotton);
         MessageCenter::Dispatch("RefreshTarget", kCotton);

@@ -307,6 +307,8 @@ void LevelManager::ResetGameData() {
     if (engine::Camera* camera = gameCamera.Get()) camera->SetEnabled(false);
     isBoardReady = false;
     collectingItemCount = 0;
+    // A pending condition check was stopped with the last level's routines.
+    isCheckingCondition = false;
     incubateLeftCount = 0;
     prevLevelProps.clear();
     hasPrevLevelProps = false;

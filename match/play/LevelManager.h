@@ -126,14 +126,11 @@ public:
     // What board and pieces read comes from the base PieceTuning.
     float boardMoveTime = 0.5f;
     float boardMoveWaitTime = 0.1f;
-    float obsDestroyDelay = 0.05f;
     float BoonusTimeTrailTime = 0.3f;
     float BoonusTimeInterval = 0.2f;
     float BoonusTimeCtrlHeight = 1.0f;
     float BoonusTimeTriggerDelay = 0.55f;
     float BoonusTimeTriggerInterval = 0.2f;
-    float rotateCoinCtrlPosY = 5.0f;
-    float rotateCoinFlySpeed = 10.0f;
     float invalidAngle = 5.0f;
     float rainbowEffectDelayTime = 0.1f;
     float rainbowEffectFlyTime = 0.05f;

@@ -21,6 +21,7 @@
 #include "match/board/Square.h"
 #include "match/pieces/Item.h"
 #include "match/pieces/StripesEffect.h"
+#include "match/pieces/anims/CheerEffect.h"
 #include "match/pieces/effects/BaseParticle.h"
 #include "match/play/LevelManager.h"
 
@@ -73,8 +74,15 @@ void PlayPooledParticle(engine::GameObject* go, float lifetime, LevelManager::Ca
     particle->SetLifeTime(lifetime);
     particle->PlayEffect(std::move(callback));
 }
-// No piece kind shows the cheer picture yet.
-bool ShowCheer(engine::GameObject* /*go*/, Square* /*square*/, int /*spriteIndex*/) { return false; }
+bool ShowCheer(engine::GameObject* go, Square* square, int spriteIndex) {
+    CheerEffect* cheer = go->GetComponent<CheerEffect>();
+    if (!cheer) {
+        if (ObjectPooler* pooler = ObjectPooler::Ins()) pooler->PutBack(go);
+        return false;
+    }
+    cheer->PlayEffect(square, spriteIndex);
+    return true;
+}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // obstacles left, bonus time), the settlement and the level's reward flights.
 // Routines and delayed calls reach cells and pieces by handle: the board may
 // be cleared while they wait.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 #include "match/pieces/IFindTarget.h"
 #include "match/pieces/Item.h"
 #include "match/pieces/TargetItem.h"
+#include "match/pieces/anims/CoinCollectAnim.h"
 #include "match/play/AI.h"
 #include "match/play/LevelManager.h"
 #include "match/play/TargetIcons_private.h"
@@ -259,7 +261,21 @@ engine::Routine LevelManager::ShowWinAnimation() {
 engine::Routine LevelManager::IDestroyLeftObstacle(std::vector<Square*> obsSquares) {
     std::vector<engine::Ref<Square>> cells = Handles(obsSquares);
     obsSquares.clear();
+    // Layers left on the cells, as far as the controller sees them. Rounds
+    // that change nothing in a row (an obstacle that refuses the hit, such as
+    // cotton under a special) end the clearing; some kinds count their hits
+    // out of sight, so a few such rounds are allowed.
+    const auto layersLeft = [](const std::vector<engine::Ref<Square>>& list) {
+        long layers = 0;
+        for (const engine::Ref<Square>& cell : list)
+            if (const Square* sq = cell.Get())
+                for (const BoardObstacle* obs : sq->obstacles) layers += 1 + std::max(obs->layerCount, 0);
+        return layers;
+    };
+    constexpr int kRoundsWithoutChange = 8;
+    int unchanged = 0;
     while (true) {
+        const long before = layersLeft(cells);
         for (const engine::Ref<Square>& cell : cells)
             if (Square* sq = cell.Get()) sq->DestroyBlock(false, -1, -1, false);
         co_await engine::WaitForSeconds{obsDestroyDelay + 0.1f};
@@ -267,6 +283,11 @@ engine::Routine LevelManager::IDestroyLeftObstacle(std::vector<Square*> obsSquar
         for (const engine::Ref<Square>& cell : cells)
             if (Square* sq = cell.Get(); sq && HoldsClearableObstacle(sq)) left.push_back(cell);
         if (left.empty()) break;
+        unchanged = left.size() == cells.size() && layersLeft(left) >= before ? unchanged + 1 : 0;
+        if (unchanged >= kRoundsWithoutChange) {
+            LogCtrl::Log("clear obstacles: " + std::to_string(left.size()) + " cells refuse the hit, left in place");
+            break;
+        }
         cells = std::move(left);
         co_await engine::WaitForSeconds{kObstacleHitInterval - obsDestroyDelay};
     }
@@ -421,6 +442,12 @@ void LevelManager::CollectBoonusItem(BaseElement* element, float /*delayTime*/, 
     if (!element) return;
     const int id = element->elementIntId;
     if (field) field->AddCount(id, -1);
+    // A level that asks for the reward piece counts it: without this a
+    // diamond or coin target could never be met.
+    if (int* left = levelTargets ? levelTargets->Find(id) : nullptr; left && *left > 0) {
+        --*left;
+        if (!isCheckingCondition) StartCoroutine(IDelayCheckTargetCondition());
+    }
     if (!targetCells.count(id)) return;
     if (id == static_cast<int>(ElementID::Diamond)) ++levelDiamondNum;
     if (id == static_cast<int>(ElementID::Coin)) ++levelCoinNum;
@@ -433,7 +460,7 @@ void LevelManager::CollectBoonusItem(BaseElement* element, float /*delayTime*/, 
     CSExtention::AutoScale(icon->imgShader.Get(), cellWidth);
 }
 
-void LevelManager::AddSettleReward(glm::vec3 startPos, float /*delayTime*/) {
+void LevelManager::AddSettleReward(glm::vec3 startPos, float delayTime) {
     constexpr int kCoin = static_cast<int>(ElementID::Coin);
     if (field) field->AddCount(kCoin, -1);
     if (!targetCells.count(kCoin)) return;
@@ -446,6 +473,15 @@ void LevelManager::AddSettleReward(glm::vec3 startPos, float /*delayTime*/) {
     coin->transform()->SetPosition(Utils::World2UIPos(startPos, gameCamera.Get(), uiCamera.Get(), uiCanvas.Get()));
     const float s = UiToBoardScale(*this);
     coin->transform()->SetLocalScale({s, s, s});
+    auto* jump = coin->GetComponent<CoinCollectAnim>();
+    engine::Transform* counter = targetCells[kCoin].Get();
+    if (!jump || !counter) {
+        LogCtrl::LogError("AddSettleReward: the settlement coin cannot fly to its counter");
+        pooler->PutBack(coin);
+        MessageCenter::Dispatch("RefreshTarget", kCoin);
+        return;
+    }
+    jump->JumpToTarget(counter, delayTime);
 }
 
 void LevelManager::SetWorldTransToMatch(engine::Transform* worldTrans, engine::RectTransform* uiTrans) {

@@ -424,7 +424,12 @@ TEST(PoolSettingsContentTest, ShippedSettingsNameTemplatesThatExist) {
     std::set<std::string_view> keys;
     for (const auto& entry : game::PoolObjName::All()) keys.insert(entry.value);
     // Pieces and obstacles are pooled under their element-table names.
-    for (const std::string_view name : {"Diamond", "PortalEnterance"}) keys.insert(name);
+    for (const std::string_view name : {"Diamond", "Coin", "Lipstick", "Perfume", "Watch", "FaceMask", "PortalEnterance",
+                                        "GiftBox", "IceFace", "Cotton", "Piano", "Bathtub"})
+        keys.insert(name);
+    // The piano's note fireworks are named by their number.
+    for (const std::string_view name : {"yinfu_yanhua_01", "yinfu_yanhua_02", "yinfu_yanhua_03", "yinfu_yanhua_04"})
+        keys.insert(name);
     for (const game::ObjectPoolItem* item : pooler.RegisteredPools()) {
         EXPECT_TRUE(keys.contains(item->poolName)) << item->poolName;
         EXPECT_NE(engine::Resources::TryLoad<GameObject>(item->objectPath), nullptr) << item->objectPath;

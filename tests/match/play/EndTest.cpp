@@ -284,6 +284,28 @@ TEST_F(EndTest, ABonusLevelWonFiresItsSpecialsLeftWithoutBonusMoves) {
     }
 }
 
+// An obstacle that turns every hit away (cotton under a special) does not
+// hold the clearing for ever: rounds that change nothing end it.
+TEST_F(EndTest, ClearingEndsWhenRoundsAfterAWinChangeNothing) {
+    Play(1);
+    MeetAllTargets();
+    lm->limitStep = 3;
+    auto* stubborn = engine::GameObject::Create("obstacle")->AddComponent<LayeredObstacle>();
+    stubborn->layers = 1000;
+    stubborn->square = lm->GetSquare(1, 1);
+    stubborn->square->obstacles.push_back(stubborn);
+    lm->CheckWinLose("AI");
+    lm->playWinAnim = false;
+    int frames = 0;
+    while (lm->GameStatus() != GameState::Win && frames < 60 * 60) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(lm->GameStatus(), GameState::Win);
+    EXPECT_EQ(stubborn->hits, 8) << "eight rounds that changed nothing";
+    EXPECT_EQ(stubborn->square->obstacles.size(), 1u) << "left in place";
+}
+
 TEST_F(EndTest, TheSettlementPaysTheBombsLeftAndTheMovesNotThrown) {
     struct Case {
         const char* name;
