@@ -34,7 +34,7 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         bool repeatsInProcess = true;
     } levels[] = {
         {2, "jeans", true},    {3, "diamonds", true, false}, {11, "gift boxes", false}, {12, "ice faces", false},
-        {13, "cotton", false}, {14, "pianos", false},        {15, "a bathtub", false},  {16, "perfume, a watch", false},
+        {13, "cotton", false}, {14, "pianos", false, false},{15, "a bathtub", false},  {16, "perfume, a watch", false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;

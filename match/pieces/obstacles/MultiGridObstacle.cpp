@@ -12,7 +12,6 @@
 #include "core/pools/PoolObjName.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
 #include "match/board/BoardHost.h"
@@ -69,7 +68,7 @@ void MultiGridObstacle::InitData() {
         engine::GameObject* go = pooler ? pooler->GetPooledObject(PoolObjName::Placeholder) : nullptr;
         ObsPlaceholder* p = go ? go->GetComponent<ObsPlaceholder>() : nullptr;
         if (!p) {
-            engine::Debug::LogError(std::string("MultiGridObstacle: pool ") + PoolObjName::Placeholder +
+            LogCtrl::EngineError(std::string("MultiGridObstacle: pool ") + PoolObjName::Placeholder +
                                     " gives no placeholder");
             if (go) pooler->PutBack(go);
             break;

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "core/log/LogCtrl.h"
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "match/board/Square.h"
 #include "match/pieces/TargetItem.h"
@@ -33,7 +33,7 @@ bool ObsBathtub::PlayPowderCollectAnim(Item* item) {
     engine::GameObject* go = pooler ? pooler->GetPooledObject(PoolObjName::FenpuEffect) : nullptr;
     PowderCollect* powder = go ? go->GetComponentInChildren<PowderCollect>(true) : nullptr;
     if (!powder) {
-        engine::Debug::LogError(std::string("ObsBathtub: pool ") + PoolObjName::FenpuEffect + " gives no powder");
+        LogCtrl::EngineError(std::string("ObsBathtub: pool ") + PoolObjName::FenpuEffect + " gives no powder");
         if (go) pooler->PutBack(go);
         return false;
     }

@@ -1,11 +1,11 @@
 #include "match/pieces/obstacles/ObsFrozen.h"
 
+#include "core/log/LogCtrl.h"
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/Renderer.h"
 #include "engine/SerializedObject.h"
@@ -86,7 +86,7 @@ void ObsFrozen::DestroyLayer() {
     BaseCollectAnim* anim = go ? go->GetComponent<BaseCollectAnim>() : nullptr;
     if (!anim) {
         // Counted at once, as the animation's end would.
-        engine::Debug::LogError(std::string("ObsFrozen: pool ") + PoolObjName::JeansCollectAnim +
+        LogCtrl::EngineError(std::string("ObsFrozen: pool ") + PoolObjName::JeansCollectAnim +
                                 " gives no collect animation");
         if (go) pooler->PutBack(go);
         SetPlayAnimCount(PlayAnimCount() - 1);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/log/LogCtrl.h"
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "core/resources/ResManager.h"
@@ -11,7 +12,6 @@
 #include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
@@ -113,7 +113,7 @@ void ObsGiftBox::DestroyBehaviour() {
         if (anim) {
             anim->PlayCollectAnim(this, transform()->position(), -1);
         } else {
-            engine::Debug::LogError(std::string("ObsGiftBox: pool ") + PoolObjName::GiftBoxCollectAnim +
+            LogCtrl::EngineError(std::string("ObsGiftBox: pool ") + PoolObjName::GiftBoxCollectAnim +
                                     " gives no collect animation");
             if (go) pooler->PutBack(go);
             SetPlayAnimCount(PlayAnimCount() - 1);

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "core/log/LogCtrl.h"
 #include "core/pools/PoolObjName.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "match/board/BoardItem.h"
 #include "match/board/Square.h"
@@ -52,7 +52,7 @@ void ObsIceFace::ChangeType() {
     if (!cell) return;
     if (cell->Item()) {
         // The cell's own piece stays; a second one would be lost under it.
-        engine::Debug::LogError("ObsIceFace: cell " + std::to_string(cell->index) +
+        LogCtrl::EngineError("ObsIceFace: cell " + std::to_string(cell->index) +
                                 " still holds a piece; no face mask is made");
         square = nullptr;
         return;
