@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/CloneMap.h"
 #include "engine/GameObject.h"
+#include "engine/SerializedObject.h"
 
 namespace engine {
 
@@ -32,6 +34,18 @@ void ScrollRect::SetNormalizedPosition(glm::vec2 value) {
     const glm::vec2 clamped = glm::clamp(value, glm::vec2(0.0f), glm::vec2(1.0f));
     c->anchoredPosition = {-clamped.x * range.x, (1.0f - clamped.y) * range.y};
     onValueChanged.Invoke(normalizedPosition());
+}
+
+void ScrollRect::Deserialize(const SerializedObject& fields) {
+    if (GameObject* go = fields.ReadObject("content")) content = RectTransform::Of(go);
+    if (GameObject* go = fields.ReadObject("viewport")) viewport = RectTransform::Of(go);
+    fields.Read("horizontal", horizontal);
+    fields.Read("vertical", vertical);
+}
+
+void ScrollRect::OnCloned(const CloneMap& map) {
+    content = map.Remap(content);
+    viewport = map.Remap(viewport);
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData&) { dragging = isActiveAndEnabled(); }

@@ -32,6 +32,9 @@ public:
     float horizontalNormalizedPosition() const { return normalizedPosition().x; }
     float verticalNormalizedPosition() const { return normalizedPosition().y; }
 
+    void Deserialize(const SerializedObject& fields) override;
+    void OnCloned(const CloneMap& map) override;
+
     void OnBeginDrag(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
     void OnEndDrag(PointerEventData& eventData) override;

@@ -23,7 +23,10 @@
 #include "ui/ResetParticleRange.h"
 #include "ui/SingleTipsGuide.h"
 #include "ui/TipsGuide.h"
+#include "ui/ExpandTipsCircularScrollView.h"
+#include "ui/FlipPageCircularScrollView.h"
 #include "ui/UICircularScrollView.h"
+#include "ui/UICircularScrollView2.h"
 #include "ui/UIGray.h"
 
 namespace game {
@@ -53,6 +56,9 @@ void RegisterUiComponents() {
     engine::ComponentRegistry::Register<UIGray>("UIGray");
     engine::ComponentRegistry::Register<MyBingAtlas>("MyBingAtlas");
     engine::ComponentRegistry::Register<UICircularScrollView>("UICircularScrollView");
+    engine::ComponentRegistry::Register<UICircularScrollView2>("UICircularScrollView2");
+    engine::ComponentRegistry::Register<ExpandTipsCircularScrollView>("ExpandTipsCircularScrollView");
+    engine::ComponentRegistry::Register<FlipPageCircularScrollView>("FlipPageCircularScrollView");
 }
 
 }  // namespace game
