@@ -16,7 +16,10 @@ namespace engine {
 class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
     ScrollRect() = default;
-    ScrollRect(const ScrollRect&) = default;
+    /// A copy keeps the settings; listeners added at run time stay with the original.
+    ScrollRect(const ScrollRect& other)
+        : Behaviour(other), content(other.content), viewport(other.viewport), horizontal(other.horizontal),
+          vertical(other.vertical) {}
 
     Ref<RectTransform> content;
     Ref<RectTransform> viewport;
