@@ -31,6 +31,9 @@ public:
     bool dragging = false;
 
     glm::vec2 normalizedPosition() const;
+    /// Puts the content at anchored position `p`; its Transform moves by the
+    /// same offset, so hit tests follow the scroll. Raises no event.
+    void MoveContentTo(glm::vec2 p);
     void SetNormalizedPosition(glm::vec2 value);
     float horizontalNormalizedPosition() const { return normalizedPosition().x; }
     float verticalNormalizedPosition() const { return normalizedPosition().y; }

@@ -140,10 +140,15 @@ void CircularListCore::Layout(int num, bool keepScroll) {
         content->sizeDelta = {std::max(m_ContentWidth, visible.x), m_ContentHeight};
     }
     if (num != m_MaxCount && !keepScroll) {
+        glm::vec2 start = content->anchoredPosition;
         if (m_Direction == e_Direction::Vertical)
-            content->anchoredPosition.y = 0.0f;
+            start.y = 0.0f;
         else
-            content->anchoredPosition.x = 0.0f;
+            start.x = 0.0f;
+        if (engine::ScrollRect* scroll = m_ScrollRect.Get(); scroll && scroll->content.Get() == content)
+            scroll->MoveContentTo(start);
+        else
+            content->anchoredPosition = start;
     }
 
     int keep = 0;
