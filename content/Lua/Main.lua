@@ -11,6 +11,7 @@ function Main()
     if data ~= nil and data.UserInfo ~= nil then
         LogCtrl.Log("Main.lua: player level " .. tostring(data.UserInfo.Level))
     end
+    require("LevelListScreen").Open()
     MessageCenter.Add("RunLua", function(msg)
         LogCtrl.Log("Main.lua: RunLua received")
     end)
