@@ -187,6 +187,7 @@ void CircularListCore::Layout(int num, bool keepScroll) {
     }
     m_MaxCount = num;
     m_IsInited = true;
+    cellWindow_ = ViewWindow();
     UpdateArrows();
 }
 
@@ -207,8 +208,53 @@ void CircularListCore::ScrollRectListener(glm::vec2) { UpdateCheck(); }
 
 void CircularListCore::ScrollArrowListener(glm::vec2) { UpdateArrows(); }
 
+// Records lie in entry order along the axis, so the entries in view are one
+// run of indices, found by bisection. A scroll visits that run and the run
+// that held cells before: its cost follows the cells in view, not the entries.
+int CircularListCore::SideOfView(float pos) const {
+    const RectTransform* content = m_ContentRectTrans.Get();
+    if (!content) return 1;
+    const glm::vec2 visible = VisibleSize();
+    if (m_Direction == e_Direction::Vertical) {
+        const float p = content->anchoredPosition.y + pos;
+        return p > m_CellObjectHeight ? -1 : (p < -visible.y ? 1 : 0);
+    }
+    const float p = content->anchoredPosition.x + pos;
+    return p < -m_CellObjectWidth ? -1 : (p > visible.x ? 1 : 0);
+}
+
+std::pair<std::size_t, std::size_t> CircularListCore::ViewWindow() const {
+    const auto side = [this](const CellInfo& info) { return SideOfView(AxisOf(info.pos)); };
+    const auto lo = std::partition_point(m_CellInfos.begin(), m_CellInfos.end(),
+                                         [&](const CellInfo& info) { return side(info) < 0; });
+    const auto hi = std::partition_point(lo, m_CellInfos.end(), [&](const CellInfo& info) { return side(info) <= 0; });
+    return {static_cast<std::size_t>(lo - m_CellInfos.begin()), static_cast<std::size_t>(hi - m_CellInfos.begin())};
+}
+
+void CircularListCore::ForgetCellWindow() { cellWindow_ = {0, m_CellInfos.size()}; }
+
+
+std::pair<std::size_t, std::size_t> CircularListCore::ViewWindowFrom(std::pair<std::size_t, std::size_t> last) const {
+    const std::size_t n = m_CellInfos.size();
+    if (last.first >= last.second || last.second > n) return ViewWindow();
+    // A scroll moves the run a few records: step its ends from where they were.
+    const auto side = [this](std::size_t i) { return SideOfView(AxisOf(m_CellInfos[i].pos)); };
+    std::size_t lo = last.first;
+    while (lo > 0 && side(lo - 1) >= 0) --lo;
+    while (lo < n && side(lo) < 0) ++lo;
+    std::size_t hi = std::max(lo, last.second);
+    while (hi > lo && side(hi - 1) > 0) --hi;
+    while (hi < n && side(hi) <= 0) ++hi;
+    return {lo, hi};
+}
+
 void CircularListCore::UpdateCheck() {
-    for (std::size_t i = 0; i < m_CellInfos.size(); ++i) {
+    const auto [viewLo, viewHi] = ViewWindowFrom(cellWindow_);
+    const std::size_t from = std::min(viewLo, cellWindow_.first);
+    const std::size_t to = std::max(viewHi, cellWindow_.second);
+    cellWindow_ = {viewLo, viewHi};
+    // A fill callback may lay the list out again: the size is read each step.
+    for (std::size_t i = from; i < to && i < m_CellInfos.size(); ++i) {
         CellInfo& info = m_CellInfos[i];
         if (IsOutRange(AxisOf(info.pos))) {
             if (info.obj) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -116,6 +117,9 @@ protected:
     virtual void PrepareKeptCell(engine::GameObject*) {}
     /// Gives every record's cell back to the pool.
     void ReleaseCells();
+    /// After cells were given to records outside a layout or scroll: the next
+    /// scroll looks at every record once.
+    void ForgetCellWindow();
     /// Calls `fn` with the cell and the entry number read from its name, plus one.
     static void CallWithIndex(const CellCallback& fn, engine::GameObject* cell);
     /// Places a cell at its position relative to the content's top-left corner.
@@ -128,6 +132,14 @@ protected:
     float AxisOf(glm::vec3 pos) const { return m_Direction == e_Direction::Vertical ? pos.y : pos.x; }
 
 private:
+    /// -1 before the visible area, 0 in it, 1 after it (as IsOutRange decides).
+    int SideOfView(float pos) const;
+    /// The run [first, last) of records in view.
+    std::pair<std::size_t, std::size_t> ViewWindow() const;
+    /// The same, found by stepping from the run `last`.
+    std::pair<std::size_t, std::size_t> ViewWindowFrom(std::pair<std::size_t, std::size_t> last) const;
+    /// Records that may hold cells, [first, last).
+    std::pair<std::size_t, std::size_t> cellWindow_{0, 0};
     void ApplyAnchorRule(engine::RectTransform* rect) const;
     void ScrollArrowListener(glm::vec2 value);
     /// Gives entry `i` a cell: placed, named, shown and filled.

@@ -113,6 +113,7 @@ void ExpandTipsCircularScrollView::OnClickCell(GameObject* cell) {
         CallWithIndex(m_FuncCallBackFunc, taken);
     }
 
+    ForgetCellWindow();
     if (GameObject* arrow = m_Arrow.Get()) {
         RectTransform* rect = RectTransform::Of(arrow);
         rect->anchoredPosition.x = cell->transform()->localPosition().x + m_CellObjectWidth * 0.5f;
