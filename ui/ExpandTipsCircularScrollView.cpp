@@ -9,21 +9,13 @@
 #include "engine/RectTransform.h"
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
+#include "ui/ListPool_private.h"
 #include "ui/UIUtils.h"
 
 namespace game {
 
 using engine::GameObject;
 using engine::RectTransform;
-
-namespace {
-
-std::uint64_t KeyOf(const GameObject* go) {
-    const engine::ObjectId id = go->Id();
-    return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
-}
-
-}  // namespace
 
 void ExpandTipsCircularScrollView::Init(CellCallback callBack, CellCallback onClickCallBack) {
     UICircularScrollView::Init(std::move(callBack), std::move(onClickCallBack));
@@ -53,7 +45,7 @@ void ExpandTipsCircularScrollView::ShowList(int num) {
 GameObject* ExpandTipsCircularScrollView::GetPoolsObj() {
     GameObject* cell = UICircularScrollView::GetPoolsObj();
     if (!cell) return nullptr;
-    bool& added = isAddedListener[KeyOf(cell)];
+    bool& added = isAddedListener[listpool::KeyOf(cell)];
     if (!added) {
         added = true;
         engine::Button* button = cell->GetComponent<engine::Button>();

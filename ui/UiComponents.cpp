@@ -23,11 +23,13 @@
 #include "ui/ResetParticleRange.h"
 #include "ui/SingleTipsGuide.h"
 #include "ui/TipsGuide.h"
+#include "ui/ExpandCircularScrollView.h"
 #include "ui/ExpandTipsCircularScrollView.h"
 #include "ui/FlipPageCircularScrollView.h"
 #include "ui/UICircularScrollView.h"
 #include "ui/UICircularScrollView2.h"
 #include "ui/UIGray.h"
+#include "ui/VerticalExpandScrollView.h"
 
 namespace game {
 
@@ -59,6 +61,8 @@ void RegisterUiComponents() {
     engine::ComponentRegistry::Register<UICircularScrollView2>("UICircularScrollView2");
     engine::ComponentRegistry::Register<ExpandTipsCircularScrollView>("ExpandTipsCircularScrollView");
     engine::ComponentRegistry::Register<FlipPageCircularScrollView>("FlipPageCircularScrollView");
+    engine::ComponentRegistry::Register<VerticalExpandScrollView>("VerticalExpandScrollView");
+    engine::ComponentRegistry::Register<ExpandCircularScrollView>("ExpandCircularScrollView");
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@ void RegisterUiLua(engine::lua::LuaState& lua) {
     RegisterMyUIMaskLua(lua);
     RegisterLUtilsLua(lua);
     RegisterUICircularScrollViewLua(lua);
+    RegisterExpandListsLua(lua);
 }
 
 }  // namespace game

@@ -19,5 +19,6 @@ void RegisterDOLocalMoveTweenLua(engine::lua::LuaState& lua);
 void RegisterMyUIMaskLua(engine::lua::LuaState& lua);
 void RegisterLUtilsLua(engine::lua::LuaState& lua);
 void RegisterUICircularScrollViewLua(engine::lua::LuaState& lua);
+void RegisterExpandListsLua(engine::lua::LuaState& lua);
 
 }  // namespace game
