@@ -2,6 +2,17 @@
 
 #include "engine/ComponentRegistry.h"
 #include "ui/AddSceneObjectTween.h"
+#include "ui/AnimEventRelays.h"
+#include "ui/AutoAdaptation.h"
+#include "ui/BackgroundTextureAdaptive.h"
+#include "ui/IgnoreRootSafeArea.h"
+#include "ui/ImageAnimation.h"
+#include "ui/PuzzelAniFade.h"
+#include "ui/Rotate.h"
+#include "ui/SafeArea.h"
+#include "ui/SmallHolders.h"
+#include "ui/SpriteAnimator.h"
+#include "ui/TiltParam.h"
 #include "ui/AddTaskAnim.h"
 #include "ui/ButtonCD.h"
 #include "ui/EventTriggerListener.h"
@@ -63,6 +74,24 @@ void RegisterUiComponents() {
     engine::ComponentRegistry::Register<FlipPageCircularScrollView>("FlipPageCircularScrollView");
     engine::ComponentRegistry::Register<VerticalExpandScrollView>("VerticalExpandScrollView");
     engine::ComponentRegistry::Register<ExpandCircularScrollView>("ExpandCircularScrollView");
+    engine::ComponentRegistry::Register<SafeArea>("SafeArea");
+    engine::ComponentRegistry::Register<IgnoreRootSafeArea>("IgnoreRootSafeArea");
+    engine::ComponentRegistry::Register<AutoAdaptation>("AutoAdaptation");
+    engine::ComponentRegistry::Register<BackgroundTextureAdaptive>("BackgroundTextureAdaptive");
+    engine::ComponentRegistry::Register<SpriteAnimator>("SpriteAnimator");
+    engine::ComponentRegistry::Register<ImageAnimation>("ImageAnimation");
+    engine::ComponentRegistry::Register<Rotate>("Rotate");
+    engine::ComponentRegistry::Register<TiltParam>("TiltParam");
+    engine::ComponentRegistry::Register<PuzzelAniFade>("PuzzelAniFade");
+    engine::ComponentRegistry::Register<PuzzleAnim>("PuzzleAnim");
+    engine::ComponentRegistry::Register<AnimEventDispatcher>("AnimEventDispatcher");
+    engine::ComponentRegistry::Register<AnimEventDispatcher2>("AnimEventDispatcher2");
+    engine::ComponentRegistry::Register<AnimEventParamDispatcher>("AnimEventParamDispatcher");
+    engine::ComponentRegistry::Register<DialogeAnimEvent>("DialogeAnimEvent");
+    engine::ComponentRegistry::Register<DailyAniCallBack>("DailyAniCallBack");
+    engine::ComponentRegistry::Register<BingTexture2D>("BingTexture2D");
+    engine::ComponentRegistry::Register<BoneEffectCtrl>("BoneEffectCtrl");
+    engine::ComponentRegistry::Register<SpriteAdapter>("SpriteAdapter");
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@ void RegisterUiLua(engine::lua::LuaState& lua) {
     RegisterLUtilsLua(lua);
     RegisterUICircularScrollViewLua(lua);
     RegisterExpandListsLua(lua);
+    RegisterAnimEventRelaysLua(lua);
 }
 
 }  // namespace game

@@ -20,5 +20,6 @@ void RegisterMyUIMaskLua(engine::lua::LuaState& lua);
 void RegisterLUtilsLua(engine::lua::LuaState& lua);
 void RegisterUICircularScrollViewLua(engine::lua::LuaState& lua);
 void RegisterExpandListsLua(engine::lua::LuaState& lua);
+void RegisterAnimEventRelaysLua(engine::lua::LuaState& lua);
 
 }  // namespace game
