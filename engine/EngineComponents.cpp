@@ -9,6 +9,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/EventSystem.h"
 #include "engine/EventTrigger.h"
+#include "engine/LayoutGroup.h"
 #include "engine/InputField.h"
 #include "engine/Mask.h"
 #include "engine/RawImage.h"
@@ -47,6 +48,9 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Mask>("Mask");
     ComponentRegistry::Register<EventTrigger>("EventTrigger");
     ComponentRegistry::Register<TrailRenderer>("TrailRenderer");
+    ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup");
+    ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
     AudioClip::RegisterResourceLoaders();
     EventSystem::Install();
 }

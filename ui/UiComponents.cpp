@@ -10,6 +10,7 @@
 #include "ui/PuzzelAniFade.h"
 #include "ui/Rotate.h"
 #include "ui/SafeArea.h"
+#include "ui/ShopSlideCtrl.h"
 #include "ui/SmallHolders.h"
 #include "ui/SpriteAnimator.h"
 #include "ui/TiltParam.h"
@@ -92,6 +93,7 @@ void RegisterUiComponents() {
     engine::ComponentRegistry::Register<BingTexture2D>("BingTexture2D");
     engine::ComponentRegistry::Register<BoneEffectCtrl>("BoneEffectCtrl");
     engine::ComponentRegistry::Register<SpriteAdapter>("SpriteAdapter");
+    engine::ComponentRegistry::Register<ShopSlideCtrl>("ShopSlideCtrl");
 }
 
 }  // namespace game

@@ -16,6 +16,7 @@ void RegisterUiLua(engine::lua::LuaState& lua) {
     RegisterUICircularScrollViewLua(lua);
     RegisterExpandListsLua(lua);
     RegisterAnimEventRelaysLua(lua);
+    RegisterShopSlideCtrlLua(lua);
 }
 
 }  // namespace game

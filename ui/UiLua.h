@@ -21,5 +21,6 @@ void RegisterLUtilsLua(engine::lua::LuaState& lua);
 void RegisterUICircularScrollViewLua(engine::lua::LuaState& lua);
 void RegisterExpandListsLua(engine::lua::LuaState& lua);
 void RegisterAnimEventRelaysLua(engine::lua::LuaState& lua);
+void RegisterShopSlideCtrlLua(engine::lua::LuaState& lua);
 
 }  // namespace game
