@@ -5,6 +5,7 @@
 #include "ui/AnimEventRelays.h"
 #include "ui/AutoAdaptation.h"
 #include "ui/BackgroundTextureAdaptive.h"
+#include "ui/CenterOnChild.h"
 #include "ui/IgnoreRootSafeArea.h"
 #include "ui/ImageAnimation.h"
 #include "ui/PuzzelAniFade.h"
@@ -94,6 +95,7 @@ void RegisterUiComponents() {
     engine::ComponentRegistry::Register<BoneEffectCtrl>("BoneEffectCtrl");
     engine::ComponentRegistry::Register<SpriteAdapter>("SpriteAdapter");
     engine::ComponentRegistry::Register<ShopSlideCtrl>("ShopSlideCtrl");
+    engine::ComponentRegistry::Register<CenterOnChild>("CenterOnChild");
 }
 
 }  // namespace game
