@@ -42,6 +42,7 @@
 #include "ui/UICircularScrollView.h"
 #include "ui/UICircularScrollView2.h"
 #include "ui/UIGray.h"
+#include "ui/UILoop.h"
 #include "ui/VerticalExpandScrollView.h"
 
 namespace game {
@@ -96,6 +97,7 @@ void RegisterUiComponents() {
     engine::ComponentRegistry::Register<SpriteAdapter>("SpriteAdapter");
     engine::ComponentRegistry::Register<ShopSlideCtrl>("ShopSlideCtrl");
     engine::ComponentRegistry::Register<CenterOnChild>("CenterOnChild");
+    engine::ComponentRegistry::Register<UILoop>("UILoop");
 }
 
 }  // namespace game
