@@ -9,16 +9,20 @@
 #include "app/BoardText.h"
 #include "core/events/BaseMsg.h"
 #include "core/events/MessageCenter.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
+#include "core/resources/ResManager.h"
 #include "engine/Application.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/PointerEventData.h"
 #include "engine/Random.h"
+#include "engine/RectTransform.h"
 #include "engine/RegularFile.h"
+#include "engine/Renderer.h"
+#include "engine/Text.h"
 #include "engine/Transform.h"
 #include "match/board/BoardItem.h"
 #include "match/board/Combine.h"
@@ -37,6 +41,8 @@ namespace game {
 namespace {
 
 constexpr int kRainbow = 1105;
+constexpr const char* kMatchMainPath = "Modules/Match/Prefabs/UI/MatchMain";
+constexpr const char* kGameCameraPath = "Modules/Match/Prefabs/GameCamera";
 constexpr int kLookFrames = 120;
 constexpr int kMaxRefused = 8;
 // Frames after which a move that changed nothing counts as refused.
@@ -114,15 +120,26 @@ void AutoPlayer::EnsureScene() {
     engine::GameObject* root = engine::GameObject::Create("Match");
     root_ = root;
     LevelManager* lm = root->AddComponent<LevelManager>();
+    // The match screen goes under the interface root the controller found; the scripts fill its target bar.
+    if (engine::RectTransform* ui = lm->uiCanvas.Get()) {
+        if (engine::GameObject* screen = LuaFramework::ResManager::SpawnPrefabAlone(kMatchMainPath, ui->transform())) {
+            screen->name = "MatchMain";
+            lm->SetFlyItemRootSibling();
+        }
+    }
     engine::GameObject* rig = engine::GameObject::Create("BoardRig");
     rig->transform()->SetParent(root->transform(), false);
-    engine::GameObject* cameraObject = engine::GameObject::Create("GameCamera");
-    cameraObject->transform()->SetParent(rig->transform(), false);
-    cameraObject->transform()->SetLocalPosition({0.0f, 0.0f, -10.0f});
-    auto* camera = cameraObject->AddComponent<engine::Camera>();
-    camera->orthographic = true;
-    camera->orthographicSize = 8.0f;
-    lm->gameCamera = camera;
+    // The board camera with its camera manager (framing, shakes).
+    if (engine::GameObject* cameraObject =
+            LuaFramework::ResManager::SpawnPrefabAlone(kGameCameraPath, rig->transform())) {
+        cameraObject->name = "GameCamera";
+        lm->gameCamera = cameraObject->GetComponent<engine::Camera>();
+    }
+    engine::GameObject* mask = engine::GameObject::Create("BoardMask");
+    mask->transform()->SetParent(rig->transform(), false);
+    auto* maskSprite = mask->AddComponent<engine::SpriteRenderer>();
+    maskSprite->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.01f);
+    lm->srMask = maskSprite;
     engine::GameObject* fieldRoot = engine::GameObject::Create("FieldRoot");
     fieldRoot->transform()->SetParent(root->transform(), false);
     lm->fieldRoot = fieldRoot->transform();
@@ -136,20 +153,9 @@ bool AutoPlayer::StartLevel(const std::shared_ptr<LevelData>& level, std::string
         return false;
     }
     engine::LogCapture log(true);
-    if (!lm->field) {
-        engine::GameObject* board = engine::GameObject::Create("FieldBoard");
-        board->transform()->SetParent(lm->fieldRoot.Get(), false);
-        lm->field = board->AddComponent<FieldBoard>();
-    }
-    // The level's tutorial, as the scripts would hand it in. It runs on every
-    // play, whatever the player record says about tutorials done, so that a
-    // seed always makes the same moves. A tutorial left from another play goes.
-    GuideManager& guide = GuideManager::Ins();
-    guide.SetIsGuiding(false);
-    if (!level->guideDatas.empty()) {
-        guide.curGuideDatas = level->guideDatas;
-        guide.isGuiding = true;
-    }
+    // A tutorial left from another play goes; the scripts hand in this
+    // level's when the board is built ("MatchGameStart").
+    GuideManager::Ins().SetIsGuiding(false);
     // The loader hands out this copy (seed included) as the level's record.
     const bool saved = loader->checkComplete;
     loader->checkComplete = true;
@@ -420,6 +426,17 @@ void AutoPlayer::PrintBoard(const Run& run) {
     out_ << "moves left: " << lm->limitStep << "  targets:";
     if (lm->levelTargets)
         for (const auto& [id, left] : *lm->levelTargets) out_ << " " << id << "x" << left;
+    // The scripts' target bar, as the landed icons left it.
+    engine::RectTransform* ui = lm->uiCanvas.Get();
+    if (engine::Transform* bar = ui ? ui->transform()->Find("MatchMain/TargetBar") : nullptr;
+        bar && bar->childCount() > 0) {
+        out_ << "  bar:";
+        for (engine::Transform* cell : bar->Children()) {
+            engine::Transform* count = cell->Find("Count");
+            const engine::Text* text = count ? count->gameObject()->GetComponent<engine::Text>() : nullptr;
+            out_ << " " << cell->gameObject()->name << "=" << (text ? text->text : "?");
+        }
+    }
     out_ << "\n";
     (void)run;
 }

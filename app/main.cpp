@@ -35,6 +35,9 @@
 
 namespace {
 
+// Simulated seconds run after a level's result.
+constexpr double kRecordSettleSeconds = 1.0;
+
 // Reads <content>/content.json and returns the boot scene's name, or empty after logging why not.
 std::string ReadBootScene(const std::filesystem::path& content) {
     std::error_code ec;
@@ -227,6 +230,9 @@ int main(int argc, char** argv) {
         const bool showLog = std::getenv("GAME_PLAY_LOG") != nullptr;
         engine::Debug::SetConsoleEnabled(showLog);
         playExit = PlayLevels(*options);
+        // The record's writes are batched 0.5 s: what the level's end changed lands before the player ends.
+        const double settle = std::min(std::ceil(kRecordSettleSeconds / options->dt), 1e6);
+        for (int i = 0; i < static_cast<int>(settle); ++i) engine::Player::Tick(options->dt);
         engine::Debug::SetConsoleEnabled(true);
     }
 

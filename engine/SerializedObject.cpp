@@ -160,4 +160,22 @@ std::vector<GameObject*> SerializedObject::ReadObjects(const std::string& key) c
     return out;
 }
 
+std::vector<SerializedObject> SerializedObject::ReadRecords(const std::string& key) const {
+    std::vector<SerializedObject> out;
+    if (!Has(key)) return out;
+    const auto& list = fields_.at(key);
+    if (!list.is_array()) {
+        WrongType(key, "expected a list of records");
+        return out;
+    }
+    for (const auto& item : list) {
+        if (!item.is_object()) {
+            WrongType(key, "expected a record");
+            continue;
+        }
+        out.emplace_back(item, source_, resolver_);
+    }
+    return out;
+}
+
 }  // namespace engine

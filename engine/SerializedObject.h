@@ -65,6 +65,10 @@ public:
     T* ReadComponent(const std::string& key) const;
     /// A list of references.
     std::vector<GameObject*> ReadObjects(const std::string& key) const;
+    /// The objects of the list `key`, each read as fields of its own (references
+    /// resolve as here); entries that are not objects are logged and left out.
+    /// Valid while this one is.
+    std::vector<SerializedObject> ReadRecords(const std::string& key) const;
 
 private:
     void WrongType(const std::string& key, const std::string& detail) const;

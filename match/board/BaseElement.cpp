@@ -80,6 +80,10 @@ void BaseElement::CheckSideImpact(int elemId) {
     SideImpact(elemId);
 }
 
+void BaseElement::SetUIIconTransform(TargetItem& target) {
+    BoardHost::Current().FitTargetIcon(target);
+}
+
 bool BaseElement::DoClick() {
     BoardHost& host = BoardHost::Current();
     if (host.CurGuideFingerEvent() == static_cast<int>(FingerEvent::ElemSlide)) return false;

@@ -65,9 +65,9 @@ public:
     virtual void ClickItem(bool /*isOn*/) {}
     virtual bool CanElemJoinMatch() const { return false; }
     virtual bool CanBeHammerTarget() const;
-    /// Sizes the flying target icon made for this piece. The base form comes
-    /// with the target icons.
-    virtual void SetUIIconTransform(TargetItem& /*target*/) {}
+    /// Sizes the flying target icon made for this piece: its image and shadow
+    /// fitted to the controller's `cellWidth`.
+    virtual void SetUIIconTransform(TargetItem& target);
     virtual bool CanSpreadNail() const { return true; }
     virtual BaseElement* GetFlyTarget() { return this; }
     virtual int GetAttackValue() const;

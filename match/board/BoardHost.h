@@ -11,6 +11,7 @@ class FieldBoard;
 struct LevelData;
 class SeededRandom;
 class Square;
+class TargetItem;
 
 /// The level controller's tuning that the board reads. The controller's
 /// members of the same names come from here (it derives from it), so these
@@ -80,6 +81,9 @@ public:
     virtual int CurGuideFingerEvent() const { return 0; }
     /// Reports a player action to the tutorial.
     virtual void DoGuideAction(int /*fingerEvent*/, const std::vector<int>& /*values*/) {}
+
+    /// Fits a flying target icon's images to the controller's cell width.
+    virtual void FitTargetIcon(TargetItem& /*icon*/) {}
 };
 
 }  // namespace game

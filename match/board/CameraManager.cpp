@@ -4,11 +4,12 @@
 
 #include "core/config/GameConfig.h"
 #include "engine/Animator.h"
-#include "engine/UniversalAdditionalCameraData.h"
 #include "engine/Camera.h"
+#include "engine/CloneMap.h"
 #include "engine/GameObject.h"
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
+#include "engine/UniversalAdditionalCameraData.h"
 #include "match/board/BoardHost.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
@@ -17,6 +18,10 @@ namespace game {
 
 void CameraManager::Deserialize(const engine::SerializedObject& fields) {
     if (fields.Has("boardCamera")) boardCamera = fields.ReadComponent<engine::Camera>("boardCamera");
+}
+
+void CameraManager::OnCloned(const engine::CloneMap& map) {
+    boardCamera = map.Remap(boardCamera);
 }
 
 void CameraManager::Awake() {

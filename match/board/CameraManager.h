@@ -36,6 +36,7 @@ public:
     void ResetBgSize() {}
 
     void Deserialize(const engine::SerializedObject& fields) override;
+    void OnCloned(const engine::CloneMap& map) override;
 
 protected:
     void Awake() override;

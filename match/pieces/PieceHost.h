@@ -55,6 +55,9 @@ struct PieceTuning : BoardTuning {
     float ctrlVPer = 0.5f;
     float speedReduceH = 0.5f;
     float speedReduceV = 0.5f;
+    /// How far and how long a particle shadow slides aside.
+    float particleShadowOffset = 0.08f;
+    float particleShadowTime = 1.0f;
 };
 
 /// What pieces ask of the level flow, which lives in a higher layer
@@ -106,6 +109,8 @@ public:
         return nullptr;
     }
     virtual void PlayCheerEffect(Square* /*square*/, int /*index*/) {}
+    /// A seed shared by an effect and its shadow copy.
+    virtual int GetParticleRandomSeed() { return 0; }
 
     // ---- targets and rewards ----------------------------------------------
     /// Counts `item` against the level targets; true when it counted (it then flies to its cell).

@@ -77,11 +77,8 @@ void GuideManager::SetGuideData(std::string_view dataStr, Callback completeCall,
 void GuideManager::SetGuideData(std::vector<GuideData> guideDatas) {
     if (GameUserInfo* user = PlayerRecord(); user && user->GuideLevel() >= user->Level()) return;
     const bool any = !guideDatas.empty();
-    if (any) {
-        curGuideDatas = std::move(guideDatas);
-    } else {
-        curGuideDatas.reset();
-    }
+    RetireSteps();
+    if (any) curGuideDatas = std::move(guideDatas);
     isGuiding = any;
     highlightSquares.clear();
     // The clearing of a cooling is a delayed call that a level change
@@ -97,10 +94,19 @@ const GuideData* GuideManager::StepAt(int index) const {
 
 const GuideData* GuideManager::GetCurGuideData() const { return isGuiding ? StepAt(curStep) : nullptr; }
 
+GuideData* GuideManager::GetCurGuideData() {
+    return const_cast<GuideData*>(static_cast<const GuideManager&>(*this).GetCurGuideData());
+}
+
+void GuideManager::RetireSteps() {
+    if (curGuideDatas && !curGuideDatas->empty()) retiredSteps_.push_back(std::move(*curGuideDatas));
+    curGuideDatas.reset();
+}
+
 void GuideManager::SetIsGuiding(bool value) {
     isGuiding = value;
     if (value) return;
-    curGuideDatas.reset();
+    RetireSteps();
     curStep = 0;
     isInGuideStep = false;
     if (LevelManager* lm = LevelManager::Ins()) lm->SetGameStatus(GameState::Playing);

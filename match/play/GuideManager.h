@@ -46,8 +46,10 @@ public:
     void SetGuideData(std::string_view dataStr, Callback completeCall, bool replace);
     /// Takes `guideDatas` unless the player's tutorial level has reached the current level.
     void SetGuideData(std::vector<GuideData> guideDatas);
-    /// The current step, or null; valid until the steps change.
+    /// The current step itself, or null. Steps that were replaced are kept
+    /// for the run, so a script holding a step never holds a dangling one.
     const GuideData* GetCurGuideData() const;
+    GuideData* GetCurGuideData();
 
     /// Shows the current step; false when there is nothing to show.
     bool StartGuide();
@@ -79,7 +81,11 @@ private:
     void FinishStep(bool cool);
     void EndGuide();
     void SaveGuideLevel();
+    /// Moves the held steps to `retiredSteps_` (their addresses stay) and holds none.
+    void RetireSteps();
 
+    // Step lists replaced during the run, kept whole: the scripts read steps by reference.
+    std::vector<std::vector<GuideData>> retiredSteps_;
     // Set by an interface step's cooling, which the next board step may drop.
     bool interfaceCooling_ = false;
 };

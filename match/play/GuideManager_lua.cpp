@@ -11,19 +11,6 @@
 
 namespace game {
 
-namespace {
-
-using engine::lua::Owned;
-
-// The scripts get their own copy of the step: the held steps may be replaced
-// while a script still keeps it.
-Owned<GuideData> CurrentStep(const GuideManager& self) {
-    const GuideData* step = self.GetCurGuideData();
-    return {step ? new GuideData(*step) : nullptr};
-}
-
-}  // namespace
-
 void RegisterGuideManagerLua(engine::lua::LuaState& lua) {
     lua.Enum<HighlightType>("HighlightType", {{"None", HighlightType::None},
                                               {"Step", HighlightType::Step},
@@ -57,22 +44,20 @@ void RegisterGuideManagerLua(engine::lua::LuaState& lua) {
         .Method("OnDestroy", &GuideData::OnDestroy);
 
     lua.Class<GuideManager>("GuideManager")
+        .Constructor<>()
         .StaticProperty("Ins", [] { return &GuideManager::Ins(); })
         .Property("IsGuiding", &GuideManager::IsGuiding, &GuideManager::SetIsGuiding)
-        .Method("SetGuideData",
-                [](GuideManager& self, const std::string& dataStr, GuideManager::Callback completeCall,
-                   bool replace) { self.SetGuideData(dataStr, std::move(completeCall), replace); })
-        .Method("GetCurGuideData", &CurrentStep)
+        .Method("SetGuideData", [](GuideManager& self, const std::string& dataStr, GuideManager::Callback completeCall,
+                                   bool replace) { self.SetGuideData(dataStr, std::move(completeCall), replace); })
+        .Method("GetCurGuideData", [](GuideManager& self) { return self.GetCurGuideData(); })
         .Method("StartGuide", [](GuideManager& self) { return self.StartGuide(); })
         .Method("StartGuide",
                 [](GuideManager& self, GuideManager::Callback callback, engine::RectTransform* rectTrans) {
                     return self.StartGuide(std::move(callback), rectTrans);
                 })
         .Method("StartGuide",
-                [](GuideManager& self, GuideManager::IndexCallback callback,
-                   std::vector<engine::RectTransform*> btns, engine::RectTransform* highlight) {
-                    return self.StartGuide(std::move(callback), btns, highlight);
-                })
+                [](GuideManager& self, GuideManager::IndexCallback callback, std::vector<engine::RectTransform*> btns,
+                   engine::RectTransform* highlight) { return self.StartGuide(std::move(callback), btns, highlight); })
         .Method("CanMoveItem", &GuideManager::CanMoveItem)
         .Method("DoGuideAction", &GuideManager::DoGuideAction)
         .Method("IsSquareHighlight", &GuideManager::IsSquareHighlight)

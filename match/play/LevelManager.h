@@ -146,8 +146,6 @@ public:
     float flyToTargetSpeed = 1.0f;
     float refindFlySpeed = 10.0f;
     float flyBombAddSpeed = 1.0f;
-    float particleShadowOffset = 0.08f;
-    float particleShadowTime = 1.0f;
     float paperMoveTime = 0.5f;
     float paperMoveFallDelayTime = 0.2f;
     float nailAppearDelayTime = 0.45f;

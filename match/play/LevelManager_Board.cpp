@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "match/board/BoardHost.h"
+#include "match/pieces/TargetItem.h"
 #include "match/play/AI.h"
 #include "match/play/GuideManager.h"
 #include "match/play/HostLinks_private.h"
@@ -35,6 +36,7 @@ public:
     void CheckElemCondition(int elemId) override { owner_.CheckElemCondition(elemId); }
     LevelData* CurrentLevel() override { return owner_.levelData.get(); }
     FieldBoard* CurrentBoard() override { return owner_.field; }
+    void FitTargetIcon(TargetItem& icon) override { icon.FitImages(owner_.cellWidth); }
     bool HasPossibleMove() override {
         bool blockCheck = false;
         AI* ai = AI::Ins();

@@ -46,6 +46,7 @@ public:
         return owner_.PlayParticleEffect(tag, position, lifetime, nullptr);
     }
     void PlayCheerEffect(Square* square, int index) override { owner_.PlayCheerEffect(square, index); }
+    int GetParticleRandomSeed() override { return owner_.GetParticleRandomSeed(); }
 
     bool CheckTarget(BaseElement* item, bool destroyed) override { return owner_.CheckTarget(item, destroyed); }
     bool CheckUnlockBeforeTarget(BaseElement* item) override { return owner_.CheckUnlockBeforeTarget(item); }

@@ -13,6 +13,10 @@
 #include "match/pieces/TargetItem.h"
 #include "match/pieces/effects/BaseParticle.h"
 #include "match/pieces/effects/MultiBase.h"
+#include "match/pieces/effects/MultiMatParticle.h"
+#include "match/pieces/effects/MultiPSConfig.h"
+#include "match/pieces/effects/MultiTexParticle.h"
+#include "match/pieces/effects/ParticleShadow.h"
 #include "match/pieces/effects/ParticleTexCtrl.h"
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
 #include "match/pieces/effects/SplashParticles.h"
@@ -20,6 +24,7 @@
 #include "match/play/AI.h"
 #include "match/play/GuideCtrl.h"
 #include "match/play/LevelManager.h"
+#include "match/play/WinAnimation.h"
 
 namespace game {
 
@@ -30,6 +35,11 @@ void RegisterMatchComponents() {
     BaseParticle::Register();
     ParticleTexCtrl::Register();
     MultiBase::Register();
+    MultiMatParticle::Register();
+    MultiTexParticle::Register();
+    MultiPSConfig::Register();
+    ParticleShadow::Register();
+    WinAnimation::Register();
     SimpleItemPSCtrl::Register();
     SplashParticles::Register();
     ObsPortalEnterance::Register();

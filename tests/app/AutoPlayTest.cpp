@@ -7,7 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "app/AutoPlay.h"
+#include "core/record/GameUserInfo.h"
+#include "core/record/LocalDataManager.h"
+#include "engine/Camera.h"
+#include "engine/SpriteMask.h"
+#include "match/board/CameraManager.h"
+#include "match/board/FieldBoard.h"
+#include "match/board/Square.h"
 #include "match/level/LevelData.h"
+#include "match/play/LevelManager.h"
 #include "tests/app/PlayerFixture.h"
 
 namespace {
@@ -24,6 +32,11 @@ protected:
         ASSERT_TRUE(Boot(""));
     }
 
+    /// The record forgets finished tutorials, so a level plays its tutorial again.
+    static void ForgetTutorials() {
+        if (game::LocalDataManager* data = game::LocalDataManager::instance())
+            if (game::GameUserInfo* user = data->UserInfo()) user->SetGuideLevel(0);
+    }
     static std::shared_ptr<game::LevelData> Level(int id) {
         std::string error;
         auto level = game::ReadPlayableLevel({id, ""}, error);
@@ -44,13 +57,17 @@ TEST_F(AutoPlayTest, EveryContentLevelReachesAResultAndASeedRepeatsItsMoves) {
         const auto level = Level(id);
         ASSERT_NE(level, nullptr);
         std::map<int, PlayResult> first;
-        for (int seed : seeds) first[seed] = player.Play(*level, seed, true, "level " + std::to_string(id));
+        for (int seed : seeds) {
+            ForgetTutorials();
+            first[seed] = player.Play(*level, seed, true, "level " + std::to_string(id));
+        }
         for (int seed : seeds) {
             SCOPED_TRACE("level " + std::to_string(id) + " seed " + std::to_string(seed));
             const PlayResult& a = first[seed];
             EXPECT_TRUE(a.end == PlayResult::End::Win || a.end == PlayResult::End::Lose)
                 << game::AutoPlayer::ResultLine(a);
             EXPECT_GT(a.moves.size(), 0u);
+            ForgetTutorials();
             const PlayResult b = player.Play(*level, seed, true, "level " + std::to_string(id));
             EXPECT_EQ(b.moves, a.moves);
             EXPECT_EQ(b.end, a.end);
@@ -93,6 +110,40 @@ TEST_F(AutoPlayTest, FrameBudgetsEndALevelWithoutAResult) {
     EXPECT_EQ(result.end, PlayResult::End::Stuck);
     EXPECT_EQ(result.message, "no result within 40 frames");
     EXPECT_EQ(game::AutoPlayer::ResultLine(result).rfind("result: none moves ", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The player's match scene: the camera manager frames the board through the
+// board camera, and the board template puts a spawn mask over each run of
+// spawner cells.
+TEST_F(AutoPlayTest, TheMatchSceneFramesTheBoardAndMasksItsSpawners) {
+    std::ostringstream out;
+    game::AutoPlayer::Settings settings;
+    settings.printBoards = false;
+    game::AutoPlayer player(out, settings);
+    player.Play(*Level(1), 1, false, "level 1");
+    game::LevelManager* lm = game::LevelManager::Ins();
+    ASSERT_NE(lm, nullptr);
+    ASSERT_NE(lm->field, nullptr);
+    game::CameraManager* cameras = game::CameraManager::Ins();
+    ASSERT_NE(cameras, nullptr);
+    EXPECT_EQ(cameras->boardCamera.Get(), lm->gameCamera.Get());
+    EXPECT_FLOAT_EQ(lm->gameCamera->orthographicSize, 5.0f) << "a 7-column board";
+    int spawners = 0;
+    int masks = 0;
+    for (game::Square* sq : lm->field->nonEmtpySquares) {
+        if (!sq->isEnterPoint) continue;
+        ++spawners;
+        if (engine::GameObject* mask = sq->maskNode.Get(); mask && mask->activeSelf()) {
+            ++masks;
+            EXPECT_NE(mask->GetComponent<engine::SpriteMask>(), nullptr);
+        }
+    }
+    EXPECT_EQ(spawners, 7);
+    EXPECT_EQ(masks, 1) << "one mask spans the row of spawners";
 }
 
 }  // namespace

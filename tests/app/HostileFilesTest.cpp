@@ -190,10 +190,18 @@ TEST(HostileFilesTest, AutoplayFollowsTheTutorialThenPlaysOn) {
 
     // A step that asks for what the player has not (the play button) is
     // skipped in time, and the level still plays to a result.
-    Json level = ContentLevel(6);
-    level["guideDatas"][0]["fingerEvent"] = 3;
-    const fs::path file = dir.Write("levels/6.json", level.dump());
-    const PlayerRun skipped = Player(dir.Path() / "data2", "--level-file '" + file.string() + "' --autoplay");
+    Json steps = Json::parse(test::ReadFile(test::ContentDir() / "Resources" / "Guide" / "6.json"));
+    steps[0]["fingerEvent"] = 3;
+    dir.Write("lua/Main.lua", R"(
+function Main()
+    MessageCenter.Add("MatchGameStart", function(msg)
+        GuideManager.Ins:SetGuideData(')" +
+                                  steps.dump() + R"(', function() end, true)
+    end)
+end
+)");
+    const PlayerRun skipped =
+        Player(dir.Path() / "data2", "--level 6 --autoplay --lua '" + (dir.Path() / "lua").string() + "'");
     EXPECT_EQ(skipped.exitCode, 0) << skipped.output;
     EXPECT_NE(skipped.output.find("tutorial: step 0 did not end: skipped"), std::string::npos) << skipped.output;
     EXPECT_NE(skipped.output.find("result: "), std::string::npos) << skipped.output;

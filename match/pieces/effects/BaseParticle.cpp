@@ -5,6 +5,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "match/pieces/PieceHost.h"
+#include "match/pieces/effects/ParticleShadow.h"
 
 namespace game {
 
@@ -41,7 +42,10 @@ void BaseParticle::SetLifeTime(float value) {
 
 void BaseParticle::PlayEffect(Callback call) {
     completeCall = std::move(call);
-    for (engine::ParticleSystem* ps : particleSystems) ps->Play(false);
+    if (auto* shadow = gameObject()->GetComponent<ParticleShadow>(); shadow && shadow->IsConfigured())
+        shadow->PlayEffect();
+    else
+        for (engine::ParticleSystem* ps : particleSystems) ps->Play(false);
     if (psLifeTime > 0.0f) {
         handle.Cancel();
         engine::Ref<BaseParticle> self(this);

@@ -309,4 +309,30 @@ end
     game::GuideManager::ResetInstance();
 }
 
+// The step a script reads is the held step itself: a change to it is the
+// tutorial's, and a step kept after the steps were replaced still reads.
+TEST_F(GuideManagerLuaTest, TheScriptsReadTheLiveStepAndMakeTheirOwnController) {
+    game::GuideManager::ResetInstance();
+    ASSERT_TRUE(BootOfflineWith(R"(
+function Main()
+    local g = GuideManager.Ins
+    g:SetGuideData('[{"id": 7, "scene": 1, "fingerEvent": 1, "fingerParam": [3, 4]}]', function() end, true)
+    local step = g:GetCurGuideData()
+    step.fingerParam = {3, 9}
+    LogCtrl.Log("lua: live " .. g:GetCurGuideData().fingerParam[2])
+    g:SetGuideData('[{"id": 8}]', function() end, true)
+    LogCtrl.Log("lua: kept " .. step.id .. " now " .. g:GetCurGuideData().id)
+    local own = GuideManager.New()
+    LogCtrl.Log("lua: own " .. tostring(own.IsGuiding) .. " " .. tostring(own:GetCurGuideData()))
+    LogCtrl.Log("Main.lua: Main runs")
+end
+)"));
+    for (const char* line : {"lua: live 9", "lua: kept 7 now 8", "lua: own false nil"})
+        EXPECT_TRUE(log.Contains(line)) << line;
+    const game::GuideData* held = game::GuideManager::Ins().GetCurGuideData();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->id, 8);
+    game::GuideManager::ResetInstance();
+}
+
 }  // namespace

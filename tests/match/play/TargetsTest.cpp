@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "core/config/GameConfig.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
+#include "engine/SpriteAtlas.h"
 #include "engine/Transform.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
@@ -297,6 +300,32 @@ TEST_F(TargetsTest, AnInterfaceNodeOverABoardObjectTakesItsScaleInCellWidths) {
     EXPECT_FLOAT_EQ(scale.z, 1.09f);
     lm->SetWorldTransToMatch(nullptr, rect);  // nothing to follow: unchanged
     EXPECT_FLOAT_EQ(ui->transform()->localScale().x, 2.0f * 1.09f);
+}
+
+// The collected piece fits its icon and the icon's shadow to the
+// controller's cell width: the longer side of the sprite becomes it.
+TEST_F(TargetsTest, TheFlyingIconAndItsShadowAreFittedToTheCellWidth) {
+    engine::ComponentRegistry::Register<engine::Image>("Image");
+    engine::SpriteAtlas::RegisterResourceLoader();
+    res.Write("Resources/Res/Modules/Match/Atlas/MatchTarget.spriteatlas",
+              R"({"sprites": [{"name": "item_1", "rect": [0, 0, 50, 25]}]})");
+    Prefab("UI/TargetItem", R"({"name": "TargetItem",
+        "components": [{"type": "Match.TargetItem", "fields": {
+            "imgIcon": {"ref": "TargetItem/icon"}, "imgShader": {"ref": "TargetItem/shadow"}}}],
+        "children": [{"name": "icon", "scale": [2, 2, 1], "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+                     {"name": "shadow", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]})");
+    PlayWithTarget(2);
+    TargetCell(1001, {3.0f, 4.0f, 0.0f});
+    lm->cellWidth = 80.0f;
+    ASSERT_TRUE(lm->CheckTarget(PieceOf(1001), true));
+    ASSERT_EQ(lm->flyingItems.size(), 1u);
+    const game::TargetItem* icon = lm->flyingItems[0];
+    for (const engine::Image* image : {icon->imgIcon.Get(), icon->imgShader.Get()}) {
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->sprite.Get(), nullptr);
+        EXPECT_EQ(image->rectTransform()->sizeDelta, glm::vec2(80.0f, 40.0f));
+        EXPECT_EQ(image->transform()->localScale(), glm::vec3(1.0f));
+    }
 }
 
 }  // namespace
