@@ -6,6 +6,7 @@
 #include "engine/Transform.h"
 #include "ui/CenterOnChild.h"
 #include "ui/ShopSlideCtrl.h"
+#include "ui/UIScroAni.h"
 #include "ui/UiLua.h"
 
 namespace game {
@@ -48,6 +49,28 @@ void RegisterShopSlideCtrlLua(engine::lua::LuaState& lua) {
         .Method("OnDrag", drag(&C::OnDrag))
         .Method("OnEndDrag", drag(&C::OnEndDrag));
     lua.Enum("ScrollDir", {{"Horizontal", 0}, {"Vertical", 1}});
+
+    // The places show as lists of world positions, nearest place first.
+    const auto positions = [](const std::map<int, UIScroAni::Place>& places) {
+        std::vector<glm::vec3> out;
+        for (const auto& [i, place] : places) out.push_back(place.first);
+        return out;
+    };
+    lua.Class<UIScroAni>("UIScroAni")
+        .Base<engine::Behaviour>()
+        .Method("InitScrvoValue", &UIScroAni::InitScrvoValue)
+        .Method("Left", &UIScroAni::Left)
+        .Method("Right", &UIScroAni::Right)
+        .Field("gaps", &UIScroAni::gaps)
+        .Field("reduceSize", &UIScroAni::reduceSize)
+        .Field("prefab", &UIScroAni::prefab)
+        .Field("prefabParent", &UIScroAni::prefabParent)
+        .Property("leftPos", [positions](const UIScroAni& s) { return positions(s.leftPos); })
+        .Property("rightPos", [positions](const UIScroAni& s) { return positions(s.rightPos); })
+        .Field("leftBtn", &UIScroAni::leftBtn)
+        .Field("rightBtn", &UIScroAni::rightBtn)
+        .Field("toggleGroup", &UIScroAni::toggleGroup)
+        .Property("CurrentItem", &UIScroAni::CurrentItem, &UIScroAni::SetCurrentItem);
 }
 
 }  // namespace game

@@ -43,6 +43,7 @@
 #include "ui/UICircularScrollView2.h"
 #include "ui/UIGray.h"
 #include "ui/UILoop.h"
+#include "ui/UIScroAni.h"
 #include "ui/VerticalExpandScrollView.h"
 
 namespace game {
@@ -98,6 +99,7 @@ void RegisterUiComponents() {
     engine::ComponentRegistry::Register<ShopSlideCtrl>("ShopSlideCtrl");
     engine::ComponentRegistry::Register<CenterOnChild>("CenterOnChild");
     engine::ComponentRegistry::Register<UILoop>("UILoop");
+    engine::ComponentRegistry::Register<UIScroAni>("UIScroAni");
 }
 
 }  // namespace game
