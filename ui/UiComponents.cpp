@@ -6,7 +6,9 @@
 #include "ui/AutoAdaptation.h"
 #include "ui/BackgroundTextureAdaptive.h"
 #include "ui/CenterOnChild.h"
+#include "ui/GradientEx.h"
 #include "ui/IgnoreRootSafeArea.h"
+#include "ui/Image2.h"
 #include "ui/ImageAnimation.h"
 #include "ui/PuzzelAniFade.h"
 #include "ui/Rotate.h"
@@ -100,6 +102,9 @@ void RegisterUiComponents() {
     engine::ComponentRegistry::Register<CenterOnChild>("CenterOnChild");
     engine::ComponentRegistry::Register<UILoop>("UILoop");
     engine::ComponentRegistry::Register<UIScroAni>("UIScroAni");
+    engine::ComponentRegistry::Register<Image2>("Image2");
+    engine::ComponentRegistry::Register<RawImage2>("RawImage2");
+    engine::ComponentRegistry::Register<GradientEx>("GradientEx");
 }
 
 }  // namespace game
