@@ -38,7 +38,7 @@ public:
     /// effect on its object in component order. Built on each call.
     UIMesh BuildMesh();
     /// Marks the geometry for rebuilding; counts the requests.
-    void SetVerticesDirty() { ++verticesDirtied; }
+    virtual void SetVerticesDirty() { ++verticesDirtied; }
     /// How often the geometry was marked for rebuilding.
     int verticesDirtied = 0;
 

@@ -36,6 +36,7 @@
 #include "ui/MyBingAtlas.h"
 #include "ui/MyUIMask.h"
 #include "ui/ResetParticleRange.h"
+#include "ui/RichText.h"
 #include "ui/SingleTipsGuide.h"
 #include "ui/TipsGuide.h"
 #include "ui/ExpandCircularScrollView.h"
@@ -105,6 +106,7 @@ void RegisterUiComponents() {
     engine::ComponentRegistry::Register<Image2>("Image2");
     engine::ComponentRegistry::Register<RawImage2>("RawImage2");
     engine::ComponentRegistry::Register<GradientEx>("GradientEx");
+    engine::ComponentRegistry::Register<RichText>("RichText");
 }
 
 }  // namespace game
