@@ -35,6 +35,8 @@ UIMesh Graphic::BuildMesh() {
     return mesh;
 }
 
-Graphic* BaseMeshEffect::graphic() const { return GetComponent<Graphic>(); }
+Graphic* BaseMeshEffect::graphic() const {
+    return GetComponent<Graphic>();
+}
 
 }  // namespace engine

@@ -18,7 +18,10 @@ public:
     ScrollRect() = default;
     /// A copy keeps the settings; listeners added at run time stay with the original.
     ScrollRect(const ScrollRect& other)
-        : Behaviour(other), content(other.content), viewport(other.viewport), horizontal(other.horizontal),
+        : Behaviour(other),
+          content(other.content),
+          viewport(other.viewport),
+          horizontal(other.horizontal),
           vertical(other.vertical) {}
 
     Ref<RectTransform> content;

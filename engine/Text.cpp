@@ -58,6 +58,8 @@ UIMesh Text::Triangulate(const std::vector<UIVertex>& quads) {
     return mesh;
 }
 
-void Text::OnPopulateMesh(UIMesh& mesh) { mesh = Triangulate(GenerateQuads(text)); }
+void Text::OnPopulateMesh(UIMesh& mesh) {
+    mesh = Triangulate(GenerateQuads(text));
+}
 
 }  // namespace engine

@@ -22,12 +22,22 @@ void PuzzleAnim::Awake() {
     Hear(this, "OnUnlockAnimComplete", &PuzzleAnim::OnUnlockAnimComplete);
     Hear(this, "OnCurToReward", &PuzzleAnim::OnCurToReward);
 }
-void PuzzleAnim::OnUnlockAnimComplete() { MessageCenter::Dispatch("PuzzleUnlockAnimOver", engine::lua::ValueArray{}); }
-void PuzzleAnim::OnCurToReward() { MessageCenter::Dispatch("PuzzleAchiveAnimOver", engine::lua::ValueArray{}); }
+void PuzzleAnim::OnUnlockAnimComplete() {
+    MessageCenter::Dispatch("PuzzleUnlockAnimOver", engine::lua::ValueArray{});
+}
+void PuzzleAnim::OnCurToReward() {
+    MessageCenter::Dispatch("PuzzleAchiveAnimOver", engine::lua::ValueArray{});
+}
 
-void AnimEventDispatcher::Deserialize(const engine::SerializedObject& fields) { fields.Read("msgKey", msgKey); }
-void AnimEventDispatcher::Awake() { Hear(this, "OnAnimationComplete", &AnimEventDispatcher::OnAnimationComplete); }
-void AnimEventDispatcher::OnAnimationComplete() { MessageCenter::Dispatch(msgKey, engine::lua::ValueArray{}); }
+void AnimEventDispatcher::Deserialize(const engine::SerializedObject& fields) {
+    fields.Read("msgKey", msgKey);
+}
+void AnimEventDispatcher::Awake() {
+    Hear(this, "OnAnimationComplete", &AnimEventDispatcher::OnAnimationComplete);
+}
+void AnimEventDispatcher::OnAnimationComplete() {
+    MessageCenter::Dispatch(msgKey, engine::lua::ValueArray{});
+}
 
 void AnimEventDispatcher2::Deserialize(const engine::SerializedObject& fields) {
     fields.Read("msgKey1", msgKey1);
@@ -38,13 +48,25 @@ void AnimEventDispatcher2::Awake() {
     Hear(this, "OnEvent1", &AnimEventDispatcher2::OnEvent1);
     Hear(this, "OnEvent2", &AnimEventDispatcher2::OnEvent2);
 }
-void AnimEventDispatcher2::OnEvent1() { MessageCenter::Dispatch(msgKey1, engine::lua::Value(param.Get())); }
-void AnimEventDispatcher2::OnEvent2() { MessageCenter::Dispatch(msgKey2, engine::lua::Value(param.Get())); }
+void AnimEventDispatcher2::OnEvent1() {
+    MessageCenter::Dispatch(msgKey1, engine::lua::Value(param.Get()));
+}
+void AnimEventDispatcher2::OnEvent2() {
+    MessageCenter::Dispatch(msgKey2, engine::lua::Value(param.Get()));
+}
 
-void AnimEventParamDispatcher::Deserialize(const engine::SerializedObject& fields) { fields.Read("msgKey", msgKey); }
-void AnimEventParamDispatcher::Awake() { Hear(this, "OnAnimationComplete", &AnimEventParamDispatcher::OnEvent); }
-void AnimEventParamDispatcher::OnEvent(const engine::AnimationEvent& e) { OnAnimationComplete(e.intParameter); }
-void AnimEventParamDispatcher::OnAnimationComplete(int index) { MessageCenter::Dispatch(msgKey, index); }
+void AnimEventParamDispatcher::Deserialize(const engine::SerializedObject& fields) {
+    fields.Read("msgKey", msgKey);
+}
+void AnimEventParamDispatcher::Awake() {
+    Hear(this, "OnAnimationComplete", &AnimEventParamDispatcher::OnEvent);
+}
+void AnimEventParamDispatcher::OnEvent(const engine::AnimationEvent& e) {
+    OnAnimationComplete(e.intParameter);
+}
+void AnimEventParamDispatcher::OnAnimationComplete(int index) {
+    MessageCenter::Dispatch(msgKey, index);
+}
 
 void DialogeAnimEvent::Awake() {
     _anim = GetComponent<engine::Animator>();

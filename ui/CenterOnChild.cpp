@@ -27,7 +27,9 @@ namespace {
 
 constexpr float kGrey = 0.50980395f;  // 130 / 255
 
-std::string Text(float v) { return engine::lua::Value(static_cast<double>(v)).ToString(); }
+std::string Text(float v) {
+    return engine::lua::Value(static_cast<double>(v)).ToString();
+}
 
 }  // namespace
 

@@ -7,9 +7,9 @@
 #include "engine/CloneMap.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/SerializedObject.h"
 #include "engine/RectTransform.h"
 #include "engine/ScrollRect.h"
+#include "engine/SerializedObject.h"
 #include "engine/Transform.h"
 #include "ui/UIUtils.h"
 
@@ -22,7 +22,9 @@ void CircularListCore::OnBeginDrag(engine::PointerEventData&) {}
 void CircularListCore::OnEndDrag(engine::PointerEventData&) {}
 void CircularListCore::OnDrag(engine::PointerEventData&) {}
 
-void CircularListCore::Init(CellCallback callBack) { Init(std::move(callBack), nullptr); }
+void CircularListCore::Init(CellCallback callBack) {
+    Init(std::move(callBack), nullptr);
+}
 
 void CircularListCore::Init(CellCallback callBack, CellCallback onClickCallBack, ButtonCallback onButtonClickCallBack) {
     if (onButtonClickCallBack) m_FuncOnButtonClickCallBack = std::move(onButtonClickCallBack);
@@ -80,13 +82,15 @@ void CircularListCore::ApplyAnchorRule(RectTransform* rect) const {
     const glm::vec2 min = rect->anchorMin;
     const glm::vec2 max = rect->anchorMax;
     if (m_Direction == e_Direction::Vertical) {
-        const bool accepted = min == glm::vec2(0.0f, 1.0f) && (max == glm::vec2(0.0f, 1.0f) || max == glm::vec2(1.0f, 1.0f));
+        const bool accepted =
+            min == glm::vec2(0.0f, 1.0f) && (max == glm::vec2(0.0f, 1.0f) || max == glm::vec2(1.0f, 1.0f));
         if (!accepted) {
             rect->anchorMin = {0.0f, 1.0f};
             rect->anchorMax = {1.0f, 1.0f};
         }
     } else {
-        const bool accepted = max == glm::vec2(0.0f, 1.0f) && (min == glm::vec2(0.0f, 1.0f) || min == glm::vec2(0.0f, 0.0f));
+        const bool accepted =
+            max == glm::vec2(0.0f, 1.0f) && (min == glm::vec2(0.0f, 1.0f) || min == glm::vec2(0.0f, 0.0f));
         if (!accepted) {
             rect->anchorMin = {0.0f, 0.0f};
             rect->anchorMax = {0.0f, 1.0f};
@@ -119,7 +123,9 @@ glm::vec3 CircularListCore::PositionOf(int i) const {
     return {m_CellObjectWidth * line + m_Spacing * line, -(m_CellObjectHeight * place + m_Spacing * place), 0.0f};
 }
 
-void CircularListCore::ShowList(int num) { Layout(num, false); }
+void CircularListCore::ShowList(int num) {
+    Layout(num, false);
+}
 
 void CircularListCore::Layout(int num, bool keepScroll) {
     RectTransform* content = m_ContentRectTrans.Get();
@@ -202,11 +208,17 @@ void CircularListCore::AttachCell(CellInfo& info, GameObject* cell, int i) {
     CallWithIndex(m_FuncCallBackFunc, cell);
 }
 
-void CircularListCore::PlaceCell(GameObject* cell, glm::vec3 pos, int) { cell->transform()->SetLocalPosition(pos); }
+void CircularListCore::PlaceCell(GameObject* cell, glm::vec3 pos, int) {
+    cell->transform()->SetLocalPosition(pos);
+}
 
-void CircularListCore::ScrollRectListener(glm::vec2) { UpdateCheck(); }
+void CircularListCore::ScrollRectListener(glm::vec2) {
+    UpdateCheck();
+}
 
-void CircularListCore::ScrollArrowListener(glm::vec2) { UpdateArrows(); }
+void CircularListCore::ScrollArrowListener(glm::vec2) {
+    UpdateArrows();
+}
 
 // Records lie in entry order along the axis, so the entries in view are one
 // run of indices, found by bisection. A scroll visits that run and the run
@@ -231,8 +243,9 @@ std::pair<std::size_t, std::size_t> CircularListCore::ViewWindow() const {
     return {static_cast<std::size_t>(lo - m_CellInfos.begin()), static_cast<std::size_t>(hi - m_CellInfos.begin())};
 }
 
-void CircularListCore::ForgetCellWindow() { cellWindow_ = {0, m_CellInfos.size()}; }
-
+void CircularListCore::ForgetCellWindow() {
+    cellWindow_ = {0, m_CellInfos.size()};
+}
 
 std::pair<std::size_t, std::size_t> CircularListCore::ViewWindowFrom(std::pair<std::size_t, std::size_t> last) const {
     const std::size_t n = m_CellInfos.size();

@@ -30,9 +30,9 @@ enum class e_Direction : int { Horizontal = 0, Vertical = 1 };
 /// cells, copies of one template, only for the entries in view. Cells are
 /// named after their 0-based entry index; the callbacks get the 1-based index.
 class CircularListCore : public engine::Behaviour,
-                             public engine::IBeginDragHandler,
-                             public engine::IEndDragHandler,
-                             public engine::IDragHandler {
+                         public engine::IBeginDragHandler,
+                         public engine::IEndDragHandler,
+                         public engine::IDragHandler {
 public:
     using CellCallback = engine::Delegate<void(engine::GameObject*, int)>;
     using ButtonCallback = engine::Delegate<void(int, bool, engine::GameObject*)>;

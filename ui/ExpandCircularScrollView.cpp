@@ -69,7 +69,8 @@ glm::vec3 ExpandCircularScrollView::HeaderPos(int j, int rowsBefore) const {
     const auto fj = static_cast<float>(j);
     const auto rows = static_cast<float>(rowsBefore);
     if (Vertical())
-        return {m_ExpandButtonX, -(m_ExpandButtonHeight * fj + S * (fj + 1.0f) + (S + m_CellObjectHeight) * rows), 0.0f};
+        return {m_ExpandButtonX, -(m_ExpandButtonHeight * fj + S * (fj + 1.0f) + (S + m_CellObjectHeight) * rows),
+                0.0f};
     return {m_ExpandButtonWidth * fj + S * (fj + 1.0f) + (S + m_CellObjectWidth) * rows, m_ExpandButtonY, 0.0f};
 }
 
@@ -139,8 +140,8 @@ void ExpandCircularScrollView::ShowList(const std::string& numStr) {
             Listen(header, true);
         }
         group.button = header;
-        length += (group.isExpand ? group.size : 0.0f) +
-                  m_Spacing + (Vertical() ? m_ExpandButtonHeight : m_ExpandButtonWidth);
+        length += (group.isExpand ? group.size : 0.0f) + m_Spacing +
+                  (Vertical() ? m_ExpandButtonHeight : m_ExpandButtonWidth);
     }
     LayOut(0, true);
     // The content follows the groups on every layout, not only the first.
@@ -200,7 +201,8 @@ void ExpandCircularScrollView::PlaceGroupCell(int j, int i, glm::vec3 p, bool fi
 }
 
 void ExpandCircularScrollView::CallHeader(int j) {
-    if (m_FuncCallBackFunc) m_FuncCallBackFunc(m_ExpandInfos[static_cast<std::size_t>(j)].button.Get(), nullptr, j + 1, -1);
+    if (m_FuncCallBackFunc)
+        m_FuncCallBackFunc(m_ExpandInfos[static_cast<std::size_t>(j)].button.Get(), nullptr, j + 1, -1);
 }
 
 void ExpandCircularScrollView::OnClickExpand(int index) {

@@ -60,7 +60,7 @@ float FlipPageCircularScrollView::AxisPosition() const {
     const engine::ScrollRect* scroll = m_ScrollRect.Get();
     if (!scroll) return 0.0f;
     return m_Direction == e_Direction::Vertical ? scroll->verticalNormalizedPosition()
-                                                 : scroll->horizontalNormalizedPosition();
+                                                : scroll->horizontalNormalizedPosition();
 }
 
 void FlipPageCircularScrollView::Update() {

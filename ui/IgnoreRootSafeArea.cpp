@@ -9,7 +9,9 @@
 
 namespace game {
 
-void IgnoreRootSafeArea::Deserialize(const engine::SerializedObject& fields) { fields.Read("Sim", Sim); }
+void IgnoreRootSafeArea::Deserialize(const engine::SerializedObject& fields) {
+    fields.Read("Sim", Sim);
+}
 
 void IgnoreRootSafeArea::Start() {
     Panel = engine::RectTransform::Of(gameObject());

@@ -32,7 +32,8 @@ ImageAnimation* ImageAnimation::Begin(engine::Image* img, const std::vector<engi
 void ImageAnimation::SetSprites(const std::vector<engine::Ref<engine::Sprite>>& sprites, float frameGap,
                                 bool nativeSize) {
     if (m_sprites.size() < sprites.size()) m_sprites.assign(sprites.size(), {});
-    for (std::size_t i = 0; i < m_sprites.size(); ++i) m_sprites[i] = i < sprites.size() ? sprites[i] : engine::Ref<engine::Sprite>{};
+    for (std::size_t i = 0; i < m_sprites.size(); ++i)
+        m_sprites[i] = i < sprites.size() ? sprites[i] : engine::Ref<engine::Sprite>{};
     m_frameGap = frameGap;
     m_autoNativeSize = nativeSize;
     CheckSpriteCount(m_sprites);

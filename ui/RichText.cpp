@@ -34,7 +34,9 @@ int Glyphs(const std::string& s, std::size_t bytes) {
 
 }  // namespace
 
-int RichText::RealLength() const { return Glyphs(m_OutputText, m_OutputText.size()); }
+int RichText::RealLength() const {
+    return Glyphs(m_OutputText, m_OutputText.size());
+}
 
 void RichText::BuildOutputText() {
     m_OutputText.clear();
@@ -134,7 +136,7 @@ void RichText::OnPopulateMesh(engine::UIMesh& mesh) {
 void RichText::OnPointerClick(engine::PointerEventData& eventData) {
     glm::vec2 local{0.0f};
     if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(rectTransform(), eventData.position, nullptr,
-                                                                         local))
+                                                                          local))
         return;
     for (const HrefInfo& info : m_HrefInfos) {
         for (const engine::Rect& box : info.boxes) {

@@ -7,14 +7,18 @@
 
 namespace game {
 
-void SafeArea::Deserialize(const engine::SerializedObject& fields) { fields.Read("Sim", Sim); }
+void SafeArea::Deserialize(const engine::SerializedObject& fields) {
+    fields.Read("Sim", Sim);
+}
 
 void SafeArea::Awake() {
     Panel = engine::RectTransform::Of(gameObject());
     Refresh();
 }
 
-void SafeArea::Update() { Refresh(); }
+void SafeArea::Update() {
+    Refresh();
+}
 
 void SafeArea::Refresh() {
     const engine::Rect r = GameConfig::safeArea();

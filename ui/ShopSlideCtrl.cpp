@@ -49,8 +49,9 @@ void ShopSlideCtrl::SetIsDraging(bool value) {
     if (value) return;
     const engine::Ref<ShopSlideCtrl> self(this);
     vp_Timer::In(5.0f, vp_Timer::Callback([self] {
-        if (ShopSlideCtrl* ctrl = self.Get()) ctrl->AutoAdvance();
-    }), 0, &handle);
+                     if (ShopSlideCtrl* ctrl = self.Get()) ctrl->AutoAdvance();
+                 }),
+                 0, &handle);
 }
 
 float ShopSlideCtrl::Spacing() const {
@@ -109,7 +110,9 @@ void ShopSlideCtrl::SlideTo(int index, engine::Action done) {
     engine::Tween::Start(std::move(def));
 }
 
-void ShopSlideCtrl::OnBeginDrag(engine::PointerEventData&) { SetIsDraging(true); }
+void ShopSlideCtrl::OnBeginDrag(engine::PointerEventData&) {
+    SetIsDraging(true);
+}
 
 void ShopSlideCtrl::OnEndDrag(engine::PointerEventData& eventData) {
     // A carousel without banners or widths has nowhere to go.

@@ -1,9 +1,9 @@
-#include "engine/lua/Binding.h"
-#include "engine/lua/LuaState.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/ScrollRect.h"
 #include "engine/Transform.h"
+#include "engine/lua/Binding.h"
+#include "engine/lua/LuaState.h"
 #include "ui/CenterOnChild.h"
 #include "ui/ShopSlideCtrl.h"
 #include "ui/UIScroAni.h"
@@ -26,8 +26,9 @@ void RegisterShopSlideCtrlLua(engine::lua::LuaState& lua) {
     };
     lua.Class<C>("CenterOnChild")
         .Base<engine::Behaviour>()
-        .Property("Dir", [](const C& c) { return static_cast<int>(c.Dir); },
-                  [](C& c, int v) { c.Dir = v == 1 ? ScrollDir::Vertical : ScrollDir::Horizontal; })
+        .Property(
+            "Dir", [](const C& c) { return static_cast<int>(c.Dir); },
+            [](C& c, int v) { c.Dir = v == 1 ? ScrollDir::Vertical : ScrollDir::Horizontal; })
         .Field("ToCenterTime", &C::ToCenterTime)
         .Field("_centerSpeed", &C::_centerSpeed)
         .Field("CenterScale", &C::CenterScale)

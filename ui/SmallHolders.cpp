@@ -1,7 +1,7 @@
 #include "ui/SmallHolders.h"
 
-#include "engine/GameObject.h"
 #include "engine/Camera.h"
+#include "engine/GameObject.h"
 #include "engine/Renderer.h"
 
 namespace game {

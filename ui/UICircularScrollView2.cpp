@@ -31,7 +31,9 @@ void UICircularScrollView2::BeforeLayoutCells() {
         m_beginPosX = (m_PlaneWidth - m_ContentWidth) * 0.5f;
 }
 
-void UICircularScrollView2::OnEntryOutOfView() { --m_tempCount; }
+void UICircularScrollView2::OnEntryOutOfView() {
+    --m_tempCount;
+}
 
 void UICircularScrollView2::PrepareKeptCell(GameObject* cell) {
     if (m_IsTw && !m_bRemoveCell) Park(cell);

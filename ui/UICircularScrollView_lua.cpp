@@ -31,30 +31,38 @@ void Deliver(Core& l, engine::PointerEventData* data, void (Core::*method)(engin
 // core is no class of its own for the scripts.
 template <class L>
 void CoreMembers(engine::lua::ClassBuilder<L>& c) {
-    c.Property("m_PointingFirstArrow", [](const L& l) { return l.m_PointingFirstArrow; },
-               [](L& l, engine::Ref<GameObject> v) { l.m_PointingFirstArrow = v; })
-        .Property("m_PointingEndArrow", [](const L& l) { return l.m_PointingEndArrow; },
-                  [](L& l, engine::Ref<GameObject> v) { l.m_PointingEndArrow = v; })
-        .Property("m_Direction", [](const L& l) { return static_cast<int>(l.m_Direction); },
-                  [](L& l, int v) { l.m_Direction = v == 1 ? e_Direction::Vertical : e_Direction::Horizontal; })
-        .Property("m_IsShowArrow", [](const L& l) { return l.m_IsShowArrow; }, [](L& l, bool v) { l.m_IsShowArrow = v; })
-        .Property("m_AnimateSmoothly", [](const L& l) { return l.m_AnimateSmoothly; },
-                  [](L& l, bool v) { l.m_AnimateSmoothly = v; })
-        .Property("m_Row", [](const L& l) { return l.m_Row; },
-                  [](L& l, int v) {
-                      if (v < 1) throw engine::lua::ScriptError("m_Row must be at least 1, got " + std::to_string(v));
-                      l.m_Row = v;
-                  })
-        .Property("m_Spacing", [](const L& l) { return l.m_Spacing; }, [](L& l, float v) { l.m_Spacing = v; })
-        .Property("m_CellGameObject", [](const L& l) { return l.m_CellGameObject; },
-                  [](L& l, engine::Ref<GameObject> v) { l.m_CellGameObject = v; })
+    c.Property(
+         "m_PointingFirstArrow", [](const L& l) { return l.m_PointingFirstArrow; },
+         [](L& l, engine::Ref<GameObject> v) { l.m_PointingFirstArrow = v; })
+        .Property(
+            "m_PointingEndArrow", [](const L& l) { return l.m_PointingEndArrow; },
+            [](L& l, engine::Ref<GameObject> v) { l.m_PointingEndArrow = v; })
+        .Property(
+            "m_Direction", [](const L& l) { return static_cast<int>(l.m_Direction); },
+            [](L& l, int v) { l.m_Direction = v == 1 ? e_Direction::Vertical : e_Direction::Horizontal; })
+        .Property(
+            "m_IsShowArrow", [](const L& l) { return l.m_IsShowArrow; }, [](L& l, bool v) { l.m_IsShowArrow = v; })
+        .Property(
+            "m_AnimateSmoothly", [](const L& l) { return l.m_AnimateSmoothly; },
+            [](L& l, bool v) { l.m_AnimateSmoothly = v; })
+        .Property(
+            "m_Row", [](const L& l) { return l.m_Row; },
+            [](L& l, int v) {
+                if (v < 1) throw engine::lua::ScriptError("m_Row must be at least 1, got " + std::to_string(v));
+                l.m_Row = v;
+            })
+        .Property(
+            "m_Spacing", [](const L& l) { return l.m_Spacing; }, [](L& l, float v) { l.m_Spacing = v; })
+        .Property(
+            "m_CellGameObject", [](const L& l) { return l.m_CellGameObject; },
+            [](L& l, engine::Ref<GameObject> v) { l.m_CellGameObject = v; })
         .Method("Init", [](L& l, Core::CellCallback fill) { l.Init(std::move(fill)); })
-        .Method("Init", [](L& l, Core::CellCallback fill, Core::CellCallback click) {
-            l.Init(std::move(fill), std::move(click));
-        })
-        .Method("Init", [](L& l, Core::CellCallback fill, Core::CellCallback click, Core::ButtonCallback button) {
-            l.Init(std::move(fill), std::move(click), std::move(button));
-        })
+        .Method("Init", [](L& l, Core::CellCallback fill,
+                           Core::CellCallback click) { l.Init(std::move(fill), std::move(click)); })
+        .Method("Init",
+                [](L& l, Core::CellCallback fill, Core::CellCallback click, Core::ButtonCallback button) {
+                    l.Init(std::move(fill), std::move(click), std::move(button));
+                })
         .Method("UpdateList", [](L& l) { l.UpdateList(); })
         .Method("UpdateCell", [](L& l, int index) { l.UpdateCell(index); })
         .Method("ShowList", [](L& l, const std::string& numStr) { l.ShowList(numStr); })
@@ -117,9 +125,8 @@ void RegisterUICircularScrollViewLua(engine::lua::LuaState& lua) {
         .Field("m_ExpandTips", &Tips::m_ExpandTips)
         .Field("m_Arrow", &Tips::m_Arrow)
         .Field("m_TipsSpacing", &Tips::m_TipsSpacing)
-        .Method("Init", [](Tips& l, Core::CellCallback fill, Core::CellCallback click) {
-            l.Init(std::move(fill), std::move(click));
-        })
+        .Method("Init", [](Tips& l, Core::CellCallback fill,
+                           Core::CellCallback click) { l.Init(std::move(fill), std::move(click)); })
         .Method("ShowList", [](Tips& l, int num) { l.ShowList(num); })
         .Method("OnClickCell", [](Tips& l, GameObject* cell) { l.OnClickCell(cell); });
 

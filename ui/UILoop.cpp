@@ -25,14 +25,18 @@ void UILoop::Deserialize(const engine::SerializedObject& fields) {
     fields.Read("m_BufferNo", m_BufferNo);
 }
 
-void UILoop::OnCloned(const engine::CloneMap& map) { m_Cell = map.Remap(m_Cell); }
+void UILoop::OnCloned(const engine::CloneMap& map) {
+    m_Cell = map.Remap(m_Cell);
+}
 
 glm::vec2 UILoop::CellSize() const {
     const RectTransform* cell = m_Cell.Get();
     return cell ? cell->rect().size() + m_CellGap : glm::vec2(100.0f, 100.0f);
 }
 
-int UILoop::PerLine() const { return std::max(1, static_cast<int>(Vertical() ? m_Page.y : m_Page.x)); }
+int UILoop::PerLine() const {
+    return std::max(1, static_cast<int>(Vertical() ? m_Page.y : m_Page.x));
+}
 
 int UILoop::ItemLines() const {
     return std::max(1, static_cast<int>(Vertical() ? m_InstantiateSize.x : m_InstantiateSize.y));

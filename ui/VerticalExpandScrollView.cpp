@@ -171,7 +171,8 @@ void VerticalExpandScrollView::PlaceGroupCell(int j, int i, glm::vec3 p, bool fi
 }
 
 void VerticalExpandScrollView::CallHeader(int j) {
-    if (m_FuncCallBackFunc) m_FuncCallBackFunc(m_ExpandInfos[static_cast<std::size_t>(j)].button.Get(), nullptr, j + 1, -1);
+    if (m_FuncCallBackFunc)
+        m_FuncCallBackFunc(m_ExpandInfos[static_cast<std::size_t>(j)].button.Get(), nullptr, j + 1, -1);
 }
 
 void VerticalExpandScrollView::OnClickExpand(int index) {

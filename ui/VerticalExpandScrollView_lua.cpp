@@ -74,9 +74,10 @@ void RegisterExpandListsLua(engine::lua::LuaState& lua) {
         .Field("CellItemList", &Vertical::CellItemList)
         .Method("Init", [](Vertical& l, Group fill, Group click) { l.Init(std::move(fill), std::move(click)); })
         .Method("Init1", [](Vertical& l, Group fill, Group click) { l.Init1(std::move(fill), std::move(click)); })
-        .Method("Init2", [](Vertical& l, Group fill, Group click, Vertical::ButtonCallback button) {
-            l.Init2(std::move(fill), std::move(click), std::move(button));
-        })
+        .Method("Init2",
+                [](Vertical& l, Group fill, Group click, Vertical::ButtonCallback button) {
+                    l.Init2(std::move(fill), std::move(click), std::move(button));
+                })
         .Method("ClearData", &Vertical::ClearData)
         .Method("AddData", &Vertical::AddData)
         // A list shows those groups; nil (or an empty list) the ones collected by AddData.
@@ -99,9 +100,10 @@ void RegisterExpandListsLua(engine::lua::LuaState& lua) {
         .Field("m_IsExpand", &Older::m_IsExpand)
         .Method("Init", [](Older& l, Group fill, Group click) { l.Init(std::move(fill), std::move(click)); })
         .Method("Init1", [](Older& l, Group fill) { l.Init1(std::move(fill)); })
-        .Method("Init2", [](Older& l, Group fill, Group click, Older::ButtonCallback button) {
-            l.Init2(std::move(fill), std::move(click), std::move(button));
-        })
+        .Method("Init2",
+                [](Older& l, Group fill, Group click, Older::ButtonCallback button) {
+                    l.Init2(std::move(fill), std::move(click), std::move(button));
+                })
         .Method("ShowList", [](Older& l, const std::string& counts) { l.ShowList(counts); })
         .Method("OnClickCell", [](Older& l, GameObject* cell) { l.OnClickCell(cell); })
         .Method("OnClickExpand", [](Older& l, int index) { l.OnClickExpand(index); })

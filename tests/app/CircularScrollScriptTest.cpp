@@ -133,9 +133,9 @@ TEST(CircularScrollScriptTest, ADevelopmentScriptReachesEveryScriptedListAndWidg
     dir.Write("content/Scenes/Boot.json", boot.dump());
     dir.Write("lua/Main.lua", kWidgetScript);
 
-    const test::PlayerRun run = test::RunPlayer("--content '" + content.string() + "' --data '" +
-                                                (dir.Path() / "data").string() + "' --frames 5 --lua '" +
-                                                (dir.Path() / "lua").string() + "'");
+    const test::PlayerRun run =
+        test::RunPlayer("--content '" + content.string() + "' --data '" + (dir.Path() / "data").string() +
+                        "' --frames 5 --lua '" + (dir.Path() / "lua").string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("widget reach ok true 3Anil"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Lua error"), std::string::npos) << run.output;

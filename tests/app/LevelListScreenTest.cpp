@@ -30,9 +30,10 @@ protected:
 
     void SetUp() override {
         PlayerTest::SetUp();
-        game::MessageCenter::SetDispatchObserver([this](const std::string& key, const engine::lua::ValueArray& payload) {
-            events.push_back(key + " " + engine::lua::ToJson(payload));
-        });
+        game::MessageCenter::SetDispatchObserver(
+            [this](const std::string& key, const engine::lua::ValueArray& payload) {
+                events.push_back(key + " " + engine::lua::ToJson(payload));
+            });
     }
     void TearDown() override {
         game::MessageCenter::SetDispatchObserver(nullptr);

@@ -27,8 +27,9 @@ protected:
 
     /// Builds the list; `beforeInit` sets its fields before Init runs.
     template <class F = void (*)(L&)>
-    void Make(game::e_Direction direction, int row, engine::GameObject* firstArrow = nullptr,
-              engine::GameObject* endArrow = nullptr, F beforeInit = [](L&) {}) {
+    void Make(
+        game::e_Direction direction, int row, engine::GameObject* firstArrow = nullptr,
+        engine::GameObject* endArrow = nullptr, F beforeInit = [](L&) {}) {
         root = engine::GameObject::Create("List");
         engine::RectTransform::Of(root)->sizeDelta = {400.0f, 300.0f};
         content = engine::GameObject::Create("Content");

@@ -55,7 +55,9 @@ protected:
                             std::to_string(group) + "," + std::to_string(index));
         };
     }
-    static glm::vec2 At(const GameObject* go) { return RectTransform::Of(const_cast<GameObject*>(go))->anchoredPosition; }
+    static glm::vec2 At(const GameObject* go) {
+        return RectTransform::Of(const_cast<GameObject*>(go))->anchoredPosition;
+    }
     GameObject* Named(const std::string& name) const {
         for (int i = 0; i < content->transform()->childCount(); ++i) {
             GameObject* go = content->transform()->GetChild(i)->gameObject();
@@ -67,7 +69,8 @@ protected:
 
 TEST_F(ExpandListTest, GroupsLayOutHeadersAndCellsByTheirMeasures) {
     auto* list = MakeList<VerticalExpandScrollView>({100.0f, 100.0f});
-    list->CellItemList = {content->transform()->Find("A")->gameObject(), content->transform()->Find("Thin")->gameObject()};
+    list->CellItemList = {content->transform()->Find("A")->gameObject(),
+                          content->transform()->Find("Thin")->gameObject()};
     list->Init(VerticalExpandScrollView::GroupCallback(Recorder()), VerticalExpandScrollView::GroupCallback{});
     ExpandVerticalInfo first("A", 8.0f, 5, 2);
     first.isExpand = true;
@@ -119,7 +122,8 @@ TEST_F(ExpandListTest, GroupsLayOutHeadersAndCellsByTheirMeasures) {
 
 TEST_F(ExpandListTest, RefreshKeepsStatesForTheSameGroupCountAndRefusesUnknownTemplates) {
     auto* list = MakeList<VerticalExpandScrollView>({100.0f, 100.0f});
-    list->CellItemList = {content->transform()->Find("A")->gameObject(), content->transform()->Find("Thin")->gameObject()};
+    list->CellItemList = {content->transform()->Find("A")->gameObject(),
+                          content->transform()->Find("Thin")->gameObject()};
     list->Init(VerticalExpandScrollView::GroupCallback{}, VerticalExpandScrollView::GroupCallback{});
     list->AddData("A", 8.0f, 2, 2, false);
     list->AddData("Thin", 8.0f, 1, 1, true);

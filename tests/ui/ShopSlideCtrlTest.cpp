@@ -26,9 +26,10 @@ protected:
 
     void SetUp() override {
         UiLuaTest::SetUp();
-        game::MessageCenter::SetDispatchObserver([this](const std::string& key, const engine::lua::ValueArray& payload) {
-            if (key == "refreshShopDot") dots.push_back(engine::lua::ToJson(payload));
-        });
+        game::MessageCenter::SetDispatchObserver(
+            [this](const std::string& key, const engine::lua::ValueArray& payload) {
+                if (key == "refreshShopDot") dots.push_back(engine::lua::ToJson(payload));
+            });
     }
     void TearDown() override {
         game::MessageCenter::SetDispatchObserver(nullptr);

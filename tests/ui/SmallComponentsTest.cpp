@@ -43,9 +43,10 @@ protected:
         UiLuaTest::SetUp();
         engine::Screen::width = 1000;
         engine::Screen::height = 2000;
-        game::MessageCenter::SetDispatchObserver([this](const std::string& key, const engine::lua::ValueArray& payload) {
-            events.push_back(key + " " + engine::lua::ToJson(payload));
-        });
+        game::MessageCenter::SetDispatchObserver(
+            [this](const std::string& key, const engine::lua::ValueArray& payload) {
+                events.push_back(key + " " + engine::lua::ToJson(payload));
+            });
     }
     void TearDown() override {
         game::MessageCenter::SetDispatchObserver(nullptr);
@@ -88,7 +89,8 @@ TEST_F(SmallComponentsTest, BackgroundCoversItsCanvasAndFullScreenTakesTheScreen
     struct Case {
         glm::vec2 canvas, size;
     };
-    for (const Case& k : {Case{{1920, 1080}, {2523, 1080}}, Case{{1920, 1440}, {3364, 1440}}, Case{{1000, 3000}, {7009, 3000}}}) {
+    for (const Case& k :
+         {Case{{1920, 1080}, {2523, 1080}}, Case{{1920, 1440}, {3364, 1440}}, Case{{1000, 3000}, {7009, 3000}}}) {
         GameObject* canvas = GameObject::Create("Canvas");
         canvas->AddComponent<engine::Canvas>();
         RectTransform::Of(canvas)->sizeDelta = k.canvas;

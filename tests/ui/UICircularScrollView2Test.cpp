@@ -24,8 +24,9 @@ using UICircularScrollView2Test = test::CircularListTest<UICircularScrollView2>;
 constexpr float kDt = 0.05f;
 
 TEST_F(UICircularScrollView2Test, AShortSingleRowHorizontalListIsCentred) {
-    Make(e_Direction::Horizontal, 1, nullptr, nullptr,
-         [](UICircularScrollView2& l) { RectTransform::Of(l.gameObject())->sizeDelta = {500.0f, 300.0f}; });
+    Make(e_Direction::Horizontal, 1, nullptr, nullptr, [](UICircularScrollView2& l) {
+        RectTransform::Of(l.gameObject())->sizeDelta = {500.0f, 300.0f};
+    });
     list->ShowList(2);
     EXPECT_FLOAT_EQ(list->m_ContentWidth, 220.0f);
     EXPECT_FLOAT_EQ(list->m_beginPosX, 140.0f);
