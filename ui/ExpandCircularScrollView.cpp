@@ -88,24 +88,7 @@ glm::vec3 ExpandCircularScrollView::CellPos(int j, int i, int rowsBefore) const 
     return {W * r + S * (r + 1.0f) + (m_ExpandButtonWidth + S) * groups + (S + W) * rows, -(H * c + S * c), 0.0f};
 }
 
-void ExpandCircularScrollView::Listen(GameObject* go, bool header) {
-    bool& added = m_IsAddedListener[listpool::KeyOf(go)];
-    if (added) return;
-    auto* button = go->GetComponent<engine::Button>();
-    if (!button) return;
-    added = true;
-    const engine::Ref<ExpandCircularScrollView> self(this);
-    const engine::Ref<GameObject> target(go);
-    button->onClick.AddListener([self, target, header] {
-        ExpandCircularScrollView* list = self.Get();
-        if (!list) return;
-        if (header)
-            list->OnClickExpand(target.Get());
-        else
-            list->OnClickCell(target.Get());
-    });
-    if (header) go->transform()->SetAsFirstSibling();
-}
+void ExpandCircularScrollView::Listen(GameObject* go, bool header) { listpool::ListenOnce(this, m_IsAddedListener, go, header); }
 
 void ExpandCircularScrollView::ShowList(const std::string& numStr) {
     std::vector<int> counts;
@@ -244,17 +227,11 @@ void ExpandCircularScrollView::OnClickCell(GameObject* cell) {
 
 void ExpandCircularScrollView::AdjustBackground(int g) {
     const ExpandInfo& group = m_ExpandInfos[static_cast<std::size_t>(g)];
-    GameObject* header = group.button.Get();
-    engine::Transform* background = header ? header->transform()->Find("background") : nullptr;
-    if (!background) return;
-    engine::RectTransform* rect = engine::RectTransform::Of(background->gameObject());
-    rect->sizeDelta = m_BackgroundOriginSize;
-    if (!group.isExpand) return;
-    if (Vertical()) {
-        if (group.size > 3.0f) rect->sizeDelta.y += group.size + m_BackgroundMargin;
-    } else {
-        rect->sizeDelta.x += group.size + m_BackgroundMargin;
-    }
+    const float grow = group.size + m_BackgroundMargin;
+    // A vertical group of 3 or less keeps its background.
+    const bool open = group.isExpand && (!Vertical() || group.size > 3.0f);
+    listpool::SizeBackground(group.button.Get(), m_BackgroundOriginSize, open,
+                             Vertical() ? glm::vec2(0.0f, grow) : glm::vec2(grow, 0.0f));
 }
 
 void ExpandCircularScrollView::ScrollRectListener(glm::vec2) {

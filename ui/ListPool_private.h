@@ -3,12 +3,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/RectTransform.h"
@@ -61,6 +63,36 @@ inline std::pair<int, int> IndicesOf(const std::string& name) {
     const int first = std::atoi(name.substr(0, dash).c_str());
     const int second = dash == std::string::npos ? -1 : std::atoi(name.c_str() + dash + 1);
     return {first, second};
+}
+
+/// Adds, once per object, a click listener on `go`'s button that calls
+/// `list->OnClickExpand(go)` for a header (moved first among its siblings)
+/// or `list->OnClickCell(go)` for a cell. Nothing without a button.
+template <class List>
+void ListenOnce(List* list, std::map<std::uint64_t, bool>& added, engine::GameObject* go, bool header) {
+    bool& done = added[KeyOf(go)];
+    if (done) return;
+    auto* button = go->GetComponent<engine::Button>();
+    if (!button) return;
+    done = true;
+    const engine::Ref<List> self(list);
+    const engine::Ref<engine::GameObject> target(go);
+    button->onClick.AddListener([self, target, header] {
+        List* l = self.Get();
+        if (!l) return;
+        if (header)
+            l->OnClickExpand(target.Get());
+        else
+            l->OnClickCell(target.Get());
+    });
+    if (header) go->transform()->SetAsFirstSibling();
+}
+
+/// A header's child "background": `origin`, grown by `grow` on y (or x) when `open`.
+inline void SizeBackground(engine::GameObject* header, glm::vec2 origin, bool open, glm::vec2 grow) {
+    engine::Transform* background = header ? header->transform()->Find("background") : nullptr;
+    if (!background) return;
+    engine::RectTransform::Of(background->gameObject())->sizeDelta = open ? origin + grow : origin;
 }
 
 }  // namespace game::listpool

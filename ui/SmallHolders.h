@@ -45,25 +45,4 @@ protected:
     void Start() override;
 };
 
-/// One orientation's safe insets of an iOS device.
-struct ScreenSafeRect {
-    int width = 0;
-    int height = 0;
-    int top = 0;
-    int bottom = 0;
-    int left = 0;
-    int right = 0;
-};
-
-/// The safe insets of an iOS device in both orientations; nothing reads it.
-struct SafeAreaIOS {
-    ScreenSafeRect portrait;
-    ScreenSafeRect landscape;
-};
-
-/// A logical scale of an iOS device; nothing reads it.
-struct LogicScaleIOS {
-    float scale = 1.0f;
-};
-
 }  // namespace game

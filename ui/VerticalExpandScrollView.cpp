@@ -74,24 +74,7 @@ void VerticalExpandScrollView::GiveCell(const std::string& itemName, GameObject*
     if (cell) listpool::GiveBack(poolMap[itemName], cell);
 }
 
-void VerticalExpandScrollView::Listen(GameObject* go, bool header) {
-    bool& added = m_IsAddedListener[listpool::KeyOf(go)];
-    if (added) return;
-    auto* button = go->GetComponent<engine::Button>();
-    if (!button) return;
-    added = true;
-    const engine::Ref<VerticalExpandScrollView> self(this);
-    const engine::Ref<GameObject> target(go);
-    button->onClick.AddListener([self, target, header] {
-        VerticalExpandScrollView* list = self.Get();
-        if (!list) return;
-        if (header)
-            list->OnClickExpand(target.Get());
-        else
-            list->OnClickCell(target.Get());
-    });
-    if (header) go->transform()->SetAsFirstSibling();
-}
+void VerticalExpandScrollView::Listen(GameObject* go, bool header) { listpool::ListenOnce(this, m_IsAddedListener, go, header); }
 
 void VerticalExpandScrollView::ClearGroups() {
     if (!shown_) return;
@@ -227,15 +210,9 @@ void VerticalExpandScrollView::OnClickCell(GameObject* cell) {
 
 void VerticalExpandScrollView::AdjustBackground(int g) {
     const VerticalExpandInfo& group = m_ExpandInfos[static_cast<std::size_t>(g)];
-    GameObject* header = group.button.Get();
-    engine::Transform* background = header ? header->transform()->Find("background") : nullptr;
-    if (!background) return;
-    engine::RectTransform* rect = engine::RectTransform::Of(background->gameObject());
     const float h = group.GetAllCellHeight(true);
-    if (group.isExpand && h > 3.0f)
-        rect->sizeDelta = {m_BackgroundOriginSize.x, m_BackgroundOriginSize.y + h + m_BackgroundMargin};
-    else
-        rect->sizeDelta = m_BackgroundOriginSize;
+    listpool::SizeBackground(group.button.Get(), m_BackgroundOriginSize, group.isExpand && h > 3.0f,
+                             {0.0f, h + m_BackgroundMargin});
 }
 
 void VerticalExpandScrollView::ScrollRectListener(glm::vec2) {
