@@ -57,14 +57,15 @@ TEST_F(SdkServicesTest, UnzipResultIsDispatchedFromTheNativeCallback) {
     // The manager hears platform results after every module.
     const auto handlers = game::GameSDK::GamePlat().gamePlatEvent.Snapshot();
     ASSERT_EQ(handlers->size(), 18u);
-    EXPECT_EQ(handlers->back(), game::BaseGamePlat::PlatHandler(&SDKMgr::OnPlatEvent));
+    EXPECT_EQ(handlers->back(), game::BaseGamePlat::PlatHandler(&SDKMgr::OnActionBack));
     const char* replies[] = {R"({"methodName": "action", "errorCode": 2023, "data": "{\"ret\": 1}"})",
                              R"({"methodName": "action", "errorCode": "2023", "data": "{\"ret\": 0}"})",
                              R"({"methodName": "action", "errorCode": 2023, "data": "not json"})",
                              R"({"methodName": "action", "errorCode": 7, "data": ""})",
                              R"({"methodName": "pay", "errorCode": 2023, "data": "{\"ret\": 1}"})"};
     for (const char* r : replies) AndroidBridge::DeliverMessage("GameSDK", "OnCallBack", r);
-    EXPECT_EQ(results, (std::vector<bool>{true, false, false}));
+    // The code decides, whatever the method.
+    EXPECT_EQ(results, (std::vector<bool>{true, false, false, true}));
 }
 
 TEST_F(SdkServicesTest, InitReadsTheConfigurationAndReportsItsAbsence) {
