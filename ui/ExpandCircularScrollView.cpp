@@ -88,7 +88,9 @@ glm::vec3 ExpandCircularScrollView::CellPos(int j, int i, int rowsBefore) const 
     return {W * r + S * (r + 1.0f) + (m_ExpandButtonWidth + S) * groups + (S + W) * rows, -(H * c + S * c), 0.0f};
 }
 
-void ExpandCircularScrollView::Listen(GameObject* go, bool header) { listpool::ListenOnce(this, m_IsAddedListener, go, header); }
+void ExpandCircularScrollView::Listen(GameObject* go, bool header) {
+    listpool::ListenOnce(this, m_IsAddedListener, go, header);
+}
 
 void ExpandCircularScrollView::ShowList(const std::string& numStr) {
     std::vector<int> counts;

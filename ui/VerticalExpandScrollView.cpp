@@ -74,7 +74,9 @@ void VerticalExpandScrollView::GiveCell(const std::string& itemName, GameObject*
     if (cell) listpool::GiveBack(poolMap[itemName], cell);
 }
 
-void VerticalExpandScrollView::Listen(GameObject* go, bool header) { listpool::ListenOnce(this, m_IsAddedListener, go, header); }
+void VerticalExpandScrollView::Listen(GameObject* go, bool header) {
+    listpool::ListenOnce(this, m_IsAddedListener, go, header);
+}
 
 void VerticalExpandScrollView::ClearGroups() {
     if (!shown_) return;
