@@ -29,6 +29,7 @@
 #include "ui/MyBingAtlas.h"
 #include "ui/MyUIMask.h"
 #include "ui/NewItemOnDrag.h"
+#include "ui/OutlineEx.h"
 #include "ui/PressGapEvent.h"
 #include "ui/PuzzelAniFade.h"
 #include "ui/ResetParticleRange.h"
@@ -107,6 +108,7 @@ void RegisterUiComponents() {
     engine::ComponentRegistry::Register<RawImage2>("RawImage2");
     engine::ComponentRegistry::Register<GradientEx>("GradientEx");
     engine::ComponentRegistry::Register<RichText>("RichText");
+    engine::ComponentRegistry::Register<OutlineEx>("OutlineEx");
 }
 
 }  // namespace game

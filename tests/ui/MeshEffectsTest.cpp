@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "engine/Canvas.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
 #include "engine/RectTransform.h"
+#include "engine/Shader.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/GradientEx.h"
 #include "ui/Image2.h"
+#include "ui/OutlineEx.h"
 
 namespace {
 
@@ -76,6 +80,48 @@ TEST_F(MeshEffectsTest, GradientRunsFromTheTopOrLeftColourToTheOther) {
         gradient->SetEnabled(false);
         EXPECT_EQ(image->BuildMesh()[0].color, image->color) << "a disabled effect leaves the mesh";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MeshEffectsTest, OutlineGrowsEachTriangleAndKeepsThePictureInPlace) {
+    engine::Shader outline("UI/OutlineEx");
+    GameObject* canvas = GameObject::Create("Canvas");
+    auto* c = canvas->AddComponent<engine::Canvas>();
+    GameObject* go = Element();
+    go->transform()->SetParent(canvas->transform());
+    auto* image = go->AddComponent<engine::Image>();
+    auto* effect = go->AddComponent<game::OutlineEx>();
+    EXPECT_EQ(image->material->shader(), &outline) << "the graphic draws with the outline shader";
+    EXPECT_EQ(c->additionalShaderChannels & engine::TexCoord3, engine::TexCoord3);
+    effect->OutlineWidth = 2;
+    effect->OutlineColor = {0.1f, 0.2f, 0.3f, 0.4f};
+    const engine::UIMesh mesh = image->BuildMesh();
+    const engine::UIVertex& corner = mesh[0];  // the lower-left corner of the first triangle
+    EXPECT_EQ(corner.position, glm::vec3(-2.0f, -2.0f, 0.0f));
+    EXPECT_NEAR(corner.uv0.x, -0.02f, 1e-6f);
+    EXPECT_NEAR(corner.uv0.y, -0.04f, 1e-6f);
+    EXPECT_EQ(corner.uv1, glm::vec2(0.0f, 0.0f));
+    EXPECT_EQ(corner.uv2, glm::vec2(1.0f, 1.0f));
+    EXPECT_EQ(corner.uv3, glm::vec2(0.1f, 0.2f));
+    EXPECT_EQ(corner.tangent, glm::vec4(0.0f, 0.0f, 0.3f, 0.4f));
+    EXPECT_EQ(corner.normal, glm::vec3(0.0f, 0.0f, 2.0f));
+    EXPECT_EQ(mesh[2].position, glm::vec3(102.0f, 52.0f, 0.0f));
+
+    GameObject* lone = Element();
+    lone->AddComponent<engine::Image>();
+    auto* orphan = lone->AddComponent<game::OutlineEx>();
+    EXPECT_FALSE(log.Contains("no shader named")) << "found while it lives";
+    orphan->OutlineShader = "UI/Missing";
+    GameObject* other = Element();
+    other->AddComponent<engine::Image>();
+    other->SetActive(false);
+    other->AddComponent<game::OutlineEx>()->OutlineShader = "UI/Missing";
+    other->SetActive(true);
+    EXPECT_TRUE(log.Contains("no shader named 'UI/Missing'"));
+    EXPECT_EQ(other->GetComponent<engine::Image>()->material.Get(), nullptr);
 }
 
 }  // namespace
