@@ -1,5 +1,6 @@
 -- A screen of the content's levels in a recycling list: one cell, with a
 -- button, per level in view; a click dispatches "LevelListClick" with the level id.
+-- It closes when a match begins.
 local cjson = require("cjson")
 
 local LevelListScreen = {}
@@ -35,6 +36,10 @@ function LevelListScreen.Open()
         end)
     end)
     list:ShowList(#levels)
+    -- A level takes the whole screen: the list goes when a match begins.
+    MessageCenter.Add("MatchGameStart", function()
+        if not IsNull(screen) then screen:SetActive(false) end
+    end)
     MessageCenter.Dispatch("LevelListShown", #levels)
     LevelListScreen.screen = screen
     LevelListScreen.list = list

@@ -87,6 +87,10 @@ TEST_F(LevelListScreenTest, TheBootedScreenListsTheLevelsScrollsAndReportsClicks
     // Entry 5 now sits 300 higher: its top at 1360 + 300 - 1050.
     Tap({540.0f, 610.0f - 100.0f});
     EXPECT_TRUE(Saw("LevelListClick [6]"));
+
+    // A match takes the screen: the list leaves, so it never catches the board's input.
+    game::MessageCenter::Dispatch("MatchGameStart", engine::lua::ValueArray{});
+    EXPECT_FALSE(list->gameObject()->activeInHierarchy());
     EXPECT_FALSE(log.Contains("Lua error"));
 }
 
