@@ -12,6 +12,7 @@
 #include "engine/InputField.h"
 #include "engine/LayoutGroup.h"
 #include "engine/Mask.h"
+#include "engine/MeshRenderer.h"
 #include "engine/RawImage.h"
 #include "engine/RectTransform.h"
 #include "engine/Renderer.h"
@@ -33,6 +34,9 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
     ComponentRegistry::Register<SpriteMask>("SpriteMask");
     ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
+    ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
+    ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    ComponentRegistry::Register<Collider>("Collider");
     ComponentRegistry::Register<Animator>("Animator");
     ComponentRegistry::Register<UniversalAdditionalCameraData>("UniversalAdditionalCameraData");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
