@@ -381,7 +381,7 @@ Square* IFindTarget::SelectWhenDouble(const std::vector<FlyData>& flyDatas) {
             if (area.size() > bestSize)
                 take = true;
             else if (area.size() == bestSize)
-                take = Rnd().NextDouble() >= kTieBreak;
+                take = TakesEqualCandidate(Rnd().NextDouble());
         }
         if (take) {
             bestScore = score;
@@ -499,6 +499,8 @@ bool IFindTarget::IsTargetValid() {
     ++refindTargetTimes;
     return false;
 }
+
+bool IFindTarget::TakesEqualCandidate(double draw) { return draw >= kTieBreak; }
 
 bool IFindTarget::IsClockwise(float angle, float s) {
     const auto coin = [] { return engine::Random::value() >= 0.5f; };

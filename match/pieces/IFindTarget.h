@@ -72,6 +72,8 @@ public:
     bool CheckExistLipstickTop(Square* square);
     /// The turn of the arc: clockwise for `angle` against heading `s` (a coin toss on the edges).
     static bool IsClockwise(float angle, float s);
+    /// Whether an area candidate of equal score and size replaces the best one for level draw `draw`.
+    static bool TakesEqualCandidate(double draw);
     void PlayAimEffect(Square* targetSq);
     void DoFlyToTarget(Square* selectSquare);
     void FlyToTarget();
