@@ -242,7 +242,7 @@ TEST_F(ItemSwipeTest, TheSameSeedGivesTheSameOutcome) {
 
 namespace {
 
-TEST_F(ItemSwipeTest, ABlockOfFourSlidesIntoItsCentreAndAnAbsentSpecialIsLoggedNotCrashed) {
+TEST_F(ItemSwipeTest, ABlockOfFourSlidesIntoItsCentreAndBecomesAFlyBomb) {
     // Swapping (1, 5) and (2, 5) squares up four 'b' in the bottom-left corner.
     std::vector<std::string> board = test::kBoard;
     board[4] = "acbdabc";
@@ -262,10 +262,18 @@ TEST_F(ItemSwipeTest, ABlockOfFourSlidesIntoItsCentreAndAnAbsentSpecialIsLoggedN
         sliding = std::max(sliding, n);
     }
     EXPECT_EQ(sliding, 4) << "the four pieces slid to the centre together";
-    EXPECT_LT(frames, 900) << "the board settles without the special";
-    EXPECT_TRUE(log.Contains("there is no")) << "the special's missing pool is logged";
+    EXPECT_LT(frames, 900) << "the board settles with the special";
+    EXPECT_FALSE(log.Contains("there is no"));
     for (Item* piece : block) EXPECT_FALSE(piece->partOfBomb);
-    EXPECT_EQ(ActiveMembers("NORMAL"), 49);
+    int flyBombs = 0;
+    int specials = 0;
+    for (game::Square* sq : field->nonEmtpySquares) {
+        if (!sq->Item() || game::IsColourId(sq->Item()->elementIntId)) continue;
+        ++specials;
+        if (sq->Item()->elementIntId == 1101) ++flyBombs;
+    }
+    EXPECT_GE(flyBombs, 1) << "the block's centre became a fly bomb";
+    EXPECT_EQ(ActiveMembers("NORMAL") + specials, 49);
 }
 
 }  // namespace
