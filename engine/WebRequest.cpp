@@ -261,6 +261,16 @@ void WebRequest::Send(Completed onDone) {
     worker.work.notify_one();
 }
 
+void WebRequest::SendAndWait() {
+    if (sent_) {
+        Debug::LogError("WebRequest: '" + Debug::Clip(url_) + "' was already sent");
+        return;
+    }
+    sent_ = true;
+    Perform();
+    done_ = true;
+}
+
 void WebRequest::Abort() { abort_ = true; }
 
 void WebRequest::AbortAll() {
@@ -321,6 +331,7 @@ void WebRequest::Perform() {
     if (cap > 0 && cap < static_cast<std::uint64_t>(std::numeric_limits<curl_off_t>::max()))
         api.easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
     if (headers) api.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (!caFile_.empty()) api.easySetopt(curl, CURLOPT_CAINFO, caFile_.c_str());
     if (method_ == "HEAD") api.easySetopt(curl, CURLOPT_NOBODY, 1L);
     if (method_ == "POST") {
         api.easySetopt(curl, CURLOPT_POST, 1L);

@@ -22,6 +22,9 @@ struct WebLimits {
     int lowSpeedSeconds = 30;
     /// Cap of a reply body kept in memory (a body streamed to a file has none unless set).
     std::uint64_t maxMemoryBytes = 64ull * 1024 * 1024;
+    /// A PEM file of the authorities https certificates are checked against
+    /// instead of the system's (empty: the system's; tests trust their own server).
+    std::string caFile;
 };
 
 /// One HTTP (or file://) request, performed by libcurl on a worker thread.
@@ -61,6 +64,9 @@ public:
 
     /// Starts the request; `onDone` runs on the main thread once it ended.
     void Send(Completed onDone = {});
+    /// Performs the request on the calling thread and returns when it ended;
+    /// the result is visible at once (a blocking call, no frame involved).
+    void SendAndWait();
     /// Asks the transfer to stop; it then completes as Aborted.
     void Abort();
     /// Aborts every queued and running request (shutdown: no worker stays
@@ -112,6 +118,7 @@ private:
     int lowSpeedSeconds_ = defaultLimits.lowSpeedSeconds;
     std::optional<std::uint64_t> maxBytes_;
     std::uint64_t memoryCap_ = defaultLimits.maxMemoryBytes;
+    std::string caFile_ = defaultLimits.caFile;
     std::string downloadPath_;
     bool downloadAppend_ = false;
     Completed onDone_;

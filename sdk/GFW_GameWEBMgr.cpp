@@ -4,7 +4,9 @@
 #include "core/platform/SdkUtil.h"
 #include "sdk/BaseGamePlat.h"
 #include "sdk/GameSDK.h"
+#include "sdk/HostText.h"
 #include "sdk/HttpClient.h"
+#include "sdk/SecretMask.h"
 
 namespace game {
 
@@ -18,7 +20,7 @@ void GFW_GameWEBMgr::OnPlatEventLoginBack(int code, const std::string& /*data*/)
 
 void GFW_GameWEBMgr::LoginGameWeb() {
     const std::string url = GameSDK::GamePlat().GetUrlByBaseInfo("gamewebLogin");
-    Debuger::LogDebug("gamweb -> req url = " + url);
+    Debuger::LogDebug("gamweb -> req url = " + SecretMask::Query(url));
     std::weak_ptr<GFW_GameWEBMgr*> self = alive_;
     HttpClient::Request(
         url, "",
@@ -43,9 +45,11 @@ void GFW_GameWEBMgr::LoginGameWebBack(bool isSuccess, const nlohmann::json& valu
         const auto it = value.find("data");
         if (it != value.end() && it->is_object()) data = *it;
     }
-    Debuger::LogDebug(std::string("gameweb -> login result : ") + (isSuccess ? "True" : "False") +
+    Debuger::LogDebug("gameweb -> login result : " + HostText::Bool(isSuccess) +
                       (data.is_null() ? "" : data.dump()));
-    for (const auto& handler : *gfw_loginGameWebHandle.Snapshot()) handler(isSuccess, data);
+    // Held: a handler may unsubscribe while the list is walked.
+    const auto handlers = gfw_loginGameWebHandle.Snapshot();
+    for (const auto& handler : *handlers) handler(isSuccess, data);
 }
 
 }  // namespace game

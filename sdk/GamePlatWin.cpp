@@ -4,6 +4,7 @@
 #include "core/platform/Prefs.h"
 #include "core/timers/Timer.h"
 #include "core/util/MD5.h"
+#include "sdk/HostText.h"
 #include "sdk/QueryFormat.h"
 #include "sdk/SdkSettings.h"
 #include "sdk/SecretMask.h"
@@ -58,7 +59,7 @@ void GamePlatWin::ReqWebLogin(const std::string& loginNote) {
 }
 
 void GamePlatWin::LoginBack(const WebData& data) {
-    Debuger::LogDebug("platform -> web login back = " + std::string(data.isSuccess ? "True" : "False") +
+    Debuger::LogDebug("platform -> web login back = " + HostText::Bool(data.isSuccess) +
                       SecretMask::Json(data.msg));
     OnLoginBack(data.isSuccess ? 1 : 0, data.msg);
 }

@@ -12,6 +12,7 @@
 #include "engine/Player.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
+#include "sdk/SecretMask.h"
 
 namespace game::SDK::Scripts::Utils {
 namespace {
@@ -51,7 +52,7 @@ void OnTimeOut(const std::shared_ptr<RequestState>& state) {
         Debuger::LogError("TimeoutCallback request is null");
         return;
     }
-    Debuger::LogDebug("req web timeout ,url " + state->url);
+    Debuger::LogDebug("req web timeout ,url " + SecretMask::Query(state->url));
     State().timed.erase(state.get());
     state->isTimeOut = true;
     Common::ChildThreadCall([state] { Deliver(*state, WebData{false, {}, {}, state->param}); });
@@ -83,7 +84,7 @@ void OnResponse(const std::shared_ptr<RequestState>& state, const engine::WebReq
     State().timed.erase(state.get());
     State().reqDic.erase(state->url);
     if (state->isTimeOut) {
-        Debuger::LogDebug("已经超时 丢弃本次响应 " + state->url);
+        Debuger::LogDebug("已经超时 丢弃本次响应 " + SecretMask::Query(state->url));
         return;
     }
     using Result = engine::WebRequest::Result;
@@ -95,7 +96,7 @@ void OnResponse(const std::shared_ptr<RequestState>& state, const engine::WebReq
         Debuger::LogError("HttpStatusCode = " + status);
     } else {
         Deliver(*state, WebData{false, {}, "WebException " + done.error(), state->param});
-        Debuger::LogError("request maybe has abort " + state->url + "," + done.error());
+        Debuger::LogError("request maybe has abort " + SecretMask::Query(state->url) + "," + done.error());
     }
 }
 
@@ -115,12 +116,12 @@ void HttpClient::Request(const std::string& url, const std::string& param, WebCa
     }
     Running& running = State();
     if (running.reqDic.count(url) != 0) {
-        Debuger::Log("http -> 请求已存在,放弃本次请求 " + url);
+        Debuger::Log("http -> 请求已存在,放弃本次请求 " + SecretMask::Query(url));
         return;
     }
     // Only the web: a file:// or other scheme never reaches the transport.
     if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
-        Debuger::LogError("http -> not an http(s) address: " + url);
+        Debuger::LogError("http -> not an http(s) address: " + SecretMask::Query(url));
         if (webCallBack) webCallBack(WebData{false, {}, {}, param});
         return;
     }

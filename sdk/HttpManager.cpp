@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 
-#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
 #include "core/log/LogCtrl.h"
@@ -20,7 +19,7 @@ namespace {
 
 engine::Ref<HttpManager> live;
 
-constexpr long kBlockingTimeOutMs = 5000;
+constexpr int kBlockingTimeOutSeconds = 5;
 constexpr int kAsyncGetTimeOutSeconds = 5;
 
 bool Reserved(unsigned char c) {
@@ -47,47 +46,34 @@ std::string Escape(const std::string& str, const char* blank) {
     return out;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
 std::string WithoutBom(std::string text) {
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     return text;
 }
 
-// One blocking exchange; nothing on a transport failure or an HTTP error status.
+bool IsWebUrl(const std::string& url) {
+    std::string head = url.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
+
+// One blocking exchange through the engine's web request (libcurl opened on
+// first use); nothing on a transport failure or an HTTP error status.
 std::optional<std::string> Exchange(const std::string& url, const std::string* body, const std::string& contentType,
                                     std::string* error) {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl) return std::nullopt;
-    std::string reply;
-    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
-    if (body) headers = curl_slist_append(headers, ("Content-Type: " + contentType).c_str());
-    CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, kBlockingTimeOutMs);
-    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
-    if (body) {
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, body->data());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
-    }
-    const CURLcode code = curl_easy_perform(c);
-    curl_slist_free_all(headers);
-    if (code != CURLE_OK) {
-        if (error) *error = curl_easy_strerror(code);
+    if (!IsWebUrl(url)) {
+        if (error) *error = "not an http(s) address: " + url;
         return std::nullopt;
     }
-    return WithoutBom(std::move(reply));
+    auto request = body ? engine::WebRequest::Post(url, *body, contentType) : engine::WebRequest::Get(url);
+    request->SetRequestHeader("Expect", "");
+    request->SetTimeout(kBlockingTimeOutSeconds);
+    request->SendAndWait();
+    if (request->result() != engine::WebRequest::Result::Success) {
+        if (error) *error = request->error();
+        return std::nullopt;
+    }
+    return WithoutBom(request->text());
 }
 
 void SendAsync(const std::shared_ptr<engine::WebRequest>& request, HttpManager::TextCallBack callback, bool logFailure) {

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "sdk/BaseGamePlat.h"
 #include "sdk/GameSDK.h"
+#include "sdk/HostText.h"
 #include "sdk/ProtoHelper.h"
 #include "sdk/TCPClict.h"
 
@@ -55,7 +56,7 @@ void NetWork::SendMsg(int cmdId, const google::protobuf::Message& msg, int scene
 }
 
 void NetWork::OnConnectServer(bool ret) {
-    Debuger::LogDebug(std::string("network --> connect result : ") + (ret ? "True" : "False"));
+    Debuger::LogDebug("network --> connect result : " + HostText::Bool(ret));
     Common::ChildThreadCall([this, ret] {
         for (const ConnectEvent::Handler& handler : *connectEvent.Snapshot()) handler(ret);
     });

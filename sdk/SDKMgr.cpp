@@ -4,20 +4,24 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
+#include "core/log/LogCtrl.h"
+#include "core/util/JsonRecord.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
-#include "core/util/JsonRecord.h"
 #include "sdk/BaseGamePlat.h"
+#include "sdk/GFW_QhKey.h"
 #include "sdk/GameSDK.h"
 #include "sdk/GameSDKBehaviour.h"
-#include "sdk/ScreenSafeRect.h"
+#include "sdk/HostText.h"
 #include "sdk/HttpProxy.h"
+#include "sdk/ModuleManager.h"
+#include "sdk/ScreenSafeRect.h"
+#include "sdk/SdkSettings.h"
 #include "sdk/SwMgr.h"
 
 namespace game {
@@ -45,9 +49,26 @@ int Int(const nlohmann::json& doc, const char* key) {
     return 0;
 }
 
+void OnSwitchArrival(bool ret, const nlohmann::json& value) {
+    SDKMgr::Ins().InitSwKey(ret, value);
+}
+
 }  // namespace
 
-void SDKMgr::Init(const std::function<void()>& callback) {
+SDKMgr::SDKMgr() : deviceImei_(engine::SystemInfo::deviceUniqueIdentifier) {
+    const SdkSettings& settings = SdkSettings::Current();
+    if (VornHttp.empty()) VornHttp = "https://" + settings.vornHttpHost + "/custom/vorn/";
+    if (VornServ.empty()) VornServ = "https://" + settings.vornServHost + "/";
+}
+
+void SDKMgr::Init(const std::function<void()>& /*callback*/) {
+    // The switch arrival completes a platform login; the roster (and with it
+    // the platform layer) exists from here on.
+    if (auto* qhKey = GameSDK::ModuleMgr().Module<GFW_QhKey>()) {
+        const GFW_QhKey::Handler arrival(&OnSwitchArrival);
+        qhKey->gfw_QhKeyHandle.Remove(arrival);
+        qhKey->gfw_QhKeyHandle.Add(arrival);
+    }
     auto* asset = engine::Resources::TryLoad<engine::TextAsset>("AppConfig/AppConfig");
     if (!asset) {
         engine::Debug::LogError("Load Sdk AppConfig Error...");
@@ -71,17 +92,16 @@ void SDKMgr::Init(const std::function<void()>& callback) {
     serverUrl = Text(doc, "serverUrl");
     // The request digest's salt is a deployment value: none is built in.
     HttpProxy::serviceSalt = secretKey;
-    if (secretKey.empty()) engine::Debug::LogWarning("sdk -> AppConfig/AppConfig has no secretKey; requests are signed without a salt");
+    if (secretKey.empty())
+        engine::Debug::LogWarning("sdk -> AppConfig/AppConfig has no secretKey; requests are signed without a salt");
     inited_ = true;
-    GameSDK::ModuleMgr();
-    const BaseGamePlat::PlatHandler handler(&SDKMgr::OnPlatEvent);
+    const BaseGamePlat::PlatHandler handler(&SDKMgr::OnActionBack);
     GameSDK::GamePlat().gamePlatEvent.Remove(handler);
     GameSDK::GamePlat().gamePlatEvent.Add(handler);
     GameSDKBehaviour::StartUp(text, true);
     // The switches follow the login, which the scripts start: they arrive once Lua runs.
     pendingSwitches_ = std::move(doc);
     MessageCenter::Add(MsgKey::RunLua, MsgListener(&SDKMgr::OnRunLua));
-    if (callback) callback();
 }
 
 void SDKMgr::OnRunLua(BaseMsg& /*msg*/) {
@@ -109,24 +129,13 @@ void SDKMgr::ApplySwitches(const nlohmann::json& config) {
     SwMgr::Ins().InitAbTestKey(abCfg.is_object() ? &abCfg : nullptr);
 }
 
-void SDKMgr::DoAction(int id, const std::string& msg) { GameSDK::GamePlat().DoAction(id, msg); }
-
-void SDKMgr::OnPlatEvent(const std::string& methonName, int code, const std::string& data) {
-    if (methonName == "action") Ins().DoActionCallback(code, data);
+void SDKMgr::DoAction(int id, const std::string& msg) {
+    GameSDK::GamePlat().DoAction(id, msg);
 }
 
-void SDKMgr::DoActionCallback(int code, const std::string& data) {
-    if (code != 2023) return;
-    nlohmann::json doc = nlohmann::json::parse(data, nullptr, false);
-    bool ok = false;
-    if (doc.is_object()) {
-        auto it = doc.find("ret");
-        ok = it != doc.end() && it->is_number() && it->get<double>() == 1.0;
-    }
-    MessageCenter::Dispatch(MsgKey::OnUnzipResult, ok);
+void SDKMgr::HideFirstScene() {
+    GameSDK::GamePlat().DoAction(static_cast<platActionID>(1123), "");
 }
-
-void SDKMgr::HideFirstScene() { GameSDK::GamePlat().DoAction(static_cast<platActionID>(1123), ""); }
 
 void SDKMgr::SetGameVersion(const std::string& version) {
     GameSDK::GamePlat().DoAction(platActionID::action_SetGameVersion, nlohmann::json{{"gameVersion", version}}.dump());
@@ -145,24 +154,16 @@ engine::Rect SDKMgr::GetSafeArea() {
     }
     engine::Rect r{static_cast<float>(safe.left), static_cast<float>(safe.top), static_cast<float>(safe.width),
                    static_cast<float>(safe.height)};
-    LogCtrl::Log("safe area = (x=" + std::to_string(r.x) + ",y=" + std::to_string(r.y) +
-                 ",width=" + std::to_string(r.width) + ",height=" + std::to_string(r.height) + ")");
+    LogCtrl::Log("safe area = (x=" + std::to_string(safe.left) + ",y=" + std::to_string(safe.top) +
+                 ",width=" + std::to_string(safe.width) + ",height=" + std::to_string(safe.height) + ")");
     return r;
 }
 
-int SDKMgr::levelVersion() const { return SwMgr::Ins().LevelVersion; }
-int SDKMgr::findLevelVersion() const { return SwMgr::Ins().FindLevelVersion; }
-
-int SDKMgr::PlayGameTimes() const {
-    if (!engine::PlayerPrefs::HasKey("playGameTimes")) return playGameTimes_;
-    return engine::PlayerPrefs::GetInt("playGameTimes", playGameTimes_);
+int SDKMgr::levelVersion() const {
+    return SwMgr::Ins().LevelVersion;
 }
-
-void SDKMgr::SetPlayGameTimes(int value) {
-    playGameTimes_ = value;
-    engine::PlayerPrefs::SetInt("playGameTimes", value);
+int SDKMgr::findLevelVersion() const {
+    return SwMgr::Ins().FindLevelVersion;
 }
-
-std::string SDKMgr::deviceImei() const { return engine::SystemInfo::deviceUniqueIdentifier; }
 
 }  // namespace game

@@ -55,6 +55,8 @@ SdkSettings SdkSettings::Parse(const std::string& configText) {
     Take(doc, "gameWebHost", out.gameWebHost, IsHostLabel, "a host label");
     Take(doc, "webGameHost", out.webGameHost, IsHostLabel, "a host label");
     Take(doc, "accountHost", out.accountHost, IsHostLabel, "a host label");
+    Take(doc, "vornHttpHost", out.vornHttpHost, IsHostLabel, "a host name");
+    Take(doc, "vornServHost", out.vornServHost, IsHostLabel, "a host name");
     return out;
 }
 

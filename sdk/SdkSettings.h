@@ -18,6 +18,9 @@ struct SdkSettings {
     std::string gameWebHost = "gameweb";
     std::string webGameHost = "webgame";
     std::string accountHost = "account";
+    /// Hosts of the two publisher service bases the scripts read.
+    std::string vornHttpHost = "vorn-api.example.com";
+    std::string vornServHost = "vorn.example.com";
 
     /// The settings of a configuration text over the defaults; each value of
     /// the wrong form is logged and keeps its default.

@@ -9,6 +9,7 @@
 #include <asio/write.hpp>
 
 #include "core/platform/Debuger.h"
+#include "sdk/HostText.h"
 
 namespace game::net {
 
@@ -68,7 +69,7 @@ bool UDSocket::Connect(const std::string& ip, int port) {
         self->socket_.async_connect(endpoint, [self, ip, port](const asio::error_code& error) {
             const bool ok = !error;
             if (!ok) Debuger::LogError("udsocket -> connect call back is error : " + error.message());
-            Debuger::Log("udsocket -> conn server " + ip + ":" + std::to_string(port) + " " + (ok ? "True" : "False"));
+            Debuger::Log("udsocket -> conn server " + ip + ":" + std::to_string(port) + " " + HostText::Bool(ok));
             if (ok) {
                 asio::error_code ignored;
                 self->socket_.set_option(asio::ip::tcp::no_delay(true), ignored);

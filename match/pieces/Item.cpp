@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/log/LogCtrl.h"
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "core/sound/SoundKey.h"
@@ -14,7 +15,6 @@
 #include "engine/Collider2D.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
@@ -310,7 +310,7 @@ void Item::ReturnToPool() {
     canBePooled = true;
 }
 
-void Item::ChangeType(ItemCallback callback, bool checkTarget, bool playEffect) {
+bool Item::ChangeType(ItemCallback callback, bool checkTarget, bool playEffect) {
     Item* result = this;
     const int next = static_cast<int>(NextType);
     if (next != static_cast<int>(elementId) && !IsColourId(next)) {
@@ -320,8 +320,8 @@ void Item::ChangeType(ItemCallback callback, bool checkTarget, bool playEffect) 
         NextType = elementId;
         if (!created) {
             // A kind without a pool or an item is absent: the piece stays what it is.
-            engine::Debug::LogError("ChangeType: no piece of element " + std::to_string(next));
-            return;
+            LogCtrl::EngineError("ChangeType: no piece of element " + std::to_string(next));
+            return false;
         }
         created->transform()->SetPosition(at);
         if (playEffect) PieceHost::Current().PlayParticleEffect(PoolObjName::BoonusTimeStepEffect, at, 0.0f);
@@ -332,6 +332,7 @@ void Item::ChangeType(ItemCallback callback, bool checkTarget, bool playEffect) 
         result = created;
     }
     if (callback) callback(result);
+    return true;
 }
 
 Item* Item::ChangeItemTypeByElementID(int id) {
@@ -341,7 +342,7 @@ Item* Item::ChangeItemTypeByElementID(int id) {
     Item* created = dynamic_cast<Item*>(cell->GenItem(id, false, false));
     NextType = elementId;
     if (!created) {
-        engine::Debug::LogError("ChangeItemTypeByElementID: no piece of element " + std::to_string(id));
+        LogCtrl::EngineError("ChangeItemTypeByElementID: no piece of element " + std::to_string(id));
         ClearSquareRef();
         ReturnToPool();
         return nullptr;
@@ -361,7 +362,7 @@ void Item::MoveToCenter(glm::vec3 pos, bool change) {
         if (!s || !s->gameObject()->activeInHierarchy()) return;
         s->partOfBomb = false;
         if (change) {
-            s->ChangeType(
+            const bool made = s->ChangeType(
                 [](Item* special) {
                     special->CheckFallingDown(0.0f);
                     if (engine::GameObject* fx = PieceHost::Current().PlayParticleEffect(
@@ -373,6 +374,14 @@ void Item::MoveToCenter(glm::vec3 pos, bool change) {
                         PieceHost::Current().PlayCheerEffect(special->square, 0);
                 },
                 false, false);
+            if (!made) {
+                // A special the board cannot make: the centre stays a colour piece on its cell.
+                s->NextType = s->elementId;
+                s->locked = false;
+                s->ResetOrder();
+                if (!s->CheckFallingDown(0.0f)) s->CheckCombines();
+                return;
+            }
         }
         s->DestroyBehaviour();
     });

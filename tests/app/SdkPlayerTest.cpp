@@ -57,4 +57,33 @@ TEST(SdkPlayerTest, ScriptsSendHttpRequestsThroughTheHttpManager) {
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }
 
+// The SDK manager, the switches, adverts and payment as scripts reach them
+// from the player's own registration (the Android layer records the actions).
+TEST(SdkPlayerTest, ScriptsReachTheSdkManagerSwitchesAdvertsAndPayment) {
+    test::TempDir dir;
+    dir.Write("lua/Main.lua", R"(function Main()
+        local sdk = SDKMgr.Ins
+        sdk.RegisterTime = "20000101"
+        print("sdk " .. sdk.RegisterTime .. " " .. sdk.AbTag .. " " .. sdk.LocalUserId .. " " .. tostring(sdk.FBBinded) ..
+              " " .. SDKMgr.appKey .. " " .. tostring(SDKMgr.IsConnected()) .. " " .. SDKMgr.GetQhData("VelmoCfg") .. ".")
+        SDKMgr.ShowToast("hello")
+        SDKMgr.ShareToSystem(3, "")
+        local sw = SwMgr.Ins
+        sw.oGameVersion = 4
+        print("sw " .. sw.RateType .. " " .. sw.AdOnLevel .. " " .. tostring(sw.DealShow) .. " " ..
+              tostring(sw:IsHideNextLevel(3)) .. " " .. sw.oGameVersion .. " " .. tostring(sw.ShowBoonus))
+        AdMgr.Ins:ShowVideoAd("100001", function(ok) print("ad " .. tostring(ok)) end, "shop")
+        AdMgr.Ins:ShowVideoAd("100001", function(ok) print("ad again " .. tostring(ok)) end, "shop")
+        ZfMgr.Ins:Zf(3, "gems", "Gem pack", 0.99, function(code, item) print("zf " .. code) end)
+        print("done")
+    end
+)");
+    const test::PlayerRun run = RunScripts(dir, 5);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* line : {"sdk 20000101 -1 -1 false sample-app true .", "sw 1 100 true false 4 false", "ad again false",
+                             R"(zf info = {"price":0.99,"goodscount":1,"goodsdesc":"gems","goodsname":"Gem pack","goodsid":3})",
+                             "done"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+
 }  // namespace
