@@ -20,12 +20,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr float kEndCheckDelay = 0.3f;
-
-}  // namespace
-
 void FlyFanItem::Register() {
     engine::ComponentRegistry::Register<FlyFanItem>("Match.FlyFanItem");
 }
@@ -91,24 +85,11 @@ void FlyFanItem::DestroyItem() {
 }
 
 void FlyFanItem::AttackOverCall() {
-    PieceHost& host = PieceHost::Current();
-    if (findTargetCom) findTargetCom->ClearData();
-    if (host.IsGameOver())
-        host.DelayCall(kEndCheckDelay, [] { PieceHost::Current().CheckWinLose("flyfan"); });
-    else
-        host.CheckPossibleCombines(true);
-    host.AddCleanNum(nullptr, true, nullptr);
+    if (findTargetCom) findTargetCom->FinishFlight("flyfan");
 }
 
 void FlyFanItem::RemoveFlyInstanceId() {
-    FieldBoard* board = BoardHost::Current().CurrentBoard();
-    if (!board) return;
-    const int id = FlyId();
-    for (Square* sq : board->nonEmtpySquares) {
-        if (!sq) continue;
-        if (BoardItem* piece = sq->Item()) piece->RemoveFlyBomb(id);
-        if (BoardObstacle* top = sq->GetTopObstacle()) top->RemoveFlyBomb(id);
-    }
+    IFindTarget::DropReservations(FlyId());
 }
 
 }  // namespace game

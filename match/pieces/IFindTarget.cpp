@@ -26,6 +26,7 @@
 #include "match/level/Utils.h"
 #include "match/pieces/IFlyItem.h"
 #include "match/pieces/PieceHost.h"
+#include "match/pieces/obstacles/Obstacle.h"
 
 namespace game {
 
@@ -42,6 +43,8 @@ constexpr float kRadToDeg = 57.29578f;
 // 0.9 as a single-precision value: the area tie-break's threshold.
 constexpr double kTieBreak = static_cast<double>(0.9f);
 constexpr int kCandidateWorth = 10;
+// The level end is re-checked this long after a flyer's hit.
+constexpr float kEndCheckDelay = 0.3f;
 
 int Eid(ElementID id) { return IdOf(id); }
 
@@ -352,9 +355,9 @@ Square* IFindTarget::SelectWhenDouble(const std::vector<FlyData>& flyDatas) {
         int score = 0;
         for (Square* sq : area) {
             BoardObstacle* top = sq->GetTopObstacle();
-            // Once-per-effect obstacles come with the obstacle kinds; the base counts every cell.
-            if (top && std::find(addedMultiObs.begin(), addedMultiObs.end(), top->instanceID) != addedMultiObs.end())
-                continue;
+            const auto* kind = dynamic_cast<const Obstacle*>(top);
+            const int topId = kind ? kind->GetInsId() : (top ? top->instanceID : 0);
+            if (top && std::find(addedMultiObs.begin(), addedMultiObs.end(), topId) != addedMultiObs.end()) continue;
             if (top && top->cantDestroy && tempTarget.Contains(top->elementIntId)) {
                 int& left = tempTarget[top->elementIntId];
                 if (left > 0) {
@@ -364,6 +367,7 @@ Square* IFindTarget::SelectWhenDouble(const std::vector<FlyData>& flyDatas) {
                 continue;
             }
             if (auto it = worthGrids.find(sq->index); it != worthGrids.end()) {
+                if (kind && kind->IsEffectOnce()) addedMultiObs.push_back(topId);
                 score += it->second;
                 continue;
             }
@@ -566,6 +570,27 @@ void IFindTarget::DoFlyToTarget(Square* selectSquare) {
 }
 
 void IFindTarget::FlyToTarget() { StartCoroutine(IFlyToTarget()); }
+
+void IFindTarget::FinishFlight(const char* info) {
+    PieceHost& host = PieceHost::Current();
+    ClearData();
+    if (host.IsGameOver())
+        host.DelayCall(kEndCheckDelay, [text = std::string(info)] { PieceHost::Current().CheckWinLose(text); });
+    else
+        host.CheckPossibleCombines(true);
+    host.AddCleanNum(nullptr, true, nullptr);
+}
+
+void IFindTarget::DropReservations(int flyId) {
+    FieldBoard* board = BoardHost::Current().CurrentBoard();
+    if (!board) return;
+    // Every reservation goes, not only the first one found: a lipstick and the piece under it hold two.
+    for (Square* sq : board->nonEmtpySquares) {
+        if (!sq) continue;
+        if (BoardItem* piece = sq->Item()) piece->RemoveFlyBomb(flyId);
+        if (BoardObstacle* top = sq->GetTopObstacle()) top->RemoveFlyBomb(flyId);
+    }
+}
 
 engine::Routine IFindTarget::IFindTargetRandom() {
     for (;;) {

@@ -77,6 +77,11 @@ public:
     void PlayAimEffect(Square* targetSq);
     void DoFlyToTarget(Square* selectSquare);
     void FlyToTarget();
+    /// After a flyer's hit: target data cleared, then the level end check
+    /// (`info` names the flyer) or the move search, and the tally flushed.
+    void FinishFlight(const char* info);
+    /// Drops flyer `flyId`'s reservation from every piece and top obstacle of the board.
+    static void DropReservations(int flyId);
 
     engine::Routine IFindTargetRandom();
     engine::Routine IFlyToTarget();

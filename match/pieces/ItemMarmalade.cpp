@@ -38,7 +38,6 @@ constexpr int kFlyOrder = -3;
 constexpr int kPairCheer = 1;
 constexpr float kFanAngle = -60.0f;
 constexpr float kTurnTimePerIndex = 0.05f;
-constexpr float kEndCheckDelay = 0.3f;
 
 // A special whose kind has no behaviour of its own yet (only the shared base).
 bool IsUnbuiltSpecial(const Item& piece) { return typeid(piece) == typeid(Item) || typeid(piece) == typeid(BombItem); }
@@ -374,24 +373,11 @@ void ItemMarmalade::AttackTarget(Square* selectSquare) {
 }
 
 void ItemMarmalade::AttackOverCall() {
-    PieceHost& host = PieceHost::Current();
-    if (findTargetCom) findTargetCom->ClearData();
-    if (host.IsGameOver())
-        host.DelayCall(kEndCheckDelay, [] { PieceHost::Current().CheckWinLose("marmalade"); });
-    else
-        host.CheckPossibleCombines(true);
-    host.AddCleanNum(nullptr, true, nullptr);
+    if (findTargetCom) findTargetCom->FinishFlight("marmalade");
 }
 
 void ItemMarmalade::RemoveFlyInstanceId() {
-    FieldBoard* board = BoardHost::Current().CurrentBoard();
-    if (!board) return;
-    // Every reservation goes, not only the first one found: a lipstick and the piece under it hold two.
-    for (Square* sq : board->nonEmtpySquares) {
-        if (!sq) continue;
-        if (BoardItem* piece = sq->Item()) piece->RemoveFlyBomb(instanceID);
-        if (BoardObstacle* top = sq->GetTopObstacle()) top->RemoveFlyBomb(instanceID);
-    }
+    IFindTarget::DropReservations(instanceID);
 }
 
 // ---- launch event ------------------------------------------------------------
