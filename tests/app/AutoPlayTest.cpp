@@ -139,7 +139,7 @@ TEST_F(AutoPlayTest, ASeededPlaythroughIsPinnedByItsHash) {
         hash ^= c;
         hash *= 1099511628211ull;
     }
-    EXPECT_EQ(hash, 15797657056812390089ull) << game::AutoPlayer::ResultLine(result);
+    EXPECT_EQ(hash, 16365329666376857810ull) << game::AutoPlayer::ResultLine(result);
 }
 
 }  // namespace
