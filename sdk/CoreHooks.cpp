@@ -18,6 +18,7 @@
 #include "engine/GameObject.h"
 #include "sdk/HttpManager.h"
 #include "sdk/HttpProxy.h"
+#include "sdk/ReportMgr.h"
 #include "sdk/SDKMgr.h"
 #include "sdk/SwMgr.h"
 
@@ -62,6 +63,9 @@ public:
 class SdkLevelReport : public LevelReportSdk {
 public:
     void AddPlayGameTimes() override { SDKMgr::Ins().SetPlayGameTimes(SDKMgr::Ins().PlayGameTimes() + 1); }
+    void SendLevelEvent(int level, int status, int levelType, int leftStep, int reviveTimes, bool isFirst) override {
+        ReportMgr::Ins().SendLevelEvent(level, status, levelType, leftStep, reviveTimes, isFirst);
+    }
 };
 
 class SdkStartupServices : public StartupServices {
