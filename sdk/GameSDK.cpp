@@ -149,6 +149,8 @@ void GameSDK::StartUpFrameWork() {
 void GameSDK::Reset() {
     _hasRun = false;
     _modules.clear();
+    // The host that subscribed is gone with the world.
+    onInitFrameWork.Clear();
     // Modules first: they unsubscribe from the platform layer as they go.
     State()._moduleManager.reset();
     State()._gamePlat.reset();
