@@ -102,7 +102,7 @@ int BaseSend::Judge(const std::string& text) {
 
 void BaseSend::Send(int command, const std::string& data, SendCallback callback, bool isAddUserData) {
     if (!HttpProxy::Instance().IsHasNet()) {
-        LogCtrl::LogError("Net is not connect");
+        LogCtrl::LogWarning("Net is not connect");
         if (callback) callback("", -1, nullptr);
         return;
     }
@@ -246,7 +246,7 @@ void VisitFeelSend::Send(int, int, ResultCallback) {}
 
 void NoLoginSend::Send(AlpCallback callback) {
     if (!HttpProxy::Instance().IsHasNet()) {
-        LogCtrl::LogError("Net is not connect");
+        LogCtrl::LogWarning("Net is not connect");
         if (callback) callback(std::nullopt);
         return;
     }
