@@ -23,6 +23,7 @@
 #include "match/level/CompleteAniEvent.h"
 #include "match/play/PlayLua.h"
 #include "match/pieces/Item.h"
+#include "match/play/LevelSoundInterval.h"
 #include "match/play/MatchComponents.h"
 #include "sdk/App.h"
 #include "sdk/SDKMgr.h"
@@ -62,6 +63,7 @@ void RegisterPlayerTypes() {
     LuaManager::AddRegistration(&RegisterPlayLua);
     LuaManager::AddRegistration(&RegisterUiLua);
     InstallSdkServices();
+    InstallLevelSoundInterval();
     App::Register();
     UpdateScreen::Register();
     LuaFramework::SceneLoader::Register();

@@ -199,6 +199,15 @@ GameObject* EventSystem::currentSelectedGameObject() { return State().selected.G
 
 const PointerEventData& EventSystem::current() { return State().data; }
 
+EventSystem* EventSystem::Current() {
+    static EventSystem system;
+    return &system;
+}
+
+bool EventSystem::IsPointerOverGameObject(glm::vec2 screenPoint) const {
+    return !RaycastAll(screenPoint).empty();
+}
+
 void EventSystem::Install() {
     PointerState& s = State();
     if (s.installed) return;

@@ -40,6 +40,11 @@ public:
     /// The pointer event of the gesture in progress (valid until the next frame).
     static const PointerEventData& current();
 
+    /// The one event system; interface code keeps it as its current one.
+    static EventSystem* Current();
+    /// Whether a UI element that catches hits lies under `screenPoint`.
+    bool IsPointerOverGameObject(glm::vec2 screenPoint) const;
+
     /// Hooks the event system into the frame loop; idempotent.
     static void Install();
     /// Forgets the gesture in progress (Player::Reset).

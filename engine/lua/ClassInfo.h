@@ -135,6 +135,10 @@ void* ResolveAt(lua_State* L, int index, const ClassInfo& target, bool* dead = n
 void* CheckSelf(lua_State* L, const ClassInfo& target);
 /// Pushes a (non-engine) object pointer; the same pointer gives the same userdata.
 void PushPointer(lua_State* L, ClassInfo& cls, void* ptr, bool owned);
+/// Pushes `ptr` lent for one call: a live userdata of it when there is one
+/// (null returned), else a new borrowed one, returned so that the lender can
+/// end the loan (point it at a copy it then owns, or at null).
+Box* PushBorrowed(lua_State* L, ClassInfo& cls, void* ptr);
 /// Pushes an engine object as a handle (nil when null); the same object gives
 /// the same userdata.
 void PushHandle(lua_State* L, ClassInfo& cls, Object* object, void* ownedPtr = nullptr);

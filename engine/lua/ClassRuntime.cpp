@@ -440,6 +440,18 @@ void PushPointer(lua_State* L, ClassInfo& cls, void* ptr, bool owned) {
     lua_remove(L, -2);
 }
 
+Box* PushBorrowed(lua_State* L, ClassInfo& cls, void* ptr) {
+    EnsureTables(L, cls);
+    PushRef(L, cls.tables.objectCache);
+    lua_pushlightuserdata(L, ptr);
+    lua_rawget(L, -2);
+    Box* cached = ToBox(L, -1);
+    lua_pop(L, 2);
+    const bool live = cached && cached->cls == &cls && cached->ptr == ptr;
+    PushPointer(L, cls, ptr, false);
+    return live ? nullptr : ToBox(L, -1);
+}
+
 void PushHandle(lua_State* L, ClassInfo& cls, Object* object, void* ownedPtr) {
     if (!object) {
         lua_pushnil(L);

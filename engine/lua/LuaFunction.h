@@ -6,6 +6,7 @@
 // holds a registry reference released with its last copy; calling it after
 // the VM closed logs a warning and does nothing.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -26,6 +27,25 @@ namespace detail {
 /// Pushes the function and arguments and runs the protected call on the VM of
 /// `token`; false (logged) when the VM is gone or the call failed. With
 /// `result` set, the function's first result is left on the stack.
+/// An argument the callee works on in place (a non-const reference to a bound
+/// non-engine class, such as an event record): it is lent, not copied.
+template <class A>
+inline constexpr bool IsLent =
+    std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>> &&
+    IsBoundClass<std::remove_cvref_t<A>> && !std::is_base_of_v<Object, std::remove_cvref_t<A>>;
+
+/// Ends the loan of `arg` to `loan`: the userdata owns a copy of it from now
+/// on (when it cannot be copied, it reads as gone).
+template <class T>
+void EndLoan(Box* loan, const T& arg) {
+    if constexpr (std::is_copy_constructible_v<T>) {
+        loan->ptr = new T(arg);
+        loan->owned = true;
+    } else {
+        loan->ptr = nullptr;
+    }
+}
+
 template <class... A>
 bool CallLuaFunction(const std::weak_ptr<VmToken>& token, const LuaRef& function, bool result, A&&... args) {
     std::shared_ptr<VmToken> vm = token.lock();
@@ -34,9 +54,43 @@ bool CallLuaFunction(const std::weak_ptr<VmToken>& token, const LuaRef& function
         return false;
     }
     lua_State* L = vm->L;
+    // [base+1 ..] one userdata per lent argument, kept below the call so the
+    // loans can be ended after it whatever it did.
+    const int base = lua_gettop(L);
+    [[maybe_unused]] std::array<Box*, sizeof...(A) + 1> loans{};
+    int lent = 0;
+    [[maybe_unused]] const auto lend = [&](auto& arg) {
+        using D = std::remove_cvref_t<decltype(arg)>;
+        loans[static_cast<std::size_t>(lent++)] = PushBorrowed(L, ClassOf<D>(L), static_cast<void*>(&arg));
+    };
+    (
+        [&] {
+            if constexpr (IsLent<A>) lend(args);
+        }(),
+        ...);
     function.Push(L);
-    (Push(L, args), ...);
-    return vm->owner->PCall(static_cast<int>(sizeof...(A)), result ? 1 : 0);
+    [[maybe_unused]] int next = base;
+    (
+        [&] {
+            if constexpr (IsLent<A>) {
+                lua_pushvalue(L, ++next);
+            } else {
+                Push(L, args);
+            }
+        }(),
+        ...);
+    const bool ok = vm->owner->PCall(static_cast<int>(sizeof...(A)), result ? 1 : 0);
+    // A script that kept the argument keeps a copy of it from here on.
+    [[maybe_unused]] std::size_t ended = 0;
+    (
+        [&] {
+            if constexpr (IsLent<A>) {
+                if (Box* loan = loans[ended++]) EndLoan(loan, args);
+            }
+        }(),
+        ...);
+    for (int i = lent; i >= 1; --i) lua_remove(L, base + i);
+    return ok;
 }
 
 /// Type-erased owner of a C++ value kept in a Lua userdata.

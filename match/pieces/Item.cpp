@@ -308,7 +308,7 @@ void Item::ReturnToPool() {
     canBePooled = true;
 }
 
-void Item::ChangeType(ItemCallback callback, bool checkTarget, bool playEffect) {
+bool Item::ChangeType(ItemCallback callback, bool checkTarget, bool playEffect) {
     Item* result = this;
     const int next = static_cast<int>(NextType);
     if (next != static_cast<int>(elementId) && !IsColourId(next)) {
@@ -319,7 +319,7 @@ void Item::ChangeType(ItemCallback callback, bool checkTarget, bool playEffect) 
         if (!created) {
             // A kind without a pool or an item is absent: the piece stays what it is.
             engine::Debug::LogError("ChangeType: no piece of element " + std::to_string(next));
-            return;
+            return false;
         }
         created->transform()->SetPosition(at);
         if (playEffect) PieceHost::Current().PlayParticleEffect(PoolObjName::BoonusTimeStepEffect, at, 0.0f);
@@ -330,6 +330,7 @@ void Item::ChangeType(ItemCallback callback, bool checkTarget, bool playEffect) 
         result = created;
     }
     if (callback) callback(result);
+    return true;
 }
 
 Item* Item::ChangeItemTypeByElementID(int id) {
@@ -359,7 +360,7 @@ void Item::MoveToCenter(glm::vec3 pos, bool change) {
         if (!s || !s->gameObject()->activeInHierarchy()) return;
         s->partOfBomb = false;
         if (change) {
-            s->ChangeType(
+            const bool made = s->ChangeType(
                 [](Item* special) {
                     special->CheckFallingDown(0.0f);
                     if (engine::GameObject* fx = PieceHost::Current().PlayParticleEffect(
@@ -371,6 +372,14 @@ void Item::MoveToCenter(glm::vec3 pos, bool change) {
                         PieceHost::Current().PlayCheerEffect(special->square, 0);
                 },
                 false, false);
+            if (!made) {
+                // A special the board cannot make: the centre stays a colour piece on its cell.
+                s->NextType = s->elementId;
+                s->locked = false;
+                s->ResetOrder();
+                if (!s->CheckFallingDown(0.0f)) s->CheckCombines();
+                return;
+            }
         }
         s->DestroyBehaviour();
     });

@@ -113,7 +113,8 @@ public:
 
     // ---- conversion -------------------------------------------------------
     /// Replaces the piece by one of `NextType` (not a colour); `callback` gets the resulting piece.
-    void ChangeType(ItemCallback callback, bool checkTarget, bool playEffect);
+    /// False, with the piece left as it is and no callback, when that kind cannot be made.
+    bool ChangeType(ItemCallback callback, bool checkTarget, bool playEffect);
     /// Converts the piece into element `id` at once; the new piece or null.
     Item* ChangeItemTypeByElementID(int id);
     /// Slides into the centre of a special-forming group; `change` converts the centre piece.

@@ -131,15 +131,15 @@ engine::Routine Item::IFallToSquare(Square* nextSquare) {
         fallDire = len > 0.0f ? d / len : glm::vec3(0.0f, -1.0f, 0.0f);
     }
     glm::vec3 step(0.0f);
-    // One move per frame: a step that follows another within a frame starts in the next one.
+    // The step moves in the frame it starts, then once a frame.
     for (;;) {
-        co_await engine::NextFrame{};
         const float dt = engine::Time::deltaTime();
         fallSpeed = std::min(fallSpeed + t.addSpeed * dt, t.maxSpeed);
         step = fallDire * fallSpeed * dt;
         cellOffsetY -= std::fabs(step.y);
         if (cellOffsetY <= 0.0f) break;
         transform()->SetPosition(transform()->position() + step);
+        co_await engine::NextFrame{};
     }
     if (justCreatedItem) SetJustCreatedItem(false);
     if (turning) {

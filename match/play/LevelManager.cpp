@@ -27,6 +27,7 @@
 #include "core/sound/SoundManager.h"
 #include "core/util/CSExtention.h"
 #include "engine/Camera.h"
+#include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/LayerMask.h"
@@ -172,6 +173,7 @@ void LevelManager::Awake() {
         }
         flyItemRoot = engine::RectTransform::Of(fly->gameObject());
     }
+    curEs = engine::EventSystem::Current();
     minInvalidValue = std::cos((invalidAngle + 45.0f) * kPi / 180.0f);
     maxInvalidValue = std::cos((45.0f - invalidAngle) * kPi / 180.0f);
 }

@@ -29,6 +29,7 @@
 
 namespace engine {
 class Camera;
+class EventSystem;
 class GameObject;
 class RectTransform;
 class SpriteRenderer;
@@ -117,8 +118,8 @@ public:
     engine::Ref<engine::Camera> uiCamera;
     engine::Ref<engine::RectTransform> uiCanvas;
     engine::Ref<engine::RectTransform> flyItemRoot;
-    /// The interface event system.
-    engine::Ref<engine::Component> curEs;
+    /// The interface event system, asked whether the pointer is over the interface.
+    engine::EventSystem* curEs = nullptr;
 
     // ---- tuning (component defaults; a scene may carry others) -------------
     // What board and pieces read comes from the base PieceTuning.

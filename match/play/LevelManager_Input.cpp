@@ -12,6 +12,7 @@
 #include "engine/Camera.h"
 #include "engine/CameraStack.h"
 #include "engine/Collider2D.h"
+#include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/LayerMask.h"
@@ -80,9 +81,11 @@ glm::vec3 PointerScreenPosition() {
     return {p.x, p.y, 0.0f};
 }
 
-// The headless engine has no interface hit test: nothing of the interface
-// lies over the board.
-bool PointerOverInterface() { return false; }
+bool PointerOverInterface(const engine::EventSystem* es) {
+    if (!es) return false;
+    const glm::vec3 p = PointerScreenPosition();
+    return es->IsPointerOverGameObject({p.x, p.y});
+}
 
 bool ForAnchor() {
     const GameConfig* config = GameConfig::Instance();
@@ -105,7 +108,7 @@ void LevelManager::Update() {
 }
 
 void LevelManager::OnPress() {
-    if (!isHighlight && PointerOverInterface()) return;
+    if (!isHighlight && PointerOverInterface(curEs)) return;
     const glm::vec3 point = GetMousePosition();
     engine::Collider2D* hit =
         engine::Physics2D::OverlapPoint({point.x, point.y}, engine::LayerMask::GetMask({"Item"}));
@@ -129,7 +132,7 @@ void LevelManager::OnPress() {
 }
 
 void LevelManager::OnRelease() {
-    if (!isHighlight && PointerOverInterface()) return;
+    if (!isHighlight && PointerOverInterface(curEs)) return;
     if (ForAnchor()) MessageCenter::Dispatch("ClickItem", std::string("up"));
     BaseElement* piece = lastTouchedItem.Get();
     // A piece without a cell was never armed: it is only let go.

@@ -201,12 +201,14 @@ void LevelManager::AddStreakRewardToBoard(engine::Transform* rewardRoot) {
 }
 
 void LevelManager::LandStreakReward(int propId, BoardItem* piece, std::shared_ptr<int> left) {
-    if (piece) {
-        ChangeNormalToProp(*this, propId, piece, false);
-        if (propId == kPropFly) CountFlyBomb(*this, piece);
-        if (piece->elementIntId == IdOf(ElementID::Normal_3)) CountClean(*this, piece);
-    }
+    // The piece turns, play starts with the last one, and only then the counters see it.
+    const engine::Ref<BoardItem> landed(piece);
+    if (piece) ChangeNormalToProp(*this, propId, piece, false);
     if (--*left == 0) SetGameStatus(GameState::Playing);
+    piece = landed.Get();
+    if (!piece) return;
+    if (propId == kPropFly) CountFlyBomb(*this, piece);
+    if (piece->elementIntId == IdOf(ElementID::Normal_3)) CountClean(*this, piece);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // fresh tables each way: the scripts read them whole and assign them whole.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,29 @@ struct IdTable {
     std::map<int, V> entries;
 };
 
+/// A prop id list from the scripts; nil stays "no list", apart from an empty one.
+struct PropList {
+    std::optional<std::vector<int>> ids;
+    const std::vector<int>* Get() const { return ids ? &*ids : nullptr; }
+};
+
 }  // namespace game
 
 namespace engine::lua {
+
+template <>
+struct HasOwnStack<game::PropList> : std::true_type {};
+
+template <>
+struct Stack<game::PropList> {
+    static int Match(lua_State* L, int i) { return lua_isnil(L, i) ? 2 : Stack<std::vector<int>>::Match(L, i); }
+    static game::PropList Get(lua_State* L, int i) {
+        game::PropList list;
+        if (!lua_isnil(L, i)) list.ids = Stack<std::vector<int>>::Get(L, i);
+        return list;
+    }
+    static std::string Name(lua_State* L) { return Stack<std::vector<int>>::Name(L) + " or nil"; }
+};
 
 template <class V>
 struct HasOwnStack<game::IdTable<V>> : std::true_type {};
@@ -173,10 +194,9 @@ void RegisterLevelManagerLua(engine::lua::LuaState& lua) {
         .Method("LoadLevel", [](LevelManager& self, int level) { self.LoadLevel(level, nullptr); })
         .Method("ClearField", &LevelManager::ClearField)
         .Method("ShowGameBoard", [](LevelManager& self) { self.ShowGameBoard(nullptr); })
-        .Method("ShowGameBoard",
-                [](LevelManager& self, const std::vector<int>& props) { self.ShowGameBoard(&props); })
-        .Method("AddPropToBoard", [](LevelManager& self, const std::vector<int>& props,
-                                     bool isRevive) { self.AddPropToBoard(&props, isRevive); })
+        .Method("ShowGameBoard", [](LevelManager& self, const PropList& props) { self.ShowGameBoard(props.Get()); })
+        .Method("AddPropToBoard", [](LevelManager& self, const PropList& props,
+                                     bool isRevive) { self.AddPropToBoard(props.Get(), isRevive); })
         .Method("AddStreakRewardToBoard", &LevelManager::AddStreakRewardToBoard)
         .Method("SetBoardHighlight", &LevelManager::SetBoardHighlight)
         .Method("PlayParticleEffect",

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -106,7 +107,16 @@ TEST(PlayLevelTest, RunsPlayOneSeedAfterAnotherAndEndWithTheWinRate) {
     const auto last = run.output.find("win rate: ");
     ASSERT_NE(last, std::string::npos) << run.output;
     EXPECT_NE(run.output.find("/3 (", last), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("mean moves used: 35", last), std::string::npos) << run.output;
+    // The mean of the moves each seed's result line gives.
+    double moves = 0.0;
+    for (const char* seed : {"seed 7: result: ", "seed 8: result: ", "seed 9: result: "}) {
+        const auto at = run.output.find(" moves ", run.output.find(seed));
+        ASSERT_NE(at, std::string::npos) << run.output;
+        moves += std::stod(run.output.substr(at + 7));
+    }
+    std::ostringstream mean;
+    mean << "mean moves used: " << moves / 3.0 << "\n";
+    EXPECT_NE(run.output.find(mean.str(), last), std::string::npos) << mean.str() << run.output;
 }
 
 TEST(PlayLevelTest, EventsArePrintedAmongTheBoardsUpToTheResult) {

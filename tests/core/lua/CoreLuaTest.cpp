@@ -87,6 +87,26 @@ TEST_F(CoreLuaTest, LuaListenersRunLastAddedFirstAndShareThePayloadArray) {
     EXPECT_EQ(payload->size(), 2u);
 }
 
+TEST_F(CoreLuaTest, LuaListenersWorkOnTheDispatchersOwnRecord) {
+    MessageCenter::Add("K", Recorder());
+    Run(R"(
+        MessageCenter.Add("K", function(msg) msg.args = { "replaced" } end)
+        -- The same record dispatched again from inside a listener stays usable after it.
+        MessageCenter.Add("Outer", function(msg)
+            MessageCenter.Dispatch("Inner", msg)
+            after = msg.args[1]
+        end)
+        MessageCenter.Add("Inner", function(msg) msg.args[1] = "inner" end)
+    )");
+    BaseMsg record(MakeValueArray({1}));
+    MessageCenter::Dispatch("K", record);
+    EXPECT_EQ(record.ToString(), "LuaFramework.BaseMsg: [replaced]") << "the dispatcher sees the new payload";
+    EXPECT_EQ(seen, (std::vector<std::string>{"LuaFramework.BaseMsg: [replaced]"})) << "so does the next listener";
+    BaseMsg outer(MakeValueArray({0}));
+    MessageCenter::Dispatch("Outer", outer);
+    EXPECT_EQ(Eval("after"), "inner");
+}
+
 TEST_F(CoreLuaTest, LuaDispatchTakesAPayloadOrARecord) {
     MessageCenter::Add("K", Recorder());
     MessageCenter::Add("RoundOver", Recorder());

@@ -39,7 +39,7 @@ TEST_F(BoardLuaTest, LevelRecordMembersReadAndWriteAsTables) {
         level:PretreatData()
         assert(level.boardSize.row == 3 and level.boardSize.col == 4)
         assert(level.target[1001] == 5 and level.target[2001] == 2)
-        assert(next(level.rewards) == nil)
+        assert(#level.rewards == 0)
         local rule = level.dropRules[101]
         assert(rule.weight == 10 and rule.rates[1] == 5 and rule.rates[1003] == 2)
         assert(level.flyTargetData[1][1].cellId == 12 and level.flyTargetData[1][1].elemId == 1001)
@@ -51,6 +51,68 @@ TEST_F(BoardLuaTest, LevelRecordMembersReadAndWriteAsTables) {
         local copy = level:DeepClone()
         assert(copy.levelType == LevelType.Hard and copy.target[1001] == 5)
     )");
+}
+
+TEST_F(BoardLuaTest, NestedMembersAreViewsOfTheRecordItself) {
+    Run(R"(
+        local level = LevelData.New()
+        level.rewards[3] = 25
+        level.rewards[7] = 1
+        level.rewards[1] = nil
+        assert(level.rewards[3] == 25 and level.rewards[7] == 1 and level.rewards[1] == nil)
+        assert(#level.rewards == 2)
+        level.dropRules = { [101] = { weight = 10, rates = { [1] = 5, [1004] = 1 } } }
+        local rule = level.dropRules[101]
+        rule.weight = 4
+        rule.rates[1003] = 2
+        assert(level.dropRules[101].weight == 4 and level.dropRules[101].rates[1003] == 2)
+        -- A list grows at its end and gives back its last entry.
+        level.flyTargetData = { { { cellId = 12, elemId = 1001 } } }
+        local fly = level.flyTargetData[1]
+        fly[#fly + 1] = { cellId = 14, elemId = 1002 }
+        assert(#level.flyTargetData[1] == 2 and level.flyTargetData[1][2].cellId == 14)
+        fly[2] = nil
+        assert(#level.flyTargetData[1] == 1)
+        -- One record's member written from another's view.
+        local other = LevelData.New()
+        other.dropRules = level.dropRules
+        assert(other.dropRules[101].rates[1003] == 2)
+        -- A view keeps its record alive.
+        local kept = LevelData.New().rewards
+        collectgarbage()
+        kept[3] = 8
+        assert(kept[3] == 8)
+        -- A copy of a record is its own.
+        local copy = level:DeepClone()
+        copy.rewards[3] = 1
+        assert(level.rewards[3] == 25)
+    )");
+}
+
+TEST_F(BoardLuaTest, AWriteANestedMemberCannotTakeIsAnErrorAndChangesNothing) {
+    const char* cases[] = {
+        "level.dropRules[101].weight = 'heavy'",
+        "level.dropRules[101].rates = function() end",
+        "level.flyTargetData[1][5] = { cellId = 1, elemId = 1001 }",
+        "level.flyTargetData[1][1] = nil level.flyTargetData[1][1] = nil",
+        "level.rewards[{}] = 1",
+    };
+    ASSERT_TRUE(lua.DoString(R"(
+        level = LevelData.New()
+        level.dropRules = { [101] = { weight = 10, rates = { [1] = 5, [1004] = 1 } } }
+        level.flyTargetData = { { { cellId = 12, elemId = 1001 }, { cellId = 13, elemId = 1002 } } }
+        before = level.dropRules[101].weight .. " " .. #level.flyTargetData[1] .. " " .. #level.rewards
+    )"));
+    for (const char* script : cases) {
+        SCOPED_TRACE(script);
+        engine::LogCapture log;
+        EXPECT_FALSE(lua.DoString(script));
+        EXPECT_TRUE(log.Contains(engine::LogType::Error, "LevelData"));
+        EXPECT_TRUE(lua.DoString(R"(
+            local now = level.dropRules[101].weight .. " " .. #level.flyTargetData[1] .. " " .. #level.rewards
+            assert(now == before, now)
+        )"));
+    }
 }
 
 TEST_F(BoardLuaTest, BadTablesAreScriptErrors) {

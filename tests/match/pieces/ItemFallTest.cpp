@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -31,16 +32,38 @@ TEST_F(ItemFallTest, APieceFallsSeveralCellsWithoutStoppingAndAccelerates) {
         }
     }
     ASSERT_GT(ys.size(), 10u);
+    // A step moves in the frame it starts: where one cell step follows another,
+    // both move in that frame and the speed grows twice.
+    int doubled = 0;
     for (std::size_t i = 1; i + 1 < ys.size(); ++i) {
         EXPECT_LT(ys[i], ys[i - 1]) << "it moves every frame, frame " << i;
-        EXPECT_NEAR(speeds[i] - speeds[i - 1], 10.0f * kDt, 1e-3f) << "10 units/s², frame " << i;
+        const float grown = speeds[i] - speeds[i - 1];
+        if (std::fabs(grown - 20.0f * kDt) < 1e-3f) {
+            ++doubled;
+        } else {
+            EXPECT_NEAR(grown, 10.0f * kDt, 1e-3f) << "10 units/s², frame " << i;
+        }
     }
+    EXPECT_EQ(doubled, 2) << "the steps into the second and third cell";
     EXPECT_EQ(piece->square, At(3, 6));
     EXPECT_EQ(Pos(piece), Pos(At(3, 6))) << "it lands on its cell";
     EXPECT_FLOAT_EQ(piece->fallSpeed, 1.0f) << "back to minSpeed";
     Frames(300);
     EXPECT_TRUE(Settled());
     EXPECT_FALSE(piece->anim->GetBool("falling"));
+}
+
+TEST_F(ItemFallTest, AFallStepMovesInTheFrameItStarts) {
+    Build(test::kBoard, 7);
+    Frames(1);
+    Item* piece = ItemAt(2, 5);
+    ItemAt(2, 6)->DestroyBehaviour();  // the cell below empties at once
+    const float y0 = Pos(piece).y;
+    const float dt = engine::Time::deltaTime();
+    ASSERT_GT(dt, 0.0f);
+    ASSERT_TRUE(piece->CheckFallingDown(0.0f));
+    EXPECT_FLOAT_EQ(piece->fallSpeed, 1.0f + 10.0f * dt);
+    EXPECT_NEAR(Pos(piece).y, y0 - piece->fallSpeed * dt, 1e-5f) << "moved before any further frame";
 }
 
 TEST_F(ItemFallTest, APieceSpawnedAboveTheBoardIsMaskedUntilItEntersItsCell) {
@@ -124,7 +147,8 @@ TEST_F(ItemFallTest, APieceFallingThroughAPortalComesOutOneUnitAboveTheExitMaske
     ASSERT_TRUE(piece->CheckFallingDown(0.0f));
     EXPECT_EQ(piece->square, exit);
     EXPECT_EQ(piece->curFallDire, glm::ivec2(0, 1));
-    EXPECT_NEAR(Pos(piece).y, Pos(exit).y + 1.0f, 1e-4f) << "one unit above the exit";
+    // One unit above the exit, less the step's first move.
+    EXPECT_NEAR(Pos(piece).y, Pos(exit).y + 1.0f - piece->fallSpeed * engine::Time::deltaTime(), 1e-4f);
     EXPECT_NEAR(Pos(piece).x, Pos(exit).x, 1e-4f);
     auto* sprite = piece->gameObject()->GetComponent<engine::SpriteRenderer>();
     EXPECT_EQ(sprite->sortingLayerName, "Item mask");

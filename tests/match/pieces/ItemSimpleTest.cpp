@@ -254,17 +254,28 @@ TEST_F(ItemSwipeTest, ABlockOfFourSlidesIntoItsCentreAndAnAbsentSpecialIsLoggedN
     EXPECT_EQ(lm->curUseSteps, 1);
     int sliding = 0;
     int frames = 0;
+    std::vector<bool> stayed(block.size(), true);
     while (!Settled() && frames < 900) {
         Frames(1);
         ++frames;
         int n = 0;
-        for (Item* piece : block) n += piece->partOfBomb ? 1 : 0;
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            n += block[i]->partOfBomb ? 1 : 0;
+            if (!block[i]->gameObject()->activeSelf() || !block[i]->square) stayed[i] = false;
+        }
         sliding = std::max(sliding, n);
     }
     EXPECT_EQ(sliding, 4) << "the four pieces slid to the centre together";
     EXPECT_LT(frames, 900) << "the board settles without the special";
     EXPECT_TRUE(log.Contains("there is no")) << "the special's missing pool is logged";
     for (Item* piece : block) EXPECT_FALSE(piece->partOfBomb);
+    // The centre stays as the colour piece it was; the other three went.
+    EXPECT_EQ(std::count(stayed.begin(), stayed.end(), true), 1);
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        if (stayed[i]) {
+            EXPECT_EQ(block[i]->elementIntId, 1002);
+        }
+    }
     EXPECT_EQ(ActiveMembers("NORMAL"), 49);
 }
 

@@ -3,7 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Input.h"
+#include "engine/RectTransform.h"
+#include "engine/Transform.h"
 #include "match/pieces/ItemStriped.h"
 #include "tests/match/pieces/ItemBoard.h"
 
@@ -71,6 +76,36 @@ TEST_F(LineBombBoardTest, FourInALineMakesALineBombThatSweepsWhenTapped) {
     EXPECT_EQ(Busy(), 0);
     EXPECT_TRUE(LineBombs().empty());
     EXPECT_TRUE(Settled());
+}
+
+TEST_F(LineBombBoardTest, AnInterfaceElementOverTheBoardTakesTheTap) {
+    Build(kFour, 7, test::kOpenTarget);
+    lm->limitStep = 20;
+    ItemAt(2, 6)->SwitchDirection({0.02f, -0.5f});
+    Frames(90);
+    ASSERT_EQ(LineBombs().size(), 1u);
+    ItemStriped* bomb = LineBombs()[0];
+    const glm::vec3 at = bomb->transform()->position();
+    // An overlay canvas: its element covers the bomb's screen point.
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::GraphicRaycaster>();
+    engine::GameObject* cover = engine::GameObject::Create("Cover");
+    cover->transform()->SetParent(canvas->transform());
+    engine::RectTransform::Of(cover)->sizeDelta = {2.0f, 2.0f};
+    cover->transform()->SetPosition(at);
+    auto* image = cover->AddComponent<engine::Image>();
+    const auto tap = [&] {
+        engine::Input::AddTouch({0, {at.x, at.y}, {0, 0}, engine::TouchPhase::Began});
+        Frames(1);
+        engine::Input::AddTouch({0, {at.x, at.y}, {0, 0}, engine::TouchPhase::Ended});
+        Frames(1);
+    };
+    tap();
+    EXPECT_FALSE(bomb->triggered) << "the interface took the tap";
+    image->raycastTarget = false;
+    tap();
+    EXPECT_TRUE(bomb->triggered) << "nothing of the interface catches it now";
 }
 
 }  // namespace
