@@ -13,11 +13,13 @@
 #include "match/level/LoadFindLevelMgr.h"
 #include "match/level/LoadLevelMgr.h"
 #include "match/play/LevelReportSdk.h"
+#include "ui/LUtils.h"
 #include "engine/GameObject.h"
 #include "sdk/HttpManager.h"
 #include "engine/GameObject.h"
 #include "sdk/HttpManager.h"
 #include "sdk/HttpProxy.h"
+#include "sdk/NativeCall.h"
 #include "sdk/ReportMgr.h"
 #include "sdk/SDKMgr.h"
 #include "sdk/SwMgr.h"
@@ -68,6 +70,15 @@ public:
     }
 };
 
+class SdkPhotoGallery : public LUtils::PhotoGallery {
+public:
+    void SavePhoto(const engine::Texture2D* texture, LUtils::PhotoCallback callback) override {
+        NativeCall::SavePhoto(texture, [callback](bool ok, const std::string& path) {
+            if (callback) callback(ok, path);
+        });
+    }
+};
+
 class SdkStartupServices : public StartupServices {
 public:
     void LoadElementTable() override { GridConfig::Init(); }
@@ -99,6 +110,7 @@ void InstallSdkServices() {
     LoadFindLevelSdk::Install(std::make_shared<SdkFindLevelSwitches>());
     LevelReportSdk::Install(std::make_shared<SdkLevelReport>());
 
+    LUtils::PhotoGallery::Install(std::make_shared<SdkPhotoGallery>());
     StartupServices::Install(std::make_shared<SdkStartupServices>());
 }
 

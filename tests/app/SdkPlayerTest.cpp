@@ -107,12 +107,13 @@ TEST(SdkPlayerTest, ScriptsReachTheReportManagerAndTheWebApi) {
         web:Send(3020, "x=1")
         web:VisitSend(7, 1, function(text) print("visit '" .. text .. "'") end)
         print("web reach " .. tostring(web:IsHasNet()))
+        LUtils.SavePhoto(Texture2D.New(4, 2), function(ok, path) print("photo " .. tostring(ok) .. " " .. path) end)
     end
 )");
     const test::PlayerRun run = RunScripts(dir, 5);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Lua error"), std::string::npos) << run.output;
-    for (const char* line : {"report reach true", "web reach ", "visit ''"})
+    for (const char* line : {"report reach true", "web reach ", "visit ''", "photo true /storage/emulated/0/DCIM/"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }
 
