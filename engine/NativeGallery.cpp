@@ -32,6 +32,7 @@ void NativeGallery::Reset() {
     root.clear();
     permissionGranted = true;
     cameraFiles.clear();
+    pickedPaths.clear();
     toasts.clear();
     settingsOpened = 0;
 }

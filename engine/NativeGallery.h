@@ -14,6 +14,8 @@ public:
     inline static std::string root;
     /// Whether the user grants gallery and camera access.
     inline static bool permissionGranted = true;
+    /// Paths the user picks at the next pick (none: the pick is cancelled).
+    inline static std::vector<std::string> pickedPaths;
     /// Files the camera hands back, one per capture (a capture with none left is cancelled).
     inline static std::vector<std::string> cameraFiles;
     /// Toasts shown so far.

@@ -108,4 +108,44 @@ TEST_F(NativeCallTest, NoTextureOrNoPermissionFailsWithItsToast) {
               (std::vector<std::string>{"empty", "hi"}));
 }
 
+TEST_F(NativeCallTest, PicksHandBackWhatTheUserChoseAndNothingWhenCancelled) {
+    engine::Texture2D tex(8, 8);
+    const auto png = tex.EncodeToPNG();
+    dir.Write("a.png", std::string(png.begin(), png.end()));
+    dir.Write("broken.png", "not an image");
+    const std::string good = (dir.Path() / "a.png").string();
+    const std::string bad = (dir.Path() / "broken.png").string();
+
+    int calls = 0;
+    game::NativeCall::OpenPhoto(game::NativeCall::PathCallback([&](const std::string&) { ++calls; }));
+    EXPECT_EQ(calls, 0);  // nothing picked: cancelled
+
+    NativeGallery::pickedPaths = {good, bad, good};
+    engine::LogCapture log;
+    std::vector<std::shared_ptr<engine::Texture2D>> slots;
+    game::NativeCall::OpenPhotos(game::NativeCall::TexturesCallback(
+        [&](const std::vector<std::shared_ptr<engine::Texture2D>>& t) {
+            ++calls;
+            slots = t;
+        }));
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_TRUE(slots[0] && slots[2] && !slots[1]);
+    EXPECT_EQ(slots[0]->width(), 8);
+    EXPECT_TRUE(log.Contains(engine::LogType::Warning, "第1张图片处理失败 : "));
+
+    NativeGallery::permissionGranted = false;
+    NativeGallery::cameraFiles = {good};
+    game::NativeCall::OpenCamera(game::NativeCall::PathCallback([&](const std::string&) { ++calls; }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(NativeGallery::toasts.back(), "当前没有相机访问权限，请在设置中打开");
+
+    NativeGallery::permissionGranted = true;
+    std::vector<std::string> saved;
+    game::NativeCall::SaveVideo(good, [&](bool ok, const std::string& p) { saved.push_back((ok ? "+" : "-") + p); });
+    game::NativeCall::SavePhoto(bad + ".missing", [&](bool ok, const std::string& p) { saved.push_back((ok ? "+" : "-") + p); });
+    EXPECT_EQ(saved, (std::vector<std::string>{"+" + good, "-"}));
+    EXPECT_EQ(NativeGallery::toasts.back().rfind("保存图片失败 : ", 0), 0u);
+}
+
 }  // namespace
