@@ -4,25 +4,22 @@
 #include <optional>
 #include <string>
 
-#include "core/platform/PlatformActions.h"
 #include "core/boot/StartupServices.h"
 #include "core/config/GameConfig.h"
+#include "core/platform/PlatformActions.h"
 #include "core/record/UserDataSdk.h"
+#include "engine/GameObject.h"
 #include "match/level/GridConfig.h"
-#include "match/level/LoadFindLevelMgr.h"
 #include "match/level/LoadFindLevelMgr.h"
 #include "match/level/LoadLevelMgr.h"
 #include "match/play/LevelReportSdk.h"
-#include "ui/LUtils.h"
-#include "engine/GameObject.h"
-#include "sdk/HttpManager.h"
-#include "engine/GameObject.h"
 #include "sdk/HttpManager.h"
 #include "sdk/HttpProxy.h"
 #include "sdk/NativeCall.h"
 #include "sdk/ReportMgr.h"
 #include "sdk/SDKMgr.h"
 #include "sdk/SwMgr.h"
+#include "ui/LUtils.h"
 
 namespace game {
 namespace {

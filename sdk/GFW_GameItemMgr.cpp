@@ -31,8 +31,12 @@ const nlohmann::json& Member(const nlohmann::json& obj, const char* key) {
     return *it;
 }
 
-std::string Text(const nlohmann::json& obj, const char* key) { return JsonRecord::TextOf(Member(obj, key)); }
-int Int(const nlohmann::json& obj, const char* key) { return Util::string2int(Text(obj, key)); }
+std::string Text(const nlohmann::json& obj, const char* key) {
+    return JsonRecord::TextOf(Member(obj, key));
+}
+int Int(const nlohmann::json& obj, const char* key) {
+    return Util::string2int(Text(obj, key));
+}
 
 std::string TextOr(const nlohmann::json& obj, const char* key, const std::string& fallback) {
     auto it = obj.find(key);
@@ -46,7 +50,9 @@ int IntOr(const nlohmann::json& obj, const char* key, int fallback) {
 
 }  // namespace
 
-GFW_GameItemMgr::~GFW_GameItemMgr() { Timer::ClearTimeOut(_recommend_time); }
+GFW_GameItemMgr::~GFW_GameItemMgr() {
+    Timer::ClearTimeOut(_recommend_time);
+}
 
 std::string GFW_GameItemMgr::KeyOf(int pos) {
     const std::string p = std::to_string(pos);
@@ -105,7 +111,8 @@ void GFW_GameItemMgr::SendBatch() {
             const nlohmann::json reply = nlohmann::json::parse(data.msg, nullptr, false);
             if (!reply.is_object() || !reply.contains("ret") ||
                 Util::string2int(JsonRecord::TextOf(reply["ret"])) != 1) {
-                Debuger::Log(reply.is_object() ? "获取游戏推荐配置失败" : "获取游戏推荐配置失败: the reply is not JSON");
+                Debuger::Log(reply.is_object() ? "获取游戏推荐配置失败"
+                                               : "获取游戏推荐配置失败: the reply is not JSON");
                 return me.FailBatch(positions);
             }
             auto data2 = reply.find("data2");

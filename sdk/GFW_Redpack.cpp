@@ -28,7 +28,9 @@ using SDK::Scripts::Utils::WebData;
 constexpr int kBindAction = 93;
 constexpr int kBindEvent = 135;
 
-std::string Esc(const std::string& text) { return engine::EscapeUrl(text); }
+std::string Esc(const std::string& text) {
+    return engine::EscapeUrl(text);
+}
 
 std::string TextOf(const nlohmann::json& obj, const char* key) {
     if (!obj.is_object()) return {};
@@ -36,7 +38,9 @@ std::string TextOf(const nlohmann::json& obj, const char* key) {
     return it == obj.end() ? std::string() : JsonRecord::TextOf(*it);
 }
 
-bool Has(const nlohmann::json& obj, const char* key) { return obj.is_object() && obj.contains(key); }
+bool Has(const nlohmann::json& obj, const char* key) {
+    return obj.is_object() && obj.contains(key);
+}
 
 // A required decimal member: throws when missing or not a number.
 double Decimal(const nlohmann::json& obj, const char* key) {
@@ -53,9 +57,13 @@ double DecimalOr0(const nlohmann::json& obj, const char* key) {
     }
 }
 
-int Ret(const nlohmann::json& reply) { return Util::JsonData<int>(reply, "ret"); }
+int Ret(const nlohmann::json& reply) {
+    return Util::JsonData<int>(reply, "ret");
+}
 
-std::string Msg(const nlohmann::json& reply) { return TextOf(reply, "msg"); }
+std::string Msg(const nlohmann::json& reply) {
+    return TextOf(reply, "msg");
+}
 
 std::string Number(double v) {
     char buffer[64];
@@ -68,8 +76,12 @@ void Answer(const GFW_Redpack::DelegateBack& back, bool ret, const std::string& 
     if (back) back(RedPackBackInfo{ret, id, amount, errMsg});
 }
 
-std::string LoginKey() { return JsonRecord::TextOf(GameSDK::GamePlat().GetPlayerInfoByKey("key")); }
-std::string LoginTime() { return JsonRecord::TextOf(GameSDK::GamePlat().GetPlayerInfoByKey("time")); }
+std::string LoginKey() {
+    return JsonRecord::TextOf(GameSDK::GamePlat().GetPlayerInfoByKey("key"));
+}
+std::string LoginTime() {
+    return JsonRecord::TextOf(GameSDK::GamePlat().GetPlayerInfoByKey("time"));
+}
 
 }  // namespace
 
@@ -216,16 +228,17 @@ void GFW_Redpack::SendExtract() {
                        "&extHB=" + Esc(Number(tx.amount)) + "&extractType=" + std::to_string(tx.type);
     if (!tx.extractDesc.empty()) tail += "&extractDesc=" + Esc(tx.extractDesc);
     Debuger::LogDebug("redpack -> txtract url = " + SecretMask::Query(base + tail));
-    Get(base + "&extractKey=" + Esc(LoginKey()) + tail, [this, callback = tx.callback](bool ok, const nlohmann::json& reply) {
-        if (!ok) return Answer(callback, false, "tixian请求失败", "", 0);
-        const nlohmann::json data = reply.value("data", nlohmann::json::object());
-        if (Ret(reply) == 1 && Util::JsonData<int>(data, "isExt") == 1) {
-            _hadTX = true;
-            UpdatePlayer(data);
-            return Answer(callback, true, "", "", 0);
-        }
-        Answer(callback, false, Msg(reply), "", 0);
-    });
+    Get(base + "&extractKey=" + Esc(LoginKey()) + tail,
+        [this, callback = tx.callback](bool ok, const nlohmann::json& reply) {
+            if (!ok) return Answer(callback, false, "tixian请求失败", "", 0);
+            const nlohmann::json data = reply.value("data", nlohmann::json::object());
+            if (Ret(reply) == 1 && Util::JsonData<int>(data, "isExt") == 1) {
+                _hadTX = true;
+                UpdatePlayer(data);
+                return Answer(callback, true, "", "", 0);
+            }
+            Answer(callback, false, Msg(reply), "", 0);
+        });
 }
 
 void GFW_Redpack::ResumeTx() {

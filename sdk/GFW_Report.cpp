@@ -82,8 +82,12 @@ void GFW_Report::EndGame() {
     SendPlayGame(duration);
 }
 
-void GFW_Report::SendPlayGame(std::int64_t time) { SendEvent(1021, ReportValues{static_cast<long long>(time)}); }
+void GFW_Report::SendPlayGame(std::int64_t time) {
+    SendEvent(1021, ReportValues{static_cast<long long>(time)});
+}
 
-void GFW_Report::SendStandStartGame() { SendEvent(1009, ReportValues{1LL}); }
+void GFW_Report::SendStandStartGame() {
+    SendEvent(1009, ReportValues{1LL});
+}
 
 }  // namespace game

@@ -9,7 +9,9 @@
 namespace game {
 namespace {
 
-std::int64_t NowSeconds() { return SDK::Scripts::Utils::Timer::GetTimeStamp(false); }
+std::int64_t NowSeconds() {
+    return SDK::Scripts::Utils::Timer::GetTimeStamp(false);
+}
 
 }  // namespace
 
@@ -117,7 +119,9 @@ void HttpProxy::SpoofInfoSend(int visitUserId, const std::string& tempSpoofInfo,
     spoofInfoSend_.Send(visitUserId, tempSpoofInfo, 0, std::move(callback));
 }
 
-void HttpProxy::DelSpoofInfo(Net::TextCallback callback) { spoofInfoSend_.Send(0, "", 1, std::move(callback)); }
+void HttpProxy::DelSpoofInfo(Net::TextCallback callback) {
+    spoofInfoSend_.Send(0, "", 1, std::move(callback));
+}
 
 void HttpProxy::ReciveFPowerSend(int visitUserId, int power, Net::TextCallback callback) {
     reciveFPowerSend_.Send(visitUserId, power, std::move(callback));
@@ -135,7 +139,9 @@ void HttpProxy::FriendOpSend(int id, int type, Net::TextCallback callback) {
     friendOpSend_.Send(id, type, std::move(callback));
 }
 
-void HttpProxy::GetAlphaTest(AlphaTestCallback callback) { noLoginSend_.Send(std::move(callback)); }
+void HttpProxy::GetAlphaTest(AlphaTestCallback callback) {
+    noLoginSend_.Send(std::move(callback));
+}
 
 void HttpProxy::DelVisitRecord(int visitId, std::function<void(bool)> callback) {
     delVisitRecord_.Send(visitId, std::move(callback));
@@ -143,7 +149,9 @@ void HttpProxy::DelVisitRecord(int visitId, std::function<void(bool)> callback) 
 
 void HttpProxy::BindFaceBook(int, const std::string&, Net::TextCallback) {}
 
-void HttpProxy::SaveProp(const std::string& key, const std::string& value) { propSaveSend_.Send(key, value, {}); }
+void HttpProxy::SaveProp(const std::string& key, const std::string& value) {
+    propSaveSend_.Send(key, value, {});
+}
 
 void HttpProxy::Send(int command, const std::string& data, Net::TextCallback callback) {
     Net::SendCallback reply;

@@ -52,8 +52,8 @@ void RegisterHttpProxyLua(engine::lua::LuaState& lua) {
         .Method("DelSpoofInfo", [](HttpProxy& self, TextDelegate cb) { self.DelSpoofInfo(Text(std::move(cb))); })
         .Method("ReciveFPowerSend", [](HttpProxy& self, int id, int power,
                                        TextDelegate cb) { self.ReciveFPowerSend(id, power, Text(std::move(cb))); })
-        .Method("PowerSend",
-                [](HttpProxy& self, int id, int type, TextDelegate cb) { self.PowerSend(id, type, Text(std::move(cb))); })
+        .Method("PowerSend", [](HttpProxy& self, int id, int type,
+                                TextDelegate cb) { self.PowerSend(id, type, Text(std::move(cb))); })
         .Method("LetterInfoSend", [](HttpProxy& self, const std::string& type,
                                      TextDelegate cb) { self.LetterInfoSend(type, Text(std::move(cb))); })
         .Method("FriendOpSend", [](HttpProxy& self, int id, int type,

@@ -105,8 +105,8 @@ void NativeCall::SavePhoto(const engine::Texture2D* tex, const SaveCallback& cal
         return done(false, path);
     }
     const std::vector<unsigned char> jpeg = EncodeJpeg(*tex);
-    const std::string error = jpeg.empty() ? std::string("the image could not be encoded")
-                                           : engine::NativeGallery::Save(album, file, jpeg);
+    const std::string error =
+        jpeg.empty() ? std::string("the image could not be encoded") : engine::NativeGallery::Save(album, file, jpeg);
     if (!error.empty()) {
         engine::NativeGallery::ShowToast("Save Failed : " + error);
         return done(false, path);
@@ -215,13 +215,17 @@ void DeliverTexture(const std::string& path, const NativeCall::TextureCallback& 
 
 }  // namespace
 
-void NativeCall::SavePhoto(const std::string& path, const SaveCallback& callBack) { SaveFile(path, false, callBack); }
+void NativeCall::SavePhoto(const std::string& path, const SaveCallback& callBack) {
+    SaveFile(path, false, callBack);
+}
 
 void NativeCall::SavePhoto(const std::vector<unsigned char>& data, const SaveCallback& callBack) {
     SaveBytes(data, ".jpg", "保存图片成功 ! ", "保存图片失败 : ", "", true, callBack);
 }
 
-void NativeCall::SaveVideo(const std::string& path, const SaveCallback& callBack) { SaveFile(path, true, callBack); }
+void NativeCall::SaveVideo(const std::string& path, const SaveCallback& callBack) {
+    SaveFile(path, true, callBack);
+}
 
 void NativeCall::SaveVideo(const std::vector<unsigned char>& data, const SaveCallback& callBack) {
     SaveBytes(data, ".mp4", "保存视频成功 ! ", "保存视频失败 : ", "", true, callBack);
@@ -258,9 +262,13 @@ void NativeCall::OpenPhotos(const TexturesCallback& callBack) {
     if (callBack) callBack(textures);
 }
 
-void NativeCall::OpenVideo(const PathCallback& callBack) { OpenPhoto(callBack); }
+void NativeCall::OpenVideo(const PathCallback& callBack) {
+    OpenPhoto(callBack);
+}
 
-void NativeCall::OpenVideo(const PathsCallback& callBack) { OpenPhotos(callBack); }
+void NativeCall::OpenVideo(const PathsCallback& callBack) {
+    OpenPhotos(callBack);
+}
 
 void NativeCall::OpenCamera(const PathCallback& callBack) {
     if (!Granted(kCameraRefused)) return;
@@ -273,8 +281,12 @@ void NativeCall::OpenCamera(const TextureCallback& callBack) {
     DeliverTexture(CaptureOne(), callBack);
 }
 
-void NativeCall::OpenCameraVideo(const PathCallback& callBack) { OpenCamera(callBack); }
+void NativeCall::OpenCameraVideo(const PathCallback& callBack) {
+    OpenCamera(callBack);
+}
 
-void NativeCall::ShowToast(const std::string& msg) { engine::NativeGallery::ShowToast(msg.empty() ? "empty" : msg); }
+void NativeCall::ShowToast(const std::string& msg) {
+    engine::NativeGallery::ShowToast(msg.empty() ? "empty" : msg);
+}
 
 }  // namespace game

@@ -23,15 +23,22 @@ namespace {
 
 using SDK::Scripts::Utils::Timer;
 
-std::string Esc(const std::string& text) { return engine::EscapeUrl(text); }
+std::string Esc(const std::string& text) {
+    return engine::EscapeUrl(text);
+}
 
-std::string TextOf(const std::optional<std::string>& text) { return text ? *text : std::string(); }
+std::string TextOf(const std::optional<std::string>& text) {
+    return text ? *text : std::string();
+}
 
 const char* TierName(SystemInfoMgr::MOBILE_TYPE type) {
     switch (type) {
-        case SystemInfoMgr::MOBILE_TYPE::low: return "low";
-        case SystemInfoMgr::MOBILE_TYPE::mid: return "mid";
-        case SystemInfoMgr::MOBILE_TYPE::high: return "high";
+        case SystemInfoMgr::MOBILE_TYPE::low:
+            return "low";
+        case SystemInfoMgr::MOBILE_TYPE::mid:
+            return "mid";
+        case SystemInfoMgr::MOBILE_TYPE::high:
+            return "high";
     }
     return "low";
 }
@@ -39,9 +46,16 @@ const char* TierName(SystemInfoMgr::MOBILE_TYPE type) {
 std::string PlayerFields() {
     LocalDataManager* manager = LocalDataManager::instance();
     const GameUserInfo* user = manager ? manager->UserInfo() : nullptr;
-    if (!user) return BaseSend::Fields({{"nickName", ""}, {"diamond", "0"}, {"coin", "0"}, {"power", "0"},
-                                        {"lev", "0"}, {"picUrl", ""}, {"fbUrl", ""}, {"fbNickName", ""},
-                                        {"headBox", "0"}});
+    if (!user)
+        return BaseSend::Fields({{"nickName", ""},
+                                 {"diamond", "0"},
+                                 {"coin", "0"},
+                                 {"power", "0"},
+                                 {"lev", "0"},
+                                 {"picUrl", ""},
+                                 {"fbUrl", ""},
+                                 {"fbNickName", ""},
+                                 {"headBox", "0"}});
     return BaseSend::Fields({{"nickName", TextOf(user->Name())},
                              {"diamond", std::to_string(user->Diamond())},
                              {"coin", std::to_string(user->Coin())},
@@ -54,7 +68,9 @@ std::string PlayerFields() {
 }
 
 // Token, open id and imei never reach a log line in clear.
-std::string MaskedQuery(const std::string& query) { return SecretMask::Query(query, {"open_id", "imei"}); }
+std::string MaskedQuery(const std::string& query) {
+    return SecretMask::Query(query, {"open_id", "imei"});
+}
 
 void ReportFailure(int command, const std::string& source, const std::exception& e) {
     BuglyMgr::Report(command, source, e.what());
@@ -77,10 +93,16 @@ SendCallback ResultReply(const char* logLine, ResultCallback callback) {
 
 }  // namespace
 
-const std::string& NetType::ServerUrl() { return HttpProxy::ServerUrl; }
-const std::string& NetType::SecretKey() { return HttpProxy::serviceSalt; }
+const std::string& NetType::ServerUrl() {
+    return HttpProxy::ServerUrl;
+}
+const std::string& NetType::SecretKey() {
+    return HttpProxy::serviceSalt;
+}
 
-int BaseSend::userId() { return SDKMgr::userId; }
+int BaseSend::userId() {
+    return SDKMgr::userId;
+}
 
 std::string BaseSend::Fields(std::initializer_list<std::pair<const char*, std::string>> fields) {
     std::string out;
@@ -123,7 +145,8 @@ void BaseSend::Send(int command, const std::string& data, SendCallback callback,
         if (isAddUserData) url += PlayerFields();
         if (!data.empty()) url += "&" + data;
         if (const GameConfig* config = GameConfig::Instance(); config && config->useLog)
-            LogCtrl::LogWarning("HttpProxy Send command = " + std::to_string(command) + "  postStr=" + MaskedQuery(url));
+            LogCtrl::LogWarning("HttpProxy Send command = " + std::to_string(command) +
+                                "  postStr=" + MaskedQuery(url));
     } catch (const std::exception& e) {
         // The caller still hears of it once.
         ReportFailure(command, "BaseSend", e);
@@ -157,24 +180,25 @@ void LoginSend::Send(const UserInfo& _userInfo, std::function<void(bool, const s
         "gameVer=" + Esc(GameConfig::Instance() ? GameConfig::Instance()->projectVersion : std::string()) +
         "&fbId=" + Esc(_userInfo.fbId) + "&nickName=" + Esc(_userInfo.nickName) +
         "&mobileType=" + TierName(SystemInfoMgr::Ins().MobileType());
-    BaseSend::Send(NetType::Login, data,
-                   [this, callback = std::move(callback)](const std::string& text, int code, const nlohmann::json*) {
-                       try {
-                           LogCtrl::LogWarning("HttpProxy Login txt =" + SecretMask::Json(text));
-                           IsLogin = code == 1;
-                       } catch (const std::exception& e) {
-                           LogCtrl::LogWarning(std::string("HttpProxy Login error=") + e.what());
-                       }
-                       if (callback) callback(IsLogin, text);
-                   },
-                   false);
+    BaseSend::Send(
+        NetType::Login, data,
+        [this, callback = std::move(callback)](const std::string& text, int code, const nlohmann::json*) {
+            try {
+                LogCtrl::LogWarning("HttpProxy Login txt =" + SecretMask::Json(text));
+                IsLogin = code == 1;
+            } catch (const std::exception& e) {
+                LogCtrl::LogWarning(std::string("HttpProxy Login error=") + e.what());
+            }
+            if (callback) callback(IsLogin, text);
+        },
+        false);
 }
 
 void UploadSend::Send(const std::string& key, const nlohmann::json& data, ResultCallback callback) {
     const std::string text = data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     LogCtrl::LogWarning("HttpProxy Updata txt00 =" + text);
-    BaseSend::Send(NetType::UpData, Esc(key) + "=" + Esc(text), ResultReply("HttpProxy Updata txt =", std::move(callback)),
-                   true);
+    BaseSend::Send(NetType::UpData, Esc(key) + "=" + Esc(text),
+                   ResultReply("HttpProxy Updata txt =", std::move(callback)), true);
 }
 
 void VisitSend::Send(int visitUserId, int limitLevel, TextCallback callback) {
@@ -184,24 +208,24 @@ void VisitSend::Send(int visitUserId, int limitLevel, TextCallback callback) {
 }
 
 void BindFaceBook::Send(int id, const std::string& friendInfos, TextCallback callback) {
-    BaseSend::Send(NetType::BingFacebook, "fbId=" + std::to_string(id) + "&fbFriendsId=" + Esc(friendInfos),
-                   [callback = std::move(callback)](const std::string& text, int code, const nlohmann::json* parsed) {
-                       LogCtrl::LogWarning("BindFaceBook Send txt =" + text);
-                       std::string friends;
-                       if (code == 1 && parsed) {
-                           auto member = parsed->find("fbFriendsInfo");
-                           if (member != parsed->end())
-                               friends = member->is_string() ? member->get<std::string>() : member->dump();
-                       }
-                       if (callback) callback(friends);
-                   },
-                   false);
+    BaseSend::Send(
+        NetType::BingFacebook, "fbId=" + std::to_string(id) + "&fbFriendsId=" + Esc(friendInfos),
+        [callback = std::move(callback)](const std::string& text, int code, const nlohmann::json* parsed) {
+            LogCtrl::LogWarning("BindFaceBook Send txt =" + text);
+            std::string friends;
+            if (code == 1 && parsed) {
+                auto member = parsed->find("fbFriendsInfo");
+                if (member != parsed->end())
+                    friends = member->is_string() ? member->get<std::string>() : member->dump();
+            }
+            if (callback) callback(friends);
+        },
+        false);
 }
 
 void FriendOpSend::Send(int visitUserId, int type, TextCallback callback) {
     const std::string data = "otherUserId=" + std::to_string(visitUserId) + "&type=" + std::to_string(type);
-    BaseSend::Send(NetType::FriendOP, data, callback ? TextReply(nullptr, std::move(callback)) : SendCallback(),
-                   false);
+    BaseSend::Send(NetType::FriendOP, data, callback ? TextReply(nullptr, std::move(callback)) : SendCallback(), false);
 }
 
 void SpoofInfoSend::Send(int visitUserId, const std::string& tempSpoofInfo, int delType, TextCallback callback) {
@@ -228,12 +252,13 @@ void ReciveFPowerSend::Send(int visitUserId, int power, TextCallback callback) {
 }
 
 void DelVisitRecord::Send(int visitId, std::function<void(bool)> callback) {
-    BaseSend::Send(NetType::DelVisitRecord, "visitId=" + std::to_string(visitId),
-                   [callback = std::move(callback)](const std::string& text, int code, const nlohmann::json*) {
-                       LogCtrl::LogWarning("DelVisitRecord Send txt =" + text);
-                       if (callback) callback(code == 1);
-                   },
-                   false);
+    BaseSend::Send(
+        NetType::DelVisitRecord, "visitId=" + std::to_string(visitId),
+        [callback = std::move(callback)](const std::string& text, int code, const nlohmann::json*) {
+            LogCtrl::LogWarning("DelVisitRecord Send txt =" + text);
+            if (callback) callback(code == 1);
+        },
+        false);
 }
 
 void PropSaveSend::Send(const std::string& key, const std::string& data, ResultCallback callback) {
@@ -270,7 +295,8 @@ void NoLoginSend::Send(AlpCallback callback) {
         std::optional<AlpTestInfo> info;
         const nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);
         if (!text.empty() && !reply.is_object())
-            LogCtrl::LogError(std::to_string(NetType::NoLoginSend) + " HttpManager Get is error,e=the reply is not JSON");
+            LogCtrl::LogError(std::to_string(NetType::NoLoginSend) +
+                              " HttpManager Get is error,e=the reply is not JSON");
         if (reply.is_object()) {
             if (auto data = reply.find("data"); data != reply.end() && data->is_object()) {
                 AlpTestInfo record;
@@ -284,7 +310,8 @@ void NoLoginSend::Send(AlpCallback callback) {
                 }
                 if (auto dir = data->find("dir"); dir != data->end() && dir->is_string())
                     record.dir = dir->get<std::string>();
-                if (auto of = data->find("o_f"); of != data->end() && of->is_number_integer()) record.o_f = of->get<int>();
+                if (auto of = data->find("o_f"); of != data->end() && of->is_number_integer())
+                    record.o_f = of->get<int>();
                 info = std::move(record);
             }
         }

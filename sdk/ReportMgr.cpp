@@ -17,16 +17,32 @@
 namespace game {
 namespace {
 
-ReportValue I(long long v) { return v; }
-ReportValue F(bool v) { return v ? 1LL : 0LL; }
-ReportValue T(std::string v) { return v; }
+ReportValue I(long long v) {
+    return v;
+}
+ReportValue F(bool v) {
+    return v ? 1LL : 0LL;
+}
+ReportValue T(std::string v) {
+    return v;
+}
 
-GFW_Report* Reporter() { return GameSDK::ModuleMgr().Module<GFW_Report>(); }
+GFW_Report* Reporter() {
+    return GameSDK::ModuleMgr().Module<GFW_Report>();
+}
 
-ReportValue AbGroup() { return I(SDKMgr::Ins().AbTag()); }
-ReportValue LevelVersion() { return I(SwMgr::Ins().LevelVersion); }
-ReportValue FindLevelVersion() { return I(SwMgr::Ins().FindLevelVersion); }
-ReportValue NewUser() { return I(SDKMgr::IsNewUser); }
+ReportValue AbGroup() {
+    return I(SDKMgr::Ins().AbTag());
+}
+ReportValue LevelVersion() {
+    return I(SwMgr::Ins().LevelVersion);
+}
+ReportValue FindLevelVersion() {
+    return I(SwMgr::Ins().FindLevelVersion);
+}
+ReportValue NewUser() {
+    return I(SDKMgr::IsNewUser);
+}
 ReportValue GameVersion() {
     const GameConfig* config = GameConfig::Instance();
     return T(config ? config->projectVersion : std::string());
@@ -64,13 +80,12 @@ void ReportMgr::SendLevelEvent(int level, int repLevelStatus, int levelType, int
             }
         }
     }
-    SendLevelEvent(level, repLevelStatus, levelType, leftStep, reviveTimes, isFirst, left[0], left[1], left[2],
-                   left[3], 0, 0);
+    SendLevelEvent(level, repLevelStatus, levelType, leftStep, reviveTimes, isFirst, left[0], left[1], left[2], left[3],
+                   0, 0);
 }
 
 void ReportMgr::SendLevelEvent(int level, int repLevelStatus, int levelType, int leftStep, int reviveTimes,
-                               bool isFirst, int leftT1, int leftT2, int leftT3, int leftT4, int existAd,
-                               int watchAd) {
+                               bool isFirst, int leftT1, int leftT2, int leftT3, int leftT4, int existAd, int watchAd) {
     int dynamicLevel = 0;
     if (const LevelManager* manager = LevelManager::Ins(); manager && manager->levelData) {
         if (manager->levelData->levelType == LevelType::Puzzle) return;
@@ -128,8 +143,8 @@ void ReportMgr::SendBoonusCoinEvent(int level, int count) {
 
 void ReportMgr::SendLoginEvent(int mapId, bool fbBinded, bool existFriends, int level) {
     engine::Debug::Log("vesk send login");
-    SendCustomEvent(ReportValues{T("10003"), NewUser(), GameVersion(), LevelVersion(), AbGroup(), I(mapId),
-                                 F(fbBinded), F(existFriends), I(level)},
+    SendCustomEvent(ReportValues{T("10003"), NewUser(), GameVersion(), LevelVersion(), AbGroup(), I(mapId), F(fbBinded),
+                                 F(existFriends), I(level)},
                     false);
 }
 
@@ -147,16 +162,16 @@ void ReportMgr::SendLifeEvent(int eventType) {
 }
 
 void ReportMgr::SendDressSceneChangeEvent(int mapId, int level) {
-    SendCustomEvent(
-        ReportValues{T("10008"), NewUser(), GameVersion(), LevelVersion(), AbGroup(), I(mapId), I(level)}, false);
+    SendCustomEvent(ReportValues{T("10008"), NewUser(), GameVersion(), LevelVersion(), AbGroup(), I(mapId), I(level)},
+                    false);
 }
 
 void ReportMgr::SendPaayEvent(int mapId, int level, int packId, float price, int sceneId) {
     const GameUserInfo* user = Player();
-    SendCustomEvent(ReportValues{T("10008"), NewUser(), GameVersion(), LevelVersion(), AbGroup(), I(mapId), I(level),
-                                 I(1), T(std::to_string(packId)), ReportValue(price), I(sceneId),
-                                 I(user ? user->FindLevel() : 0)},
-                    false);
+    SendCustomEvent(
+        ReportValues{T("10008"), NewUser(), GameVersion(), LevelVersion(), AbGroup(), I(mapId), I(level), I(1),
+                     T(std::to_string(packId)), ReportValue(price), I(sceneId), I(user ? user->FindLevel() : 0)},
+        false);
 }
 
 void ReportMgr::SendChallengeOpenEvent(bool isLobby, int newLevelId) {
@@ -174,8 +189,7 @@ void ReportMgr::SendRateEvent(bool isSetting, int score) {
 
 void ReportMgr::SendShoppingActivityEvent(bool isOpPanel, int packId) {
     SendCustomEvent(
-        ReportValues{T("10012"), NewUser(), GameVersion(), LevelVersion(), AbGroup(), F(isOpPanel), I(packId)},
-        false);
+        ReportValues{T("10012"), NewUser(), GameVersion(), LevelVersion(), AbGroup(), F(isOpPanel), I(packId)}, false);
 }
 
 void ReportMgr::SendFindDifferentEvent(int level, int EventType) {
@@ -196,8 +210,8 @@ void ReportMgr::SendLeftItemsEvent(int sceneId) {
 }
 
 void ReportMgr::SendStashEvent(int state, int stashId) {
-    SendCustomEvent(
-        ReportValues{T("10025"), NewUser(), GameVersion(), LevelVersion(), AbGroup(), I(state), I(stashId)}, false);
+    SendCustomEvent(ReportValues{T("10025"), NewUser(), GameVersion(), LevelVersion(), AbGroup(), I(state), I(stashId)},
+                    false);
 }
 
 void ReportMgr::SendLifeStateEvent(int level, int state) {
@@ -212,9 +226,8 @@ void ReportMgr::SendFeedbackMsg(int type, const std::string& msg, int level) {
 }
 
 void ReportMgr::SendTeamTaskEvent(int teamId, bool isUnlock, int taskType, int step) {
-    SendCustomEvent(ReportValues{T("10036"), GameVersion(), T(std::to_string(teamId)), F(isUnlock), I(taskType),
-                                 I(step)},
-                    false);
+    SendCustomEvent(
+        ReportValues{T("10036"), GameVersion(), T(std::to_string(teamId)), F(isUnlock), I(taskType), I(step)}, false);
 }
 
 void ReportMgr::SendInviteFriend(int type) {

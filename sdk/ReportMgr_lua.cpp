@@ -31,8 +31,12 @@ ReportValues ReportValuesOf(const engine::lua::LuaRef& table) {
                 values.emplace_back(std::string(text, size));
                 break;
             }
-            case LUA_TBOOLEAN: values.emplace_back(lua_toboolean(L, -1) ? 1LL : 0LL); break;
-            default: values.emplace_back(std::monostate{}); break;
+            case LUA_TBOOLEAN:
+                values.emplace_back(lua_toboolean(L, -1) ? 1LL : 0LL);
+                break;
+            default:
+                values.emplace_back(std::monostate{});
+                break;
         }
         lua_pop(L, 1);
     }

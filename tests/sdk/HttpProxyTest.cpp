@@ -64,9 +64,16 @@ protected:
 
 TEST_F(HttpProxyTest, ReplyCodeComesFromTheParsedRetMember) {
     const std::pair<const char*, int> cases[] = {
-        {R"({"ret":1})", 1},           {R"({"ret": 1})", 1},   {R"({"ret":10})", -1},
-        {R"({"ret":-2})", -2},         {R"({"ret":-3})", -3},  {R"({"ret":0,"data":{"ret":1}})", -1},
-        {R"({"ret":1,"x":{"ret":-3}})", 1}, {R"({"ret":"1"})", -1}, {"", -1}, {"ret:1", -1},
+        {R"({"ret":1})", 1},
+        {R"({"ret": 1})", 1},
+        {R"({"ret":10})", -1},
+        {R"({"ret":-2})", -2},
+        {R"({"ret":-3})", -3},
+        {R"({"ret":0,"data":{"ret":1}})", -1},
+        {R"({"ret":1,"x":{"ret":-3}})", 1},
+        {R"({"ret":"1"})", -1},
+        {"", -1},
+        {"ret:1", -1},
     };
     for (const auto& [text, code] : cases) EXPECT_EQ(game::Net::BaseSend::Judge(text), code) << text;
 }
@@ -91,9 +98,12 @@ TEST_F(HttpProxyTest, RequestsAreSignedAndCarryTheirFieldsEscaped) {
     const auto& q = visits[0].query;
     EXPECT_EQ(q.at("token"), game::SDK::Scripts::Utils::MD5::GetMD5(q.at("time") + "42" + HttpProxy::serviceSalt));
     EXPECT_EQ(q.at("time").size(), 13u);  // milliseconds
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"open_id", "open-1"}, {"test", "1"}, {"userId", "42"}, {"imei", "imei-1"}, {"visitUserId", "7"},
-             {"limitlevel", "20"}})
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{{"open_id", "open-1"},
+                                                                                     {"test", "1"},
+                                                                                     {"userId", "42"},
+                                                                                     {"imei", "imei-1"},
+                                                                                     {"visitUserId", "7"},
+                                                                                     {"limitlevel", "20"}})
         EXPECT_EQ(q.at(key), value) << key;
     EXPECT_TRUE(q.count("rand"));
     EXPECT_EQ(Commands("3009").at(0).query.at("type"), "[1,2]");
@@ -112,12 +122,11 @@ TEST_F(HttpProxyTest, NoUserOrNoNetworkAnswersAtOnceWithoutARequest) {
     for (bool noNet : {false, true}) {
         SCOPED_TRACE(noNet ? "no network" : "no user");
         game::SDKMgr::userId = noNet ? 42 : 0;
-        engine::Application::internetReachability =
-            noNet ? engine::NetworkReachability::NotReachable : engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+        engine::Application::internetReachability = noNet ? engine::NetworkReachability::NotReachable
+                                                          : engine::NetworkReachability::ReachableViaLocalAreaNetwork;
         std::vector<std::pair<std::string, int>> got;
-        Proxy().loginSend().BaseSend::Send(3003, "", [&](const std::string& t, int c, const nlohmann::json*) {
-            got.emplace_back(t, c);
-        }, false);
+        Proxy().loginSend().BaseSend::Send(
+            3003, "", [&](const std::string& t, int c, const nlohmann::json*) { got.emplace_back(t, c); }, false);
         EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"", -1}}));
     }
     test::TickUntilWebIdle();
@@ -127,8 +136,8 @@ TEST_F(HttpProxyTest, NoUserOrNoNetworkAnswersAtOnceWithoutARequest) {
 TEST_F(HttpProxyTest, ALostWebLoginLogsInOnceAndALoginAnsweredSoFails) {
     reply = R"({"ret":-2})";
     int code = 0;
-    Proxy().loginSend().BaseSend::Send(3008, "", [&](const std::string&, int c, const nlohmann::json*) { code = c; },
-                                       false);
+    Proxy().loginSend().BaseSend::Send(
+        3008, "", [&](const std::string&, int c, const nlohmann::json*) { code = c; }, false);
     test::TickUntilWebIdle();
     test::TickUntilWebIdle();
     EXPECT_EQ(code, -2);

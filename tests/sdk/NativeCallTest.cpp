@@ -38,11 +38,12 @@ protected:
     };
     static Result Save(const engine::Texture2D* tex) {
         Result r;
-        game::LUtils::PhotoGallery::Current().SavePhoto(tex, game::LUtils::PhotoCallback([&r](bool ok, const std::string& p) {
-            ++r.calls;
-            r.ok = ok;
-            r.path = p;
-        }));
+        game::LUtils::PhotoGallery::Current().SavePhoto(
+            tex, game::LUtils::PhotoCallback([&r](bool ok, const std::string& p) {
+                ++r.calls;
+                r.ok = ok;
+                r.path = p;
+            }));
         return r;
     }
 };
@@ -123,8 +124,8 @@ TEST_F(NativeCallTest, PicksHandBackWhatTheUserChoseAndNothingWhenCancelled) {
     NativeGallery::pickedPaths = {good, bad, good};
     engine::LogCapture log;
     std::vector<std::shared_ptr<engine::Texture2D>> slots;
-    game::NativeCall::OpenPhotos(game::NativeCall::TexturesCallback(
-        [&](const std::vector<std::shared_ptr<engine::Texture2D>>& t) {
+    game::NativeCall::OpenPhotos(
+        game::NativeCall::TexturesCallback([&](const std::vector<std::shared_ptr<engine::Texture2D>>& t) {
             ++calls;
             slots = t;
         }));
@@ -143,7 +144,8 @@ TEST_F(NativeCallTest, PicksHandBackWhatTheUserChoseAndNothingWhenCancelled) {
     NativeGallery::permissionGranted = true;
     std::vector<std::string> saved;
     game::NativeCall::SaveVideo(good, [&](bool ok, const std::string& p) { saved.push_back((ok ? "+" : "-") + p); });
-    game::NativeCall::SavePhoto(bad + ".missing", [&](bool ok, const std::string& p) { saved.push_back((ok ? "+" : "-") + p); });
+    game::NativeCall::SavePhoto(bad + ".missing",
+                                [&](bool ok, const std::string& p) { saved.push_back((ok ? "+" : "-") + p); });
     EXPECT_EQ(saved, (std::vector<std::string>{"+" + good, "-"}));
     EXPECT_EQ(NativeGallery::toasts.back().rfind("保存图片失败 : ", 0), 0u);
 }

@@ -51,8 +51,8 @@ protected:
         auto& plat = game::GameSDK::GamePlat();
         plat.SetDomain("1:" + std::to_string(api.Port()));
         plat.ParseLoginMsg(R"({"ret":1,"userId":42,"key":"login-key","time":99})");
-        for (const char* path : {"/redpack/generate", "/redpack/receive", "/redpack/extract", "/redpack/extractRecord",
-                                 "/wx/getJumpInfo"})
+        for (const char* path :
+             {"/redpack/generate", "/redpack/receive", "/redpack/extract", "/redpack/extractRecord", "/wx/getJumpInfo"})
             web->Handle(path, [this, p = std::string(path)](const std::string&, const std::string& query) {
                 std::map<std::string, std::string> q{{"path", p}};
                 std::string::size_type at = 0;
@@ -104,15 +104,16 @@ TEST_F(WebServiceTest, RedPacketsWaitForTheWebLoginAndRefuseWhatTheBalanceCannot
     red.ReceiveRedPacket("rk", a.Back());
     red.ExtractRedPacket(1, a.Back(), "", 0);
     std::vector<std::string> records;
-    red.ReqCashRecord([&](bool, const std::string& msg, const std::vector<game::RedPackTXRecord>*) { records.push_back(msg); },
-                      0, 0);
+    red.ReqCashRecord(
+        [&](bool, const std::string& msg, const std::vector<game::RedPackTXRecord>*) { records.push_back(msg); }, 0, 0);
     ASSERT_EQ(a.got.size(), 3u);
     EXPECT_EQ(a.got[0].errMsg, "业务没有开启");
     EXPECT_EQ(a.got[1].errMsg, "业务未开启");
     EXPECT_EQ(a.got[1].redKey, "rk");
     EXPECT_EQ(records, std::vector<std::string>{"业务没有开启"});
 
-    Module<game::GFW_GameWEBMgr>().LoginGameWebBack(true, nlohmann::json::parse(R"({"data":{"userHB":"10","drawHB":"3"}})"));
+    Module<game::GFW_GameWEBMgr>().LoginGameWebBack(true,
+                                                    nlohmann::json::parse(R"({"data":{"userHB":"10","drawHB":"3"}})"));
     EXPECT_TRUE(red.ShowRedpack());
     EXPECT_EQ(red.RedPackInfo().balance, 10);
     a.got.clear();
@@ -129,7 +130,8 @@ TEST_F(WebServiceTest, RedPacketsWaitForTheWebLoginAndRefuseWhatTheBalanceCannot
 
 TEST_F(WebServiceTest, CreateReceiveAndACashOutThatWaitsForTheWeChatBinding) {
     auto& red = Module<GFW_Redpack>();
-    Module<game::GFW_GameWEBMgr>().LoginGameWebBack(true, nlohmann::json::parse(R"({"data":{"userHB":"10","drawHB":"3"}})"));
+    Module<game::GFW_GameWEBMgr>().LoginGameWebBack(true,
+                                                    nlohmann::json::parse(R"({"data":{"userHB":"10","drawHB":"3"}})"));
     Answers a;
     replies["/redpack/generate"] = R"({"ret":"1","data":{"redHB":"2.5","redKey":"k+1"}})";
     red.CreateRedPacket("7+x", a.Back(), true, false);
@@ -173,7 +175,8 @@ TEST_F(WebServiceTest, CreateReceiveAndACashOutThatWaitsForTheWeChatBinding) {
 
 TEST_F(WebServiceTest, OfficialAccountCashOutQueriesTheBindingOnceAndBadRepliesFail) {
     auto& red = Module<GFW_Redpack>();
-    Module<game::GFW_GameWEBMgr>().LoginGameWebBack(true, nlohmann::json::parse(R"({"data":{"userHB":"10","drawHB":"3"}})"));
+    Module<game::GFW_GameWEBMgr>().LoginGameWebBack(true,
+                                                    nlohmann::json::parse(R"({"data":{"userHB":"10","drawHB":"3"}})"));
     Answers a;
     replies["/micro/wx/bandQuery"] = R"({"ret":1})";
     replies["/redpack/extract"] = R"({"ret":1,"data":{"isExt":1,"userHB":"9","drawHB":"4"}})";
@@ -230,8 +233,9 @@ TEST_F(WebServiceTest, RecommendationsGoOutAsOneBatchAndOpenThroughThePlatform) 
     const auto actions = Actions();
     ASSERT_EQ(actions.size(), 2u);
     EXPECT_EQ(actions[0].first, 120);
-    EXPECT_EQ(actions[0].second, R"({"gameId":30,"fromGameId":)" + std::to_string(game::GameSDK::GamePlat().GameId()) + R"(,"isHost":1,"gameEngine":6,"gameSrcPath":"",)"
-                                 R"("orientation":"portrait","h5Type":3,"isIntermodalCame":0,"scheme":""})");
+    EXPECT_EQ(actions[0].second, R"({"gameId":30,"fromGameId":)" + std::to_string(game::GameSDK::GamePlat().GameId()) +
+                                     R"(,"isHost":1,"gameEngine":6,"gameSrcPath":"",)"
+                                     R"("orientation":"portrait","h5Type":3,"isIntermodalCame":0,"scheme":""})");
     EXPECT_EQ(actions[1], (std::pair<int, std::string>{
                               131, R"({"os":2,"packageName":"p.one","defaultActivity":"Main","scheme":""})"}));
 }

@@ -64,7 +64,7 @@ protected:
     }
     static bool Offline(bool off) {
         engine::Application::internetReachability = off ? engine::NetworkReachability::NotReachable
-                                                         : engine::NetworkReachability::ReachableViaCarrierDataNetwork;
+                                                        : engine::NetworkReachability::ReachableViaCarrierDataNetwork;
         return off;
     }
 };
@@ -110,7 +110,8 @@ TEST_F(ReportMgrTest, GatedEventsNeedAUserAndWaitOfflineThenLeaveNewestFirst) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(Split(lines[0])[5], "10011");
     EXPECT_EQ(Split(lines[1])[5], "10007");
-    EXPECT_EQ(lines[2], "VESK|android|<s>|42|1017|300|-1|0|3|1|0|0|0|null|null|-1|1|-1|-1|-1|0|0|0|0||0|-1|-1|0|1|0|0|0|0|0|0");
+    EXPECT_EQ(lines[2],
+              "VESK|android|<s>|42|1017|300|-1|0|3|1|0|0|0|null|null|-1|1|-1|-1|-1|0|0|0|0||0|-1|-1|0|1|0|0|0|0|0|0");
     EXPECT_TRUE(ReportMgr::Ins().sendFailMsg().empty());
 }
 
@@ -132,7 +133,7 @@ TEST_F(ReportMgrTest, APlayPeriodReportsItsWholeSecondsOnly) {
     ReportMgr::Ins().EndGame();
     ReportMgr::Ins().EndGame();  // the period is over
     EXPECT_EQ(Lines(100), (std::vector<std::string>{"VESK|android|<s>|42|1009|1", "VESK|android|<s>|42|1009|1",
-                                                 "VESK|android|<s>|42|1021|90"}));
+                                                    "VESK|android|<s>|42|1021|90"}));
 }
 
 TEST_F(ReportMgrTest, CrashRecordsAndTheLevelHookReachThePlatform) {
@@ -143,8 +144,9 @@ TEST_F(ReportMgrTest, CrashRecordsAndTheLevelHookReachThePlatform) {
     const auto actions = Actions();
     ASSERT_GE(actions.size(), 3u);
     EXPECT_EQ(actions[0], (std::pair<int, std::string>{407, R"({"code":5,"reason":"bad \"reply\""})"}));
-    EXPECT_EQ(actions[1], (std::pair<int, std::string>{
-                              408, R"({"errorType":2,"errorStack":3001,"errorName":"BaseSend","errorMessage":"stack"})"}));
+    EXPECT_EQ(actions[1],
+              (std::pair<int, std::string>{
+                  408, R"({"errorType":2,"errorStack":3001,"errorName":"BaseSend","errorMessage":"stack"})"}));
     ASSERT_EQ(Lines().size(), 1u);
     EXPECT_EQ(Split(Lines()[0])[8], "8");
 }
