@@ -148,8 +148,8 @@ void AutoPlayer::EnsureScene() {
 bool AutoPlayer::StartLevel(const std::shared_ptr<LevelData>& level, std::string& error) {
     LevelManager* lm = LevelManager::Ins();
     LoadLevelMgr* loader = LoadLevelMgr::Ins();
-    if (!lm || !loader) {
-        error = "no level controller or level loader";
+    if (!lm) {
+        error = "no level controller";
         return false;
     }
     engine::LogCapture log(true);
@@ -288,7 +288,7 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
         }
         // A move the board took no notice of (no move counted, no new check):
         // the next option is tried.
-        if (moved && pending_.empty() && sinceMove > kIgnoredFrames && lm->curUseSteps == run.stepsAtMove && ai &&
+        if (moved && pending_.empty() && sinceMove > kIgnoredFrames && lm->curUseSteps == run.stepsAtMove &&
             !ai->exchanging && !ai->isWaitingForCheck && lm->IsBoardStable(true)) {
             moved = false;
             // The press reset the hint engine; its search lists the moves again.
@@ -300,7 +300,7 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
                 return run.result;
             }
         }
-        const bool ready = !moved && pending_.empty() && ai && (ai->checking || run.searched) && !ai->exchanging &&
+        const bool ready = !moved && pending_.empty() && (ai->checking || run.searched) && !ai->exchanging &&
                            !ai->isWaitingForCheck && lm->GameStatus() == GameState::Playing && !lm->BlockTouch() &&
                            lm->IsBoardStable(true);
         if (ready && MakeMove(run)) {

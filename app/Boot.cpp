@@ -1,30 +1,32 @@
 #include "app/Boot.h"
 
 #include "app/BootLog.h"
-#include "core/content/BundleDownloader.h"
+#include "avatar/AvatarComponents.h"
+#include "avatar/AvatarLua.h"
+#include "core/boot/StartGame.h"
 #include "core/config/DeviceOrientationListener.h"
 #include "core/config/GameConfig.h"
+#include "core/config/RPAssetMgr.h"
+#include "core/content/BundleDownloader.h"
+#include "core/content/NetworkMonitor.h"
+#include "core/content/UIDownload.h"
+#include "core/content/Updater.h"
 #include "core/lua/LuaBehaviour.h"
 #include "core/lua/LuaManager.h"
-#include "core/content/NetworkMonitor.h"
-#include "core/config/RPAssetMgr.h"
+#include "core/panels/UpdateScreen.h"
 #include "core/resources/ResManager.h"
 #include "core/resources/SceneLoader.h"
 #include "core/resources/SpritAtlasManager.h"
-#include "core/boot/StartGame.h"
-#include "core/content/UIDownload.h"
-#include "core/panels/UpdateScreen.h"
-#include "core/content/Updater.h"
 #include "engine/Button.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineComponents.h"
 #include "engine/Image.h"
 #include "match/level/BoardLua.h"
 #include "match/level/CompleteAniEvent.h"
-#include "match/play/PlayLua.h"
 #include "match/pieces/Item.h"
 #include "match/play/LevelSoundInterval.h"
 #include "match/play/MatchComponents.h"
+#include "match/play/PlayLua.h"
 #include "sdk/App.h"
 #include "sdk/SDKMgr.h"
 #include "sdk/SdkLua.h"
@@ -54,6 +56,7 @@ void RegisterPlayerTypes() {
     DOLocalMoveTween::Register();
     TestGraphicRaycaster::Register();
     RegisterUiComponents();
+    RegisterAvatarComponents();
     RegisterMatchComponents();
     CompleteAniEvent::Register();
     RegisterToolComponents();
@@ -62,6 +65,9 @@ void RegisterPlayerTypes() {
     LuaManager::AddRegistration(&RegisterSdkLua);
     LuaManager::AddRegistration(&RegisterPlayLua);
     LuaManager::AddRegistration(&RegisterUiLua);
+    LuaManager::AddRegistration(&RegisterAvatarLua);
+    InstallAvatarRenderHook();
+    AddFurRenderFeature();
     InstallSdkServices();
     InstallLevelSoundInterval();
     App::Register();

@@ -1,7 +1,9 @@
 // One event dispatch to one C++ listener, against a plain std::function call
 // with the same record: one key again and again, and the game's 55 keys in
-// turn (named by the key constants, by strings of their own as a script or a
-// data file holds them, and resolved).
+// turn (named by the key constants as C strings whose length is found at run
+// time, by strings of their own as a script or a data file holds them, and
+// resolved). A call site that names a constant has its length at compile
+// time, as the strings do.
 
 #include <functional>
 #include <string>
@@ -132,30 +134,52 @@ public:
     std::size_t next = 0;
 };
 
-// Each dispatch takes the next of `keys`, round and round.
+// kCalls dispatches, each on the next of `keys`, round and round from
+// `next`; the keys and the place in them are kept in registers, so the loop
+// costs what the baseline's loop costs and the difference is the dispatch.
 template <class Keys>
-auto InTurn(const Keys& keys, std::size_t& next) {
-    return [&keys, &next](BaseMsg& msg) {
-        MessageCenter::Dispatch(keys[next], msg);
-        if (++next == keys.size()) next = 0;
-    };
+[[gnu::noinline]] void DispatchInTurn(const Keys& keys, std::size_t& next, BaseMsg& msg) {
+    const auto* key = keys.data();
+    const std::size_t count = keys.size();
+    std::size_t at = next;
+    for (int i = 0; i < kCalls; ++i) {
+        MessageCenter::Dispatch(key[at], msg);
+        if (++at == count) at = 0;
+    }
+    next = at;
+}
+
+template <class Keys>
+void PairInTurn(benchmark::State& state, const Keys& keys, std::size_t& next) {
+    std::function<void(BaseMsg&)> fn = &OnEvent;
+    BaseMsg msg;
+    bench::SideBySide(
+        state, kCalls, "dispatch_ns", "function_ns",
+        [&] {
+            DispatchInTurn(keys, next, msg);
+            return true;
+        },
+        [&] {
+            CallFunction(fn, msg);
+            return true;
+        });
 }
 
 void BM_Dispatch_GameKeysInTurn_Constant(benchmark::State& state) {
     ListeningToAll listening;
-    Pair(state, InTurn(listening.constants, listening.next));
+    PairInTurn(state, listening.constants, listening.next);
 }
 BENCHMARK(BM_Dispatch_GameKeysInTurn_Constant);
 
 void BM_Dispatch_GameKeysInTurn_String(benchmark::State& state) {
     ListeningToAll listening;
-    Pair(state, InTurn(listening.copies, listening.next));
+    PairInTurn(state, listening.copies, listening.next);
 }
 BENCHMARK(BM_Dispatch_GameKeysInTurn_String);
 
 void BM_Dispatch_GameKeysInTurn_Resolved(benchmark::State& state) {
     ListeningToAll listening;
-    Pair(state, InTurn(listening.resolved, listening.next));
+    PairInTurn(state, listening.resolved, listening.next);
 }
 BENCHMARK(BM_Dispatch_GameKeysInTurn_Resolved);
 

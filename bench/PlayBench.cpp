@@ -220,7 +220,8 @@ BENCHMARK(BM_FrameWithCascade)
     ->Unit(benchmark::kMicrosecond);
 
 // A whole seeded playthrough of a content level to its result, at simulation
-// speed: level 1 (25 moves, seed 1001) and level 2 (30 moves, seed 2002).
+// speed: level 1 (25 moves, seed 1001), level 2 (jeans, 30 moves, seed 2002),
+// level 3 (diamonds, seed 3003) and level 11 (gift boxes, seed 11011).
 void BM_Playthrough(benchmark::State& state) {
     BootedContent content;
     FrameClock::Get().Start();
@@ -251,6 +252,6 @@ void BM_Playthrough(benchmark::State& state) {
     state.counters["moves"] = moves;
     frames.Report(state);
 }
-BENCHMARK(BM_Playthrough)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Playthrough)->Arg(1)->Arg(2)->Arg(3)->Arg(11)->Unit(benchmark::kMillisecond);
 
 }  // namespace

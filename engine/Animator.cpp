@@ -247,11 +247,24 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     const AnimatorState& s =
         controller_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(l.state)];
     info.name = s.name;
+    info.tag = s.tag;
+    info.shortNameHash = StringToHash(s.name);
+    info.tagHash = StringToHash(s.tag);
     info.length = s.length;
     info.speed = s.speed;
     info.loop = s.loop;
     info.normalizedTime = Normalized(s, l.time);
     return info;
+}
+
+// A 32-bit FNV-1a hash: stable across runs and platforms.
+int Animator::StringToHash(const std::string& text) {
+    std::uint32_t h = 2166136261u;
+    for (const unsigned char c : text) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
 }
 
 int Animator::layerCount() const { return static_cast<int>(layers_.size()); }

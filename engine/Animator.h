@@ -15,6 +15,12 @@ namespace engine {
 /// What GetCurrentAnimatorStateInfo reports about a layer's state.
 struct AnimatorStateInfo {
     std::string name;
+    /// The state's tag ("" when untagged).
+    std::string tag;
+    /// Animator::StringToHash of the state's name (0 for no state).
+    int shortNameHash = 0;
+    /// Animator::StringToHash of the tag.
+    int tagHash = 0;
     /// Seconds played over the clip length: 1 is one pass, above 1 a
     /// finished (or looping) clip.
     float normalizedTime = 0.0f;
@@ -24,6 +30,7 @@ struct AnimatorStateInfo {
     bool loop = false;
 
     bool IsName(const std::string& stateName) const { return !name.empty() && name == stateName; }
+    bool IsTag(const std::string& stateTag) const { return !name.empty() && tag == stateTag; }
 };
 
 /// Plays the states of a controller described in the template's fields
@@ -57,6 +64,8 @@ public:
     /// A trigger set and not yet consumed by a transition.
     bool IsTriggerSet(const std::string& name) const;
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    /// The engine's hash of a state, tag or parameter name.
+    static int StringToHash(const std::string& text);
     int layerCount() const;
     bool HasState(int layer, const std::string& stateName) const;
 

@@ -167,6 +167,9 @@ struct Reader {
         }
         out.name = j["name"].get<std::string>();
         const std::string where = "state '" + Debug::Clip(out.name) + "'";
+        Text(j, "tag", out.tag, where);
+        out.clip = out.name;
+        Text(j, "clip", out.clip, where);
         Number(j, "length", out.length, where);
         out.length = std::max(out.length, 0.0f);
         Flag(j, "loop", out.loop, where);
@@ -238,6 +241,13 @@ int AnimatorController::FindParameter(const std::string& name) const {
     for (std::size_t i = 0; i < parameters.size(); ++i)
         if (parameters[i].name == name) return static_cast<int>(i);
     return -1;
+}
+
+std::vector<AnimatorController::Clip> AnimatorController::animationClips() const {
+    std::vector<Clip> clips;
+    for (const AnimatorLayer& layer : layers)
+        for (const AnimatorState& state : layer.states) clips.push_back({state.clip, state.length});
+    return clips;
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(const nlohmann::json& fields,

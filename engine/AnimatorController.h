@@ -62,6 +62,10 @@ struct AnimatorTransition {
 
 struct AnimatorState {
     std::string name;
+    /// The state's tag ("" when untagged).
+    std::string tag;
+    /// The clip it plays (the state's name when not given).
+    std::string clip;
     /// Clip length in seconds.
     float length = 1.0f;
     bool loop = false;
@@ -87,10 +91,19 @@ struct AnimatorLayer {
 /// template's fields describe them (docs/engine-animation.md). Shared,
 /// read-only, by every copy of the animator.
 struct AnimatorController {
+    /// One clip the controller plays: its name and length in seconds.
+    struct Clip {
+        std::string name;
+        float length = 0.0f;
+    };
+
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
 
     int FindParameter(const std::string& name) const;
+    /// Every state's clip, layer by layer in state order (a clip two states
+    /// play is listed twice, as the engine does).
+    std::vector<Clip> animationClips() const;
 
     /// Reads a controller from an animator's fields; problems are logged
     /// naming `source` and the faulty entry is left out.

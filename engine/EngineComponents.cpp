@@ -11,10 +11,11 @@
 #include "engine/EventTrigger.h"
 #include "engine/InputField.h"
 #include "engine/Mask.h"
+#include "engine/MeshRenderer.h"
 #include "engine/RawImage.h"
 #include "engine/RectTransform.h"
-#include "engine/ScrollRect.h"
 #include "engine/Renderer.h"
+#include "engine/ScrollRect.h"
 #include "engine/SpriteMask.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
@@ -32,6 +33,9 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
     ComponentRegistry::Register<SpriteMask>("SpriteMask");
     ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
+    ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
+    ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    ComponentRegistry::Register<Collider>("Collider");
     ComponentRegistry::Register<Animator>("Animator");
     ComponentRegistry::Register<UniversalAdditionalCameraData>("UniversalAdditionalCameraData");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");

@@ -51,6 +51,11 @@ glm::vec4 Material::GetVector(const std::string& property) const {
     return it != vectors_.end() ? it->second : ShaderDefault(property);
 }
 
+glm::mat4 Material::GetMatrix(const std::string& property) const {
+    const auto it = matrices_.find(property);
+    return it != matrices_.end() ? it->second : glm::mat4(1.0f);
+}
+
 Texture2D* Material::GetTexture(const std::string& property) const {
     const auto it = textures_.find(property);
     return it != textures_.end() ? it->second.Get() : nullptr;
@@ -92,6 +97,22 @@ std::unique_ptr<Material> Material::Parse(std::string_view text, std::string fal
     if (const auto list = doc.find("keywords"); list != doc.end() && list->is_array())
         for (const nlohmann::json& k : *list)
             if (k.is_string()) material->keywords_.insert(k.get<std::string>());
+    // Starting textures by resource path (a missing one is logged by the load and left unset).
+    if (const auto table = doc.find("textures"); table != doc.end()) {
+        if (!table->is_object()) {
+            Debug::LogError(source + ": \"textures\" is not an object");
+        } else {
+            Texture2D::RegisterResourceLoader();
+            for (const auto& [property, value] : table->items()) {
+                if (!value.is_string()) {
+                    Debug::LogError(source + ": textures." + property + " is not a resource path");
+                    continue;
+                }
+                if (Texture2D* tex = Resources::Load<Texture2D>(value.get<std::string>()))
+                    material->textures_[property] = tex;
+            }
+        }
+    }
     return material;
 }
 

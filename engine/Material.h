@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/Object.h"
@@ -43,6 +44,9 @@ public:
     void SetColor(const std::string& property, const glm::vec4& value) { colors_[property] = value; }
     glm::vec4 GetVector(const std::string& property) const;
     void SetVector(const std::string& property, const glm::vec4& value) { vectors_[property] = value; }
+    /// The matrix set under that name, else identity.
+    glm::mat4 GetMatrix(const std::string& property) const;
+    void SetMatrix(const std::string& property, const glm::mat4& value) { matrices_[property] = value; }
     /// The texture set under that name, or null.
     Texture2D* GetTexture(const std::string& property) const;
     void SetTexture(const std::string& property, const Texture2D* value) { textures_[property] = value; }
@@ -68,6 +72,7 @@ private:
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, glm::vec4, std::less<>> colors_;
     std::map<std::string, glm::vec4, std::less<>> vectors_;
+    std::map<std::string, glm::mat4, std::less<>> matrices_;
     std::map<std::string, Ref<Texture2D>, std::less<>> textures_;
     std::set<std::string> keywords_;
 };

@@ -5,10 +5,116 @@
 
 #include "engine/GameObject.h"
 #include "engine/LiveList.h"
+#include "engine/Log.h"
+#include "engine/Material.h"
+#include "engine/MaterialPropertyBlock.h"
 #include "engine/SerializedObject.h"
 #include "engine/World.h"
 
 namespace engine {
+
+Renderer::Renderer(const Renderer& other)
+    : Component(other),
+      enabled(other.enabled),
+      sortingLayerName(other.sortingLayerName),
+      sortingOrder(other.sortingOrder),
+      sharedMaterial(other.sharedMaterial),
+      moreMaterials_(other.moreMaterials_),
+      embedded_(other.embedded_),
+      propertyBlock_(other.propertyBlock_ ? std::make_shared<MaterialPropertyBlock>(*other.propertyBlock_) : nullptr) {}
+
+Renderer::~Renderer() {
+    for (const Ref<Material>& copy : copies_) delete copy.Get();
+}
+
+std::vector<Material*> Renderer::sharedMaterials() const {
+    std::vector<Material*> list{sharedMaterial.Get()};
+    for (const Ref<Material>& m : moreMaterials_) list.push_back(m.Get());
+    return list;
+}
+
+void Renderer::SetSharedMaterials(const std::vector<Material*>& list) {
+    sharedMaterial = list.empty() ? nullptr : list.front();
+    moreMaterials_.clear();
+    for (std::size_t i = 1; i < list.size(); ++i) moreMaterials_.emplace_back(list[i]);
+}
+
+Material* Renderer::GetSharedMaterial(int slot) const {
+    if (slot == 0) return sharedMaterial.Get();
+    if (slot < 0 || slot >= materialCount()) return nullptr;
+    return moreMaterials_[static_cast<std::size_t>(slot - 1)].Get();
+}
+
+void Renderer::SetSharedMaterial(int slot, Material* material) {
+    if (slot < 0) return;
+    if (slot == 0) {
+        sharedMaterial = material;
+        return;
+    }
+    if (slot >= materialCount()) moreMaterials_.resize(static_cast<std::size_t>(slot));
+    moreMaterials_[static_cast<std::size_t>(slot - 1)] = material;
+}
+
+bool Renderer::IsOwnCopy(const Material* material) const {
+    return std::any_of(copies_.begin(), copies_.end(),
+                       [material](const Ref<Material>& c) { return c.Get() == material; });
+}
+
+std::vector<Material*> Renderer::materials() {
+    std::erase_if(copies_, [](const Ref<Material>& c) { return !c; });
+    std::vector<Material*> list = sharedMaterials();
+    for (int slot = 0; slot < static_cast<int>(list.size()); ++slot) {
+        Material* m = list[static_cast<std::size_t>(slot)];
+        if (!m || IsOwnCopy(m)) continue;
+        auto* copy = new Material(*m);
+        copy->name = m->name + " (Instance)";
+        copies_.emplace_back(copy);
+        SetSharedMaterial(slot, copy);
+        list[static_cast<std::size_t>(slot)] = copy;
+    }
+    return list;
+}
+
+Material* Renderer::material() {
+    return materials().front();
+}
+
+std::vector<Material*> Renderer::ownMaterialCopies() const {
+    std::vector<Material*> list;
+    for (const Ref<Material>& c : copies_)
+        if (Material* m = c.Get()) list.push_back(m);
+    return list;
+}
+
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+    propertyBlock_ = std::make_shared<MaterialPropertyBlock>(block);
+}
+
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& block) const {
+    block = propertyBlock_ ? *propertyBlock_ : MaterialPropertyBlock();
+}
+
+void Renderer::ReadMaterials(const SerializedObject& fields) {
+    if (!fields.Has("materials")) return;
+    const nlohmann::json& list = fields.Json().at("materials");
+    if (!list.is_array()) {
+        Debug::LogError(fields.Source() + ": \"materials\" is not a list of materials");
+        return;
+    }
+    embedded_ = std::make_shared<std::vector<std::unique_ptr<Material>>>();
+    std::vector<Material*> slots;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const nlohmann::json& entry = list[i];
+        std::unique_ptr<Material> m;
+        if (entry.is_object())
+            m = Material::Parse(entry.dump(), "Material", fields.Source() + " materials[" + std::to_string(i) + "]");
+        else if (!entry.is_null())
+            Debug::LogError(fields.Source() + ": materials[" + std::to_string(i) + "] is not a material");
+        slots.push_back(m.get());  // a null entry is an empty slot
+        if (m) embedded_->push_back(std::move(m));
+    }
+    SetSharedMaterials(slots);
+}
 
 void Renderer::Deserialize(const SerializedObject& fields) {
     fields.Read("enabled", enabled);

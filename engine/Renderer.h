@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -10,12 +12,16 @@
 namespace engine {
 
 class Material;
+class MaterialPropertyBlock;
 
 /// Something drawn with a sorting layer and order (headless: state only).
+/// It draws with a list of material slots: slot 0 is `sharedMaterial`.
 class Renderer : public Component {
 public:
     Renderer() = default;
-    Renderer(const Renderer&) = default;
+    /// A copy shares the slot materials; the copies the original made stay its own.
+    Renderer(const Renderer& other);
+    ~Renderer() override;
 
     bool enabled = true;
     std::string sortingLayerName = "Default";
@@ -23,7 +29,45 @@ public:
     /// The material it draws with, shared with whoever else uses it.
     Ref<Material> sharedMaterial;
 
+    /// Number of material slots (at least 1).
+    int materialCount() const { return 1 + static_cast<int>(moreMaterials_.size()); }
+    /// The slot materials as assigned (null for an empty or destroyed slot).
+    std::vector<Material*> sharedMaterials() const;
+    /// Replaces every slot (an empty list leaves one empty slot).
+    void SetSharedMaterials(const std::vector<Material*>& list);
+    /// One slot; null outside the list.
+    Material* GetSharedMaterial(int slot) const;
+    /// Sets one slot, growing the list when `slot` is past its end.
+    void SetSharedMaterial(int slot, Material* material);
+    /// The renderer's own copies of its slot materials: a slot whose material
+    /// is not yet a copy of this renderer gets one ("<name> (Instance)") in
+    /// its place; an empty slot stays empty. The copies are destroyed with
+    /// the renderer.
+    std::vector<Material*> materials();
+    /// materials()[0].
+    Material* material();
+    /// The copies made so far that are still alive.
+    std::vector<Material*> ownMaterialCopies() const;
+
+    /// Per-renderer values drawn on top of the materials'.
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
+    void GetPropertyBlock(MaterialPropertyBlock& block) const;
+    bool HasPropertyBlock() const { return propertyBlock_ != nullptr; }
+
     void Deserialize(const SerializedObject& fields) override;
+
+protected:
+    /// Reads "materials": a list of material definitions (the ".mat" JSON
+    /// form) that become this renderer's slots, owned by it and its copies.
+    void ReadMaterials(const SerializedObject& fields);
+
+private:
+    bool IsOwnCopy(const Material* material) const;
+
+    std::vector<Ref<Material>> moreMaterials_;                          // slots 1..n-1
+    std::vector<Ref<Material>> copies_;                                 // made by materials(), owned here
+    std::shared_ptr<std::vector<std::unique_ptr<Material>>> embedded_;  // from the template's fields
+    std::shared_ptr<MaterialPropertyBlock> propertyBlock_;
 };
 
 class SpriteRenderer : public Renderer {

@@ -50,6 +50,7 @@ Scene World::DontDestroyScene() {
 }
 
 void World::UnloadScene(int handle) {
+    const TearDown tearDown(*this);
     SceneData* data = FindScene(handle);
     if (!data) return;
     std::vector<Ref<GameObject>> roots(data->roots.begin(), data->roots.end());

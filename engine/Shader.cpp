@@ -3,7 +3,10 @@
 // Shaders are found by name among the live ones, newest first, as the
 // engine's shader lookup finds the shaders that are loaded.
 
+#include <map>
+#include <mutex>
 #include <typeindex>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -105,6 +108,35 @@ std::unique_ptr<Shader> Shader::Parse(std::string_view text, std::string fallbac
 
 void Shader::RegisterResourceLoader() {
     Resources::RegisterTextLoader<Shader>(".shader");
+}
+
+namespace {
+
+struct PropertyIds {
+    std::mutex lock;
+    std::map<std::string, int, std::less<>> ids;
+    std::vector<std::string> names{""};  // id 0: no property
+};
+
+PropertyIds& Ids() {
+    static PropertyIds ids;
+    return ids;
+}
+
+}  // namespace
+
+int Shader::PropertyToID(const std::string& propertyName) {
+    PropertyIds& p = Ids();
+    std::lock_guard<std::mutex> guard(p.lock);
+    const auto [it, added] = p.ids.try_emplace(propertyName, static_cast<int>(p.names.size()));
+    if (added) p.names.push_back(propertyName);
+    return it->second;
+}
+
+std::string Shader::PropertyName(int id) {
+    PropertyIds& p = Ids();
+    std::lock_guard<std::mutex> guard(p.lock);
+    return id > 0 && id < static_cast<int>(p.names.size()) ? p.names[static_cast<std::size_t>(id)] : std::string();
 }
 
 }  // namespace engine

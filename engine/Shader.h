@@ -39,6 +39,11 @@ public:
     /// The newest live shader of that name, or null.
     static Shader* Find(std::string_view shaderName);
 
+    /// The run's id of a property name (never 0; the same name, the same id).
+    static int PropertyToID(const std::string& propertyName);
+    /// The name of a property id; empty for 0 and for ids never handed out.
+    static std::string PropertyName(int id);
+
     /// Reads a ".shader" asset (JSON, docs/bundles.md); broken text is logged
     /// naming `source` and gives null. `fallbackName` names a shader without "name".
     static std::unique_ptr<Shader> Parse(std::string_view text, std::string fallbackName, const std::string& source);

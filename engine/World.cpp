@@ -42,6 +42,7 @@ World::World() : routines_(std::make_unique<Coroutines>()) {}
 World::~World() { Reset(); }
 
 void World::Reset() {
+    const TearDown tearDown(*this);
     routines_->Clear();
     behaviours_.clear();
     for (auto& slots : hookSlots_) slots.clear();
@@ -315,6 +316,7 @@ void World::DestroyNow(Object* object) {
 }
 
 void World::DestroyComponent(Component* component) {
+    const TearDown tearDown(*this);
     GameObject* owner = component->gameObject();
     if (Behaviour* b = AsBehaviour(component)) {
         Ref<Behaviour> ref(b);
@@ -335,6 +337,7 @@ void World::DestroyComponent(Component* component) {
 
 void World::DestroyGameObject(GameObject* object) {
     if (object->destroying_) return;
+    const TearDown tearDown(*this);
     Ref<GameObject> self(object);
     if (object->activeInHierarchy()) Deactivate(object);
     if (!self) return;

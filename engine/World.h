@@ -108,6 +108,10 @@ public:
 
     Coroutines& Routines() { return *routines_; }
 
+    /// True while a destroy, a scene unload or a reset runs (their OnDisable
+    /// and OnDestroy calls included).
+    bool TearingDown() const { return tearDownDepth_ > 0; }
+
     World();
     ~World();
 
@@ -136,6 +140,18 @@ private:
     // registration order; a released slot reads null until compaction.
     std::array<std::vector<std::uint32_t>, kHookLists> hookSlots_;
     bool behaviourHoles_ = false;  // a slot of behaviours_ was nulled since the last compaction
+    int tearDownDepth_ = 0;
+    /// Marks a destroy, unload or reset for as long as it lives.
+    class TearDown {
+    public:
+        explicit TearDown(World& w) : w_(w) { ++w_.tearDownDepth_; }
+        ~TearDown() { --w_.tearDownDepth_; }
+        TearDown(const TearDown&) = delete;
+        TearDown& operator=(const TearDown&) = delete;
+
+    private:
+        World& w_;
+    };
     std::vector<Ref<Behaviour>> pendingStart_;
     struct PendingDestroy {
         ObjectId id;

@@ -149,6 +149,8 @@ void GameSDK::StartUpFrameWork() {
 void GameSDK::Reset() {
     _hasRun = false;
     _modules.clear();
+    // The reset takes the hosts without their OnDestroy: their subscriptions go here.
+    onInitFrameWork.Clear();
     // Modules first: they unsubscribe from the platform layer as they go.
     State()._moduleManager.reset();
     State()._gamePlat.reset();

@@ -23,7 +23,7 @@ std::optional<int> ToInt(const nlohmann::json& v) {
 }
 
 void MarkLevelCheckComplete() {
-    if (LoadLevelMgr* loader = LoadLevelMgr::Ins()) loader->checkComplete = true;
+    LoadLevelMgr::Ins()->checkComplete = true;
 }
 
 // The keys of "GameCfg" read as an integer or as a flag (on exactly at 1),
@@ -179,17 +179,16 @@ void SwMgr::InitAbTestKey(const nlohmann::json* data) {
     auto levelVersion = cfg->is_object() ? cfg->find("levelVersion") : cfg->end();
     if (cfg->is_object() && levelVersion != cfg->end()) {
         LevelVersion = ToInt(*levelVersion).value_or(LevelVersion);
-        if (LoadLevelMgr* loader = LoadLevelMgr::Ins()) loader->CheckVersion();
+        LoadLevelMgr::Ins()->CheckVersion();
     } else {
         MarkLevelCheckComplete();
     }
     if (cfg->is_object()) {
         if (auto find = cfg->find("FindLevelVersion"); find != cfg->end()) {
             FindLevelVersion = ToInt(*find).value_or(FindLevelVersion);
-            if (LoadFindLevelMgr* loader = LoadFindLevelMgr::Ins()) {
-                loader->CheckCfgVersion();
-                loader->CheckFindLevelVersion();
-            }
+            LoadFindLevelMgr* loader = LoadFindLevelMgr::Ins();
+            loader->CheckCfgVersion();
+            loader->CheckFindLevelVersion();
         }
     }
 }

@@ -116,11 +116,11 @@ void StartGame::Start() {
     InGameLogViewer* viewer = nullptr;
     for (engine::Component* c : gameObject()->GetComponentsInChildren<engine::Component>(true))
         if ((viewer = dynamic_cast<InGameLogViewer*>(c))) {
-            LogCtrl::Log(std::string("LogCtrl.IsLog=") + (LogCtrl::IsLog() ? "True" : "False"));
+            LogCtrl::Log(std::string("LogCtrl.IsLog=") + LogCtrl::BoolText(LogCtrl::IsLog()));
             if (LogCtrl::IsLog() && !c->gameObject()->activeSelf()) c->gameObject()->SetActive(true);
             break;
         }
-    if (!viewer) LogCtrl::Log(std::string("LogCtrl.IsLog=") + (LogCtrl::IsLog() ? "True" : "False"));
+    if (!viewer) LogCtrl::Log(std::string("LogCtrl.IsLog=") + LogCtrl::BoolText(LogCtrl::IsLog()));
     if (config && config->ShowFps) {
         if (auto fps = engine::ComponentRegistry::Create("FPSShow")) gameObject()->AddComponent(std::move(fps));
     }
@@ -174,7 +174,7 @@ engine::Routine StartGame::InitZarvet() {
     if (!request->error.empty()) {
         const std::string error = request->error;
         request->Release();
-        engine::Debug::LogError("Initialization exception error:" + error);
+        LogCtrl::EngineError("Initialization exception error:" + error);
         // Either button quits.
         std::shared_ptr<MessageBox> box = MessageBox::Show("Tips", "Initialization exception error:" + error, "确定", "取消");
         if (box) {
@@ -235,7 +235,7 @@ void StartGame::StartDownload() {
     engine::Ref<Updater> up(u);
     u->LoadAssetBundleByPackId(packId, [up, packId](bool ok) {
         LogCtrl::Log("listener " + std::string(up ? "updater" : "none") + " " + std::to_string(packId) + " " +
-                     (ok ? "True" : "False"));
+                     LogCtrl::BoolText(ok));
         if (Updater* live = up.Get()) live->ClearDownlloader();
         if (ok) MessageCenter::Dispatch(MsgKey::DownloadComplete, packId, true);
     });

@@ -10,7 +10,6 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/HookSlot.h"
-#include "engine/Log.h"
 #include "engine/SerializedObject.h"
 
 namespace game {
@@ -169,7 +168,7 @@ void GameConfig::Deserialize(const engine::SerializedObject& fields) {
             setting = std::make_shared<GameSetting>();
             setting->Deserialize(engine::SerializedObject(value, fields.Source() + ": field 'setting'"));
         } else if (!value.is_null()) {
-            engine::Debug::LogError(fields.Source() + ": field 'setting' is not an object; keeping its default");
+            LogCtrl::EngineError(fields.Source() + ": field 'setting' is not an object; keeping its default");
         }
     }
     if (fields.Has("soundSetting")) soundSetting = fields.Json().at("soundSetting");

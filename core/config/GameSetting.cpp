@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Log.h"
+#include "core/log/LogCtrl.h"
 #include "engine/SerializedObject.h"
 
 namespace game {
@@ -12,7 +12,7 @@ namespace {
 template <class Record>
 void ReadRecord(const nlohmann::json& value, const std::string& source, Record& out) {
     if (!value.is_object()) {
-        engine::Debug::LogError(source + " is not an object; keeping its default");
+        LogCtrl::EngineError(source + " is not an object; keeping its default");
         return;
     }
     out.Deserialize(engine::SerializedObject(value, source));
@@ -27,12 +27,12 @@ void ReadField(const engine::SerializedObject& fields, const std::string& key, R
 
 std::shared_ptr<GameParam> GameSetting::GetGameParam() const {
     if (Settings.empty()) {
-        engine::Debug::LogError("GetGameParam Settings is error!");
+        LogCtrl::EngineError("GetGameParam Settings is error!");
         return nullptr;
     }
     // A negative type is as far out of range as one past the end.
     if (ServerType < 0 || static_cast<std::size_t>(ServerType) >= Settings.size()) {
-        engine::Debug::LogError("GetGameParam Settings is outrange! ServerType =" + std::to_string(ServerType));
+        LogCtrl::EngineError("GetGameParam Settings is outrange! ServerType =" + std::to_string(ServerType));
         return nullptr;
     }
     return Settings[static_cast<std::size_t>(ServerType)];
@@ -55,7 +55,7 @@ void GameSetting::Deserialize(const engine::SerializedObject& fields) {
                 Settings.push_back(std::move(param));
             }
         } else {
-            engine::Debug::LogError(fields.Source() + ": field 'Settings' is not a list; keeping its default");
+            LogCtrl::EngineError(fields.Source() + ": field 'Settings' is not a list; keeping its default");
         }
     }
     ReadField(fields, "EidtorModelParam", EidtorModelParam);

@@ -1,12 +1,12 @@
 #include "core/config/SoundSetting.h"
 
-#include "engine/Log.h"
+#include "core/log/LogCtrl.h"
 
 namespace game {
 namespace {
 
 void Complain(const std::string& source, const std::string& what) {
-    engine::Debug::LogError("SoundSetting " + source + ": " + what);
+    LogCtrl::EngineError("SoundSetting " + source + ": " + what);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/content/BundleManifest.h"
 #include "core/content/BundleVersionList.h"
 #include "core/content/Versions.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Application.h"
 #include "engine/AudioClip.h"
 #include "engine/GameObject.h"
@@ -129,7 +130,7 @@ std::unique_ptr<engine::Object> Decode(const std::vector<std::uint8_t>& bytes, c
     if (ext == ".prefab" && (type == kTemplateType || type == kAnyType)) {
         const nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
         if (doc.is_discarded() || !doc.is_object()) {
-            engine::Debug::LogError(source + ": not a JSON object template");
+            LogCtrl::EngineError(source + ": not a JSON object template");
             return nullptr;
         }
         engine::GameObject* root = engine::ObjectBuilder::BuildTemplate(doc, source);
@@ -176,7 +177,7 @@ std::optional<fs::path> LocateBundle(const std::string& bundle, std::string& err
             if (entry->pack != 0 && Versions::IsPackLoaded(entry->pack)) Versions::RemoveLoadedPackId(entry->pack);
             continue;
         }
-        if (!failed.empty()) engine::Debug::LogWarning("Assets: " + failed + "; using " + file.string());
+        if (!failed.empty()) LogCtrl::EngineWarning("Assets: " + failed + "; using " + file.string());
         st.checkedBundles[bundle] = file;
         return file;
     }
@@ -205,7 +206,7 @@ void CallBack(const AssetRequest::Completed& callback, AssetRequest& request) {
     try {
         callback(request);
     } catch (const std::exception& e) {
-        engine::Debug::LogException("Assets: a load callback of '" + request.name + "' failed: " + e.what());
+        LogCtrl::EngineException("Assets: a load callback of '" + request.name + "' failed: " + e.what());
     }
 }
 
@@ -303,7 +304,7 @@ AssetRequestPtr Assets::Initialize() {
     for (auto& [name, request] : st.loaded) request->Unload();
     st.ForgetLoads();
     if (useLog)
-        engine::Debug::Log(std::string("Initialize with: runtimeMode=") + (runtimeMode ? "True" : "False") +
+        LogCtrl::EngineLog(std::string("Initialize with: runtimeMode=") + LogCtrl::BoolText(runtimeMode) +
                            "\nbasePath：" + basePath + "\nupdatePath=" + updatePath);
 
     auto request = std::make_shared<AssetRequest>("manifest.json", kTextType);
@@ -316,7 +317,7 @@ AssetRequestPtr Assets::Initialize() {
         for (const auto& [asset, bundle] : st.manifest->assets) st.byStem.emplace(WithoutExtension(asset), asset);
         engine::SceneManager::SceneSource::Install(std::make_shared<BundleScenes>());
     } else {
-        engine::Debug::LogError("Assets: " + request->error);
+        LogCtrl::EngineError("Assets: " + request->error);
     }
     return request;
 }
@@ -397,7 +398,7 @@ AssetRequestPtr Assets::LoadAssetAsync(const std::string& path, std::type_index 
 
 SceneAssetRequestPtr Assets::LoadSceneAsync(const std::string& path, bool additive) {
     if (path.empty()) {
-        engine::Debug::LogError("invalid path");
+        LogCtrl::EngineError("invalid path");
         return nullptr;
     }
     EnsureComponent();
@@ -412,7 +413,7 @@ SceneAssetRequestPtr Assets::LoadSceneAsync(const std::string& path, bool additi
         st.mainScene = request;
     }
     st.loading.push_back({request, {}});
-    if (useLog) engine::Debug::Log("LoadScene:" + request->name);
+    if (useLog) LogCtrl::EngineLog("LoadScene:" + request->name);
     return request;
 }
 
@@ -478,7 +479,7 @@ std::optional<std::string> Assets::SceneText(const std::string& sceneName) {
     std::string error;
     auto bytes = ReadAsset(it->second, error);
     if (!bytes) {
-        engine::Debug::LogError("Assets: scene '" + sceneName + "': " + error);
+        LogCtrl::EngineError("Assets: scene '" + sceneName + "': " + error);
         return std::nullopt;
     }
     return std::string(bytes->begin(), bytes->end());

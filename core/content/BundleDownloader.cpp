@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/content/BundleFiles.h"
+#include "core/log/LogCtrl.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -111,13 +112,13 @@ bool BundleDownloader::Check(const Item& item, const std::filesystem::path& tmp)
     std::error_code ec;
     const auto size = std::filesystem::file_size(tmp, ec);
     if (ec || static_cast<std::int64_t>(size) != f.size) {
-        engine::Debug::LogError("download refused: " + engine::Debug::Clip(item.download.url) + " has " +
+        LogCtrl::EngineError("download refused: " + engine::Debug::Clip(item.download.url) + " has " +
                                 (ec ? std::string("no file") : std::to_string(size) + " bytes") + ", expected " +
                                 std::to_string(f.size));
         return false;
     }
     if (BundleFiles::Sha256File(tmp).value_or("") != f.sha256) {
-        engine::Debug::LogError("download refused: " + engine::Debug::Clip(item.download.url) + " does not match its digest");
+        LogCtrl::EngineError("download refused: " + engine::Debug::Clip(item.download.url) + " does not match its digest");
         return false;
     }
     return true;
@@ -135,7 +136,7 @@ void BundleDownloader::OnDone(std::uint64_t serial, const std::filesystem::path&
     bool ok = false;
     if (request.exceededMaxBytes()) {
         // Longer than listed: a wrong size, failed at once like a wrong digest.
-        engine::Debug::LogError("download refused: " + engine::Debug::Clip(item.download.url) + " is longer than its listed " +
+        LogCtrl::EngineError("download refused: " + engine::Debug::Clip(item.download.url) + " is longer than its listed " +
                                 std::to_string(item.download.file.size) + " bytes");
     } else if (request.result() == engine::WebRequest::Result::Success) {
         ok = Check(item, tmp);
@@ -143,14 +144,14 @@ void BundleDownloader::OnDone(std::uint64_t serial, const std::filesystem::path&
             std::error_code ec;
             std::filesystem::rename(tmp, item.download.savePath, ec);
             if (ec) {
-                engine::Debug::LogError("download: cannot replace " + item.download.savePath.string() + " (" +
+                LogCtrl::EngineError("download: cannot replace " + item.download.savePath.string() + " (" +
                                         ec.message() + ")");
                 ok = false;
             }
         }
     } else {
         RemoveFile(tmp);
-        engine::Debug::LogWarning("download failed: " + engine::Debug::Clip(item.download.url) + " (" + request.error() + "), attempt " +
+        LogCtrl::EngineWarning("download failed: " + engine::Debug::Clip(item.download.url) + " (" + request.error() + "), attempt " +
                                   std::to_string(item.attempts) + " of " + std::to_string(maxAttempts));
         if (item.attempts < maxAttempts) {
             item.request.reset();

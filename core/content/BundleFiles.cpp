@@ -11,7 +11,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include "engine/Log.h"
+#include "core/log/LogCtrl.h"
 
 namespace game {
 namespace {
@@ -126,7 +126,7 @@ std::optional<std::string> BundleFiles::ReadText(const std::filesystem::path& fi
     const auto status = std::filesystem::status(file, ec);
     if (!std::filesystem::exists(status)) return std::nullopt;
     if (!std::filesystem::is_regular_file(status)) {
-        engine::Debug::LogError(file.string() + " is a folder or a special file, not a readable file");
+        LogCtrl::EngineError(file.string() + " is a folder or a special file, not a readable file");
         return std::nullopt;
     }
     // istream::read reports a failed read as a state, never as an exception.
@@ -138,7 +138,7 @@ std::optional<std::string> BundleFiles::ReadText(const std::filesystem::path& fi
         text.append(block.data(), static_cast<std::size_t>(in.gcount()));
     }
     if (!in.eof() || in.bad()) {
-        engine::Debug::LogError("cannot read " + file.string());
+        LogCtrl::EngineError("cannot read " + file.string());
         return std::nullopt;
     }
     return text;

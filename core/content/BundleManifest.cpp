@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/content/BundleFiles.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Log.h"
 #include "engine/PathRule.h"
 
@@ -23,13 +24,13 @@ std::map<std::string, std::string> TextMap(const nlohmann::json& doc, const char
 std::optional<BundleManifest> BundleManifest::Parse(std::string_view text, const std::string& source) {
     const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        engine::Debug::LogError(source + ": not a bundle manifest (expected a JSON object)");
+        LogCtrl::EngineError(source + ": not a bundle manifest (expected a JSON object)");
         return std::nullopt;
     }
     BundleManifest manifest;
     for (auto& [asset, bundle] : TextMap(doc, "assets")) {
         if (!engine::PathRule::IsSafeRelativePath(bundle)) {
-            engine::Debug::LogError(source + ": refused the bundle name '" + engine::Debug::Clip(bundle) + "'");
+            LogCtrl::EngineError(source + ": refused the bundle name '" + engine::Debug::Clip(bundle) + "'");
             continue;
         }
         manifest.assets.emplace(asset, bundle);

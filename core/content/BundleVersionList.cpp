@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/content/BundleFiles.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Log.h"
 #include "engine/PathRule.h"
 
@@ -47,7 +48,7 @@ void BundleVersionList::Remove(std::string_view name) {
 std::optional<BundleVersionList> BundleVersionList::Parse(std::string_view text, const std::string& source) {
     const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("files") || !doc["files"].is_array()) {
-        engine::Debug::LogError(source + ": not a version list (expected {\"version\", \"files\": [...]})");
+        LogCtrl::EngineError(source + ": not a version list (expected {\"version\", \"files\": [...]})");
         return std::nullopt;
     }
     BundleVersionList list;
@@ -57,14 +58,14 @@ std::optional<BundleVersionList> BundleVersionList::Parse(std::string_view text,
         BundleFile file;
         file.name = TextMember(entry, "name");
         if (!engine::PathRule::IsSafeRelativePath(file.name)) {
-            engine::Debug::LogError(source + ": refused the file name '" + engine::Debug::Clip(file.name) + "'");
+            LogCtrl::EngineError(source + ": refused the file name '" + engine::Debug::Clip(file.name) + "'");
             continue;
         }
         const auto size = entry.find("size");
         file.sha256 = TextMember(entry, "sha256");
         if (size == entry.end() || !size->is_number_integer() || size->get<std::int64_t>() < 0 ||
             !IsDigest(file.sha256)) {
-            engine::Debug::LogError(source + ": bad size or digest for '" + engine::Debug::Clip(file.name) + "'");
+            LogCtrl::EngineError(source + ": bad size or digest for '" + engine::Debug::Clip(file.name) + "'");
             continue;
         }
         file.size = size->get<std::int64_t>();

@@ -12,10 +12,10 @@
 #include "core/config/GameConfig.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
+#include "core/log/LogCtrl.h"
 #include "core/platform/PlatformActions.h"
 #include "core/util/ZipTool.h"
 #include "engine/Application.h"
-#include "engine/Log.h"
 #include "engine/PathRule.h"
 #include "engine/Player.h"
 #include "engine/WebRequest.h"
@@ -176,7 +176,7 @@ bool InsideScriptFolders(const std::string& path) {
 bool AllowedPath(const std::string& path, const char* what) {
     if (InsideScriptFolders(path)) return true;
     const std::string shown = path.size() > 200 ? path.substr(0, 200) + "..." : path;
-    engine::Debug::LogError(std::string("FileDownlloader.") + what + ": refused the path '" + shown +
+    LogCtrl::EngineError(std::string("FileDownlloader.") + what + ": refused the path '" + shown +
                             "' (only the data and streaming-assets folders)");
     return false;
 }
@@ -192,7 +192,7 @@ void HookReset() {
 // The configuration component hosts the routines; null (logged) when there is none.
 GameConfig* RoutineHost(const char* what) {
     GameConfig* host = GameConfig::Instance();
-    if (!host) engine::Debug::LogError(std::string("FileDownlloader.") + what + ": no GameConfig in the scene to run on");
+    if (!host) LogCtrl::EngineError(std::string("FileDownlloader.") + what + ": no GameConfig in the scene to run on");
     return host;
 }
 
@@ -207,7 +207,7 @@ void FileDownlloader::StartUp(const std::string& loadPath, const std::string& sa
     HookReset();
     callback = std::move(action);
     bStop = false;
-    engine::Debug::Log("FileDownlloader StartUp");
+    LogCtrl::EngineLog("FileDownlloader StartUp");
     const bool allowed = AllowedPath(savePath, "StartUp") && (!bUnzip || unzipPath.empty() || AllowedPath(unzipPath, "StartUp"));
     GameConfig* host = allowed ? RoutineHost("StartUp") : nullptr;
     if (!host) {
@@ -247,12 +247,12 @@ engine::Routine FileDownlloader::DownloadRoutine(std::string loadPath, std::stri
     if (!head->isDone()) co_return;  // another StartUp took over
     if (head->result() != WebRequest::Result::Success) {
         const std::string detail = head->error().empty() ? "HTTP " + std::to_string(head->responseCode()) : head->error();
-        engine::Debug::LogError("获取不到资源文件 " + loadPath + ": " + detail);
+        LogCtrl::EngineError("获取不到资源文件 " + loadPath + ": " + detail);
         Report(1, -1.0f, 0.0f);
         co_return;
     }
     const std::optional<std::uint64_t> headTotal = ParseNumber(head->GetResponseHeader("Content-Length"));
-    engine::Debug::Log("获取大小" + (headTotal ? std::to_string(*headTotal) : std::string("?")));
+    LogCtrl::EngineLog("获取大小" + (headTotal ? std::to_string(*headTotal) : std::string("?")));
 
     Outcome outcome;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -263,7 +263,7 @@ engine::Routine FileDownlloader::DownloadRoutine(std::string loadPath, std::stri
             break;
         }
         if (headTotal && existing > *headTotal) {
-            engine::Debug::LogWarning("FileDownlloader: " + LongerThan(existing, *headTotal) +
+            LogCtrl::EngineWarning("FileDownlloader: " + LongerThan(existing, *headTotal) +
                                       ", downloading again from the start");
             RemoveQuietly(savePath);
             continue;
@@ -302,15 +302,15 @@ engine::Routine FileDownlloader::DownloadRoutine(std::string loadPath, std::stri
         if (!mine->isDone()) co_return;  // another StartUp took over
 
         outcome = *settled;
-        engine::Debug::Log("+++++++++++++" + mine->error());
+        LogCtrl::EngineLog("+++++++++++++" + mine->error());
         if (outcome.kind != Outcome::Kind::Restart) break;
-        engine::Debug::LogWarning("FileDownlloader: " + outcome.detail + ", downloading again from the start");
+        LogCtrl::EngineWarning("FileDownlloader: " + outcome.detail + ", downloading again from the start");
         RemoveQuietly(savePath);
     }
 
     switch (outcome.kind) {
         case Outcome::Kind::Complete: {
-            engine::Debug::Log("下载成功" + savePath);
+            LogCtrl::EngineLog("下载成功" + savePath);
             Report(1, 1.0f, static_cast<float>(outcome.total));
             if (bUnzip) {
                 const std::string folder = unzipPath.empty() ? fs::path(savePath).parent_path().string() : unzipPath;
@@ -319,18 +319,18 @@ engine::Routine FileDownlloader::DownloadRoutine(std::string loadPath, std::stri
             break;
         }
         case Outcome::Kind::Unreachable:
-            engine::Debug::LogError("获取不到资源文件 " + loadPath + ": " + outcome.detail);
+            LogCtrl::EngineError("获取不到资源文件 " + loadPath + ": " + outcome.detail);
             Report(1, -1.0f, 0.0f);
             break;
         default:
-            engine::Debug::LogError("FileDownlloader: " + loadPath + " incomplete: " + outcome.detail);
+            LogCtrl::EngineError("FileDownlloader: " + loadPath + " incomplete: " + outcome.detail);
             Report(1, -1.0f, 0.0f);
             break;
     }
 }
 
 void FileDownlloader::Stop() {
-    engine::Debug::Log("FileDownlloader Stop");
+    LogCtrl::EngineLog("FileDownlloader Stop");
     bStop = true;
     if (request) {
         request->Abort();
@@ -351,7 +351,7 @@ void FileDownlloader::unZipFile(const std::string& TargetFile, const std::string
     }
     std::error_code ec;
     fs::create_directories(fileDir, ec);
-    if (ec) engine::Debug::LogError("FileDownlloader: cannot create " + fileDir + ": " + ec.message());
+    if (ec) LogCtrl::EngineError("FileDownlloader: cannot create " + fileDir + ": " + ec.message());
     if (unzipType == kUnzipInProcess) {
         GameConfig* host = RoutineHost("unZipFile");
         if (!host) {
@@ -379,12 +379,12 @@ void FileDownlloader::UnzipCallback(BaseMsg& msg) {
         Report(2, 1.0f, 0.0f);
         return;
     }
-    engine::Debug::LogError("UnzipCallback is fail");
+    LogCtrl::EngineError("UnzipCallback is fail");
     Report(2, -1.0f, 0.0f);
 }
 
 engine::Routine FileDownlloader::UnzipRoutine(std::string archive, std::string folder) {
-    engine::Debug::Log("unZipFile TargetFile = " + archive + ",fileDir = " + folder);
+    LogCtrl::EngineLog("unZipFile TargetFile = " + archive + ",fileDir = " + folder);
     co_await engine::NextFrame{};
     // Folder part and file name split at either separator; a folder entry only makes its folder.
     const auto place = [](const ZipTool::Entry& entry) {
@@ -405,9 +405,9 @@ engine::Routine FileDownlloader::UnzipRoutine(std::string archive, std::string f
     while (extraction->Step()) co_await engine::NextFrame{};
     const ZipTool::Result& result = extraction->result();
     for (const std::string& name : result.refused)
-        engine::Debug::LogWarning("FileDownlloader: skipped zip entry outside (or through a link in) " + folder + ": " + name);
+        LogCtrl::EngineWarning("FileDownlloader: skipped zip entry outside (or through a link in) " + folder + ": " + name);
     if (!result.ok) {
-        engine::Debug::LogError("FileDownlloader: unzip of " + trimmed + " failed: " + result.error);
+        LogCtrl::EngineError("FileDownlloader: unzip of " + trimmed + " failed: " + result.error);
         Report(2, -1.0f, 0.0f);
         co_return;
     }

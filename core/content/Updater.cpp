@@ -15,6 +15,7 @@
 #include "core/content/BundleDownloader.h"
 #include "core/content/BundleFiles.h"
 #include "core/content/Versions.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
@@ -30,10 +31,6 @@ namespace fs = std::filesystem;
 void RemoveFile(const fs::path& file) {
     std::error_code ec;
     fs::remove(file, ec);
-}
-
-const char* BoolText(bool value) {
-    return value ? "True" : "False";
 }
 
 std::shared_ptr<engine::WebRequest> Fetch(const std::string& url, const fs::path& file) {
@@ -62,7 +59,7 @@ bool CopyChecked(const fs::path& from, const fs::path& to, const BundleFile& fil
     const fs::path tmp = to.string() + ".tmp";
     fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
     if (ec) {
-        engine::Debug::LogError("Updater: cannot copy " + from.string() + " (" + ec.message() + ")");
+        LogCtrl::EngineError("Updater: cannot copy " + from.string() + " (" + ec.message() + ")");
         return false;
     }
     const char* failed = nullptr;
@@ -71,7 +68,7 @@ bool CopyChecked(const fs::path& from, const fs::path& to, const BundleFile& fil
     else if (BundleFiles::Sha256File(tmp).value_or("") != file.sha256)
         failed = "digest";
     if (failed) {
-        engine::Debug::LogError("Updater: packaged file " + from.string() + " fails its " + failed + " check against " +
+        LogCtrl::EngineError("Updater: packaged file " + from.string() + " fails its " + failed + " check against " +
                                 Updater::kPackagedList);
         RemoveFile(tmp);
         return false;
@@ -120,7 +117,7 @@ void Updater::OnBegin(const std::string& url, const std::string& dir, Completion
     baseURL = url;
     addDir = dir;
     if (!addDir.empty() && !engine::PathRule::IsPlainFileName(addDir)) {
-        engine::Debug::LogError("Updater: refused the extra folder '" + engine::Debug::Clip(addDir) +
+        LogCtrl::EngineError("Updater: refused the extra folder '" + engine::Debug::Clip(addDir) +
                                 "' (not a plain folder name)");
         addDir.clear();
     }
@@ -150,7 +147,7 @@ void Updater::OnBegin(const std::string& url, const std::string& dir, Completion
     offline_ = false;
     Assets::updatePath = savePath;
 
-    engine::Debug::Log(std::string("StartUpdate.Development:") + BoolText(development));
+    LogCtrl::EngineLog(std::string("StartUpdate.Development:") + LogCtrl::BoolText(development));
     if (IUpdater* l = listener()) l->OnStart();
     StartCoroutine(Checking());
 }
@@ -167,7 +164,7 @@ bool Updater::IsCurrent(const BundleFile& file) const {
     else if (BundleFiles::Sha256File(local).value_or("") != file.sha256)
         failed = "digest";
     if (!failed) return true;
-    engine::Debug::LogWarning("Updater: " + local.string() + " fails its " + failed + " check against " + kLocalRecord +
+    LogCtrl::EngineWarning("Updater: " + local.string() + " fails its " + failed + " check against " + kLocalRecord +
                               "; it is fetched again");
     return false;
 }
@@ -202,7 +199,7 @@ engine::Routine Updater::Checking() {
     if (IUpdater* l = listener()) l->OnMessage("Checking version information...");
     // No content server, or no network: play offline on what is on the device.
     if (baseURL.empty() || engine::Application::internetReachability == engine::NetworkReachability::NotReachable) {
-        engine::Debug::Log("Updater: offline, using the local content");
+        LogCtrl::EngineLog("Updater: offline, using the local content");
         EndOffline();
         co_return;
     }
@@ -232,23 +229,23 @@ engine::Routine Updater::Checking() {
             }
         }
         if (list) break;
-        engine::Debug::Log("URL=" + url + ",path = " + tmp.string() + ",error=" + error);
+        LogCtrl::EngineLog("URL=" + url + ",path = " + tmp.string() + ",error=" + error);
         RemoveFile(tmp);
         ++onFailTime;
-        engine::Debug::LogError("URL=" + url + ",_onFailTime = " + std::to_string(onFailTime));
+        LogCtrl::EngineError("URL=" + url + ",_onFailTime = " + std::to_string(onFailTime));
         if (onFailTime >= kMaxVersionFailures) {
             EndOffline();
             co_return;
         }
     }
     onFailTime = 0;
-    engine::Debug::Log("url=" + url + " ver=" + std::to_string(list->version));
+    LogCtrl::EngineLog("url=" + url + " ver=" + std::to_string(list->version));
     int localVersion = 0;
     for (const char* name : {kServerList, kPackagedList})
         if (auto have = BundleVersionList::Load(fs::path(savePath) / name))
             localVersion = std::max(localVersion, have->version);
     if (list->version < localVersion) {
-        engine::Debug::LogWarning("Updater: the server list " + std::to_string(list->version) +
+        LogCtrl::EngineWarning("Updater: the server list " + std::to_string(list->version) +
                                   " is older than the local " + std::to_string(localVersion));
         EndOffline();
         co_return;
@@ -319,7 +316,7 @@ void Updater::EndOffline() {
 }
 
 void Updater::Finish(bool success) {
-    engine::Debug::Log(std::string("++++++++++OnComplete++++++++++++++++++") + BoolText(success));
+    LogCtrl::EngineLog(std::string("++++++++++OnComplete++++++++++++++++++") + LogCtrl::BoolText(success));
     const fs::path dir = savePath;
     const fs::path tmp = dir / (std::string(kServerList) + ".tmp");
     const bool whole = baseFailures_ == 0;
@@ -365,7 +362,7 @@ void Updater::LoadAssetBundleByPackId(int id, Completion complete) {
         size += static_cast<std::uint64_t>(f.size);
     }
     if (!job.files.empty()) Versions::RemoveLoadedPackId(id);
-    engine::Debug::Log("downlload count=" + std::to_string(job.files.size()) + " size=" + std::to_string(size));
+    LogCtrl::EngineLog("downlload count=" + std::to_string(job.files.size()) + " size=" + std::to_string(size));
     if (size == 0 && job.files.empty()) {
         SetStep(Step::Com);
         Versions::AddLoadedPackId(id);
@@ -381,17 +378,17 @@ void Updater::LoadAssetBundleByPackId(int id, Completion complete) {
 }
 
 void Updater::OnReachablityChanged(engine::NetworkReachability reachability) {
-    engine::Debug::Log("OnReachablityChanged " + std::to_string(static_cast<int>(reachability)) +
+    LogCtrl::EngineLog("OnReachablityChanged " + std::to_string(static_cast<int>(reachability)) +
                        " curStep=" + std::to_string(static_cast<int>(step_)));
     reachabilityChanged_ = true;
     if (step_ != Step::Downlload) return;
     BundleDownloader* queue = downlloader.Get();
     if (!queue) return;
     if (reachability != engine::NetworkReachability::NotReachable) {
-        engine::Debug::Log("restart downlload ");
+        LogCtrl::EngineLog("restart downlload ");
         queue->Restart();
     } else {
-        engine::Debug::Log("stop downlload ");
+        LogCtrl::EngineLog("stop downlload ");
         queue->Stop();
     }
 }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/log/LogCtrl.h"
 #include "engine/Application.h"
-#include "engine/Log.h"
 #include "engine/PathRule.h"
 #include "engine/Url.h"
 #include "engine/WebRequest.h"
@@ -65,12 +65,12 @@ engine::Routine FetchTexture(std::string url, std::shared_ptr<std::unique_ptr<en
     request->Send();
     while (!request->isDone()) co_await engine::NextFrame{};
     if (request->result() != WebRequest::Result::Success) {
-        engine::Debug::LogError("UrlImageCache: cannot load " + url + ": " + request->error());
+        LogCtrl::EngineError("UrlImageCache: cannot load " + url + ": " + request->error());
         co_return;
     }
     auto texture = std::make_unique<engine::Texture2D>();
     if (!texture->LoadImage(request->data())) {
-        engine::Debug::LogError("UrlImageCache: " + url + " is not a PNG or JPEG image that decodes");
+        LogCtrl::EngineError("UrlImageCache: " + url + " is not a PNG or JPEG image that decodes");
         co_return;
     }
     *out = std::move(texture);
@@ -122,7 +122,7 @@ void UrlImageCache::LoadTextureByUrl(engine::MonoBehaviour& host, const std::str
                                      TextureCallback callback) {
     // The tag names a folder under the data folder (empty: the folder itself).
     if (!tag.empty() && !engine::PathRule::IsSafeRelativePath(tag)) {
-        engine::Debug::LogError("UrlImageCache: refused the tag '" + tag.substr(0, 200) + "' (a relative folder name)");
+        LogCtrl::EngineError("UrlImageCache: refused the tag '" + tag.substr(0, 200) + "' (a relative folder name)");
         if (callback) callback(nullptr);
         return;
     }
@@ -152,7 +152,7 @@ void UrlImageCache::LoadSpriteByUrl(engine::MonoBehaviour& host, const std::stri
 }
 
 engine::Routine UrlImageCache::DownloadImage(std::string url, std::string tag, TextureCallback callback) {
-    engine::Debug::Log("downloading new image:" + tag);
+    LogCtrl::EngineLog("downloading new image:" + tag);
     auto texture = std::make_shared<std::unique_ptr<engine::Texture2D>>();
     co_await FetchTexture(url, texture);
     if (!*texture) {
@@ -162,13 +162,13 @@ engine::Routine UrlImageCache::DownloadImage(std::string url, std::string tag, T
     // A failed download stored nothing above; a failed write still delivers.
     const fs::path file = CacheFile(url, tag);
     if (!tag.empty() && !engine::PathRule::IsSafeRelativePath(tag)) {
-        engine::Debug::LogError("UrlImageCache: refused the tag '" + tag.substr(0, 200) + "' (a relative folder name)");
+        LogCtrl::EngineError("UrlImageCache: refused the tag '" + tag.substr(0, 200) + "' (a relative folder name)");
         Deliver(callback, std::move(*texture));
         co_return;
     }
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    if (!WriteWhole(file, (*texture)->EncodeToPNG())) engine::Debug::LogError("UrlImageCache: cannot write " + file.string());
+    if (!WriteWhole(file, (*texture)->EncodeToPNG())) LogCtrl::EngineError("UrlImageCache: cannot write " + file.string());
     Deliver(callback, std::move(*texture));
 }
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <optional>
 
-#include "engine/Log.h"
+#include "core/log/LogCtrl.h"
 #include "engine/PlayerPrefs.h"
 
 namespace game {
@@ -37,7 +37,7 @@ void Save() {
     std::string text;
     for (int id : Ids()) text += (text.empty() ? "" : "_") + std::to_string(id);
     engine::PlayerPrefs::SetString(Versions::kLoadedPackIdsKey, text);
-    engine::Debug::Log("set loaded pack ids " + text);
+    LogCtrl::EngineLog("set loaded pack ids " + text);
 }
 
 }  // namespace

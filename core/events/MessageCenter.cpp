@@ -7,13 +7,17 @@
 #include <memory>
 #include <vector>
 
+#include "core/events/MsgKey.h"
 #include "core/log/LogCtrl.h"
 
 namespace game {
 
 // Every key name ever used has a Slot that lives for the whole run, so a
 // resolved Key never dangles. A slot's listeners sit in a List, in a flat
-// array walked from the last to the first. While a walk runs on a list:
+// array walked from the last to the first. Each walk in progress has a frame
+// on the stack naming the array it reads, the frames chained from the
+// innermost, so a list knows it is walked without a count of its own to keep
+// up on every dispatch. While a walk runs on a list:
 //  - removal only marks the entry dead (positions never move under the walk,
 //    and a listener that removes itself is not destroyed while it runs); the
 //    sweep after the last walk drops the dead entries;
@@ -29,16 +33,16 @@ struct MessageCenter::Slot {
         MsgListener listener;
         bool live = true;
     };
+    // What a dispatch reads comes first.
     struct List {
         std::vector<Entry> entries;
-        std::vector<Entry> pending;
-        int walks = 0;
         bool needsSweep = false;
         bool changed = false;  // a walk left work for the last walk's end: sweep, pending
+        std::vector<Entry> pending;
     };
 
-    std::string name;
     List list;
+    std::string name;
     std::vector<std::unique_ptr<List>> retired;
 
     bool HasListeners() const { return !list.entries.empty(); }
@@ -62,110 +66,192 @@ using Slot = MessageCenter::Slot;
     return v;
 }
 
-// A name of up to 16 bytes is its length and these two words (overlapping
-// for a name of 8 to 16 bytes, zero-padded below 8).
+// A name of up to 32 bytes is its length and these four words: bytes 0-7,
+// 8-15, 16-23 and the last 8, each start pulled back so no word reads past
+// the end (overlapping words for a name under 32 bytes; below 8 bytes all
+// four are one zero-padded word). Two names of up to 32 bytes are equal when
+// their lengths and words are; a longer name is also compared in full.
 struct NameWords {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
+    std::uint64_t w[4] = {};
 };
+
+constexpr std::size_t kWordsCover = 32;
 
 [[gnu::always_inline]] inline NameWords WordsOf(std::string_view name) {
     const char* p = name.data();
     const std::size_t n = name.size();
-    NameWords w;
-    if (n >= 8) {
-        w.head = Load8(p);
-        w.tail = Load8(p + n - 8);
-    } else if (n >= 4) {
-        w.head = Load4(p) | static_cast<std::uint64_t>(Load4(p + n - 4)) << 32;
-    } else if (n > 0) {
-        w.head = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
-                 static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+    NameWords words;
+    if (n >= 8) [[likely]] {
+        const std::size_t last = n - 8;
+        words.w[0] = Load8(p);
+        words.w[1] = Load8(p + std::min<std::size_t>(8, last));
+        words.w[2] = Load8(p + std::min<std::size_t>(16, last));
+        words.w[3] = Load8(p + last);
+        return words;
     }
-    return w;
+    std::uint64_t head = 0;
+    if (n >= 4) {
+        head = Load4(p) | static_cast<std::uint64_t>(Load4(p + n - 4)) << 32;
+    } else if (n > 0) {
+        head = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+               static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
+    words.w[0] = words.w[1] = words.w[2] = words.w[3] = head;
+    return words;
 }
 
-// Key names are short: the two words (and, for a long name, its middle)
-// mixed by one multiply, instead of a pass over every byte. The table takes
-// its index from the top bits, which the multiply mixes best.
-[[gnu::always_inline]] inline std::uint64_t HashName(std::string_view name, const NameWords& w) {
-    const std::size_t n = name.size();
-    std::uint64_t a = w.head;
-    if (n > 16) a ^= Load8(name.data() + n / 2 - 4) * 0xff51afd7ed558ccdULL;
-    return (a ^ std::rotl(w.tail, 29) ^ n) * 0x9e3779b97f4a7c15ULL;
+// The first and last words and the length folded into one, in two steps so
+// a look-up reaches its cell soon; the table's multiplier then mixes it and
+// gives the top bits. (The other words only take part in the compare.)
+[[gnu::always_inline]] inline std::uint64_t FoldWords(const NameWords& words, std::size_t n) {
+    return (words.w[0] ^ n) + std::rotl(words.w[3], 29);
 }
 
-// Every key's slot by name: open addressing on the name's hash, kept at most
-// half full. A cell holds the words of its name, so finding a known key of up
-// to 16 bytes reads one cell and nothing else; a longer name is compared with
-// its slot's. The slots themselves live in `owned`.
+// Every key's slot by name: open addressing, kept at most an eighth full.
+// The table's multiplier is chosen, whenever it is rebuilt, among a few so
+// that the keys it holds then (the game's own keys from the start) sit in
+// their first cell where it can: a known key is then one cell read and one
+// compare, with no branch that depends on which key it is. Keys added later
+// probe on from their first cell. The slots themselves live in `owned`.
 class KeyTable {
 public:
-    KeyTable() : cells_(kFirstSize), mask_(kFirstSize - 1), shift_(64 - std::countr_zero(kFirstSize)) {}
+    explicit KeyTable(const std::vector<std::string_view>& known) {
+        cells_.assign(kFirstSize, Cell{});
+        mask_ = kFirstSize - 1;
+        shift_ = 64 - std::countr_zero(kFirstSize);
+        for (std::string_view name : known) {
+            if (!Find(name)) AddSlot(name);
+        }
+        Rebuild(cells_.size());
+    }
 
     [[gnu::always_inline]] Slot* Find(std::string_view name) const {
         const NameWords words = WordsOf(name);
-        const std::uint64_t hash = HashName(name, words);
-        const std::size_t at = static_cast<std::size_t>(hash >> shift_);
+        const std::size_t at = IndexOf(FoldWords(words, name.size()));
         const Cell& cell = cells_[at];
-        if (cell.Is(hash, name, words)) [[likely]]
-            return cell.slot;
-        return FindFrom(at, hash, name, words);
+        if (cell.Holds(words, name.size())) [[likely]] {
+            if (name.size() <= kWordsCover || cell.slot->name == name) [[likely]]
+                return cell.slot;
+        }
+        return FindFrom(at, name, words);
     }
     Slot& Add(std::string_view name) {
-        if (2 * (owned.size() + 1) > cells_.size()) Grow();
-        auto slot = std::make_unique<Slot>();
-        slot->name = std::string(name);
-        Place(slot.get());
-        owned.push_back(std::move(slot));
-        return *owned.back();
+        Slot& slot = AddSlot(name);
+        if (kSparseness * owned.size() > cells_.size()) Rebuild(cells_.size() * 2);
+        return slot;
     }
 
     std::vector<std::unique_ptr<Slot>> owned;
 
 private:
-    static constexpr std::size_t kFirstSize = 128;
-    struct Cell {
-        std::uint64_t hash = 0;
-        Slot* slot = nullptr;
-        NameWords words;
-        std::size_t size = 0;
+    static constexpr std::size_t kFirstSize = 512;
+    static constexpr std::size_t kSparseness = 8;
+    static constexpr int kSeedTries = 64;
+    // An empty cell's size matches no name.
+    static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
 
-        bool Is(std::uint64_t h, std::string_view name, const NameWords& w) const {
-            if (!slot || hash != h || size != name.size()) return false;
-            if (size <= 16) return words.head == w.head && words.tail == w.tail;
-            return std::string_view(slot->name) == name;
+    // One cache line each.
+    struct alignas(64) Cell {
+        NameWords words;
+        std::size_t size = kEmpty;
+        Slot* slot = nullptr;
+
+        [[gnu::always_inline]] bool Holds(const NameWords& w, std::size_t n) const {
+            return ((words.w[0] ^ w.w[0]) | (words.w[1] ^ w.w[1]) | (words.w[2] ^ w.w[2]) | (words.w[3] ^ w.w[3]) |
+                    (size ^ n)) == 0;
         }
     };
-    [[gnu::noinline]] Slot* FindFrom(std::size_t i, std::uint64_t hash, std::string_view name,
-                                     const NameWords& words) const {
-        for (;; i = (i + 1) & mask_) {
+
+    [[gnu::always_inline]] std::size_t IndexOf(std::uint64_t fold) const {
+        return static_cast<std::size_t>((fold * multiplier_) >> shift_);
+    }
+
+    [[gnu::noinline]] Slot* FindFrom(std::size_t i, std::string_view name, const NameWords& words) const {
+        for (std::size_t probes = 0; probes < cells_.size(); ++probes, i = (i + 1) & mask_) {
             const Cell& cell = cells_[i];
             if (!cell.slot) return nullptr;
-            if (cell.Is(hash, name, words)) return cell.slot;
+            if (cell.Holds(words, name.size()) && (name.size() <= kWordsCover || cell.slot->name == name))
+                return cell.slot;
         }
+        return nullptr;
     }
-    void Place(Slot* slot) {
+
+    Slot& AddSlot(std::string_view name) {
+        auto slot = std::make_unique<Slot>();
+        slot->name = std::string(name);
+        Slot* added = slot.get();
+        owned.push_back(std::move(slot));
+        Place(cells_, added, multiplier_);
+        return *added;
+    }
+
+    // Puts `slot` in the first free cell from its own.
+    void Place(std::vector<Cell>& cells, Slot* slot, std::uint64_t multiplier) const {
         const std::string_view name = slot->name;
         const NameWords words = WordsOf(name);
-        const std::uint64_t hash = HashName(name, words);
-        std::size_t i = static_cast<std::size_t>(hash >> shift_);
-        while (cells_[i].slot) i = (i + 1) & mask_;
-        cells_[i] = Cell{hash, slot, words, name.size()};
+        const std::size_t mask = cells.size() - 1;
+        std::size_t i = static_cast<std::size_t>((FoldWords(words, name.size()) * multiplier) >>
+                                                 (64 - std::countr_zero(cells.size())));
+        while (cells[i].slot) i = (i + 1) & mask;
+        cells[i] = Cell{words, name.size(), slot};
     }
-    void Grow() {
-        cells_.assign(cells_.size() * 2, Cell{});
+
+    // Lays every slot out again over `size` cells under the multiplier that
+    // leaves the fewest keys out of their first cell (tried on a map of the
+    // taken cells, then laid out once).
+    void Rebuild(std::size_t size) {
+        std::uint64_t bestMultiplier = multiplier_;
+        std::size_t bestAway = kEmpty;
+        std::vector<bool> taken;
+        std::uint64_t multiplier = multiplier_;
+        const int shift = 64 - std::countr_zero(size);
+        for (int attempt = 0; attempt < kSeedTries && bestAway != 0; ++attempt) {
+            taken.assign(size, false);
+            std::size_t away = 0;
+            for (const auto& slot : owned) {
+                const std::string_view name = slot->name;
+                std::size_t i = static_cast<std::size_t>((FoldWords(WordsOf(name), name.size()) * multiplier) >> shift);
+                if (taken[i]) ++away;
+                while (taken[i]) i = (i + 1) & (size - 1);
+                taken[i] = true;
+            }
+            if (away < bestAway) {
+                bestAway = away;
+                bestMultiplier = multiplier;
+            }
+            multiplier = NextMultiplier(multiplier);
+        }
+        std::vector<Cell> cells(size);
+        for (const auto& slot : owned) Place(cells, slot.get(), bestMultiplier);
+        cells_ = std::move(cells);
+        multiplier_ = bestMultiplier;
         mask_ = cells_.size() - 1;
-        --shift_;
-        for (const auto& slot : owned) Place(slot.get());
+        shift_ = shift;
     }
+
+    // An odd multiplier from the previous one (a fixed sequence, so every
+    // run builds the same table).
+    static std::uint64_t NextMultiplier(std::uint64_t m) {
+        m ^= m >> 33;
+        m *= 0xff51afd7ed558ccdULL;
+        m ^= m >> 33;
+        return m | 1;
+    }
+
     std::vector<Cell> cells_;
-    std::size_t mask_;
-    int shift_;  // 64 - log2(cells)
+    std::uint64_t multiplier_ = 0x9e3779b97f4a7c15ULL;
+    std::size_t mask_ = 0;
+    int shift_ = 0;  // 64 - log2(cells)
 };
 
+std::vector<std::string_view> GameKeys() {
+    std::vector<std::string_view> keys;
+    for (const MsgKey::Entry& entry : MsgKey::All()) keys.push_back(entry.value);
+    return keys;
+}
+
 struct Centre {
-    KeyTable keys;
+    KeyTable keys{GameKeys()};
     DispatchObserver observer;
     // An empty array nobody else holds, reused by the next payload dispatch.
     ValueArray spare;
@@ -204,44 +290,67 @@ void Settle(Slot::List& list) {
     }
 }
 
+// A walk in progress: the array it reads, and the walk it runs inside.
+struct WalkFrame {
+    const Slot::Entry* entries;
+    const WalkFrame* outer;
+};
+
+// The innermost walk in progress (main thread only, as the whole centre).
+constinit const WalkFrame* innermostWalk = nullptr;
+
+// Whether a walk reads `entries`. While a walk runs its array neither moves
+// nor is freed, so no other list can have that array meanwhile.
+bool Walked(const Slot::Entry* entries) {
+    if (!entries) return false;
+    for (const WalkFrame* frame = innermostWalk; frame; frame = frame->outer) {
+        if (frame->entries == entries) return true;
+    }
+    return false;
+}
+
+bool Walked(const Slot::List& list) {
+    return Walked(list.entries.data());
+}
+
 void ClearSlot(Slot& slot) {
-    if (slot.list.walks > 0) {
+    if (Walked(slot.list)) {
         // Moving the vectors keeps their buffers, which the walks are reading.
         slot.retired.push_back(std::make_unique<Slot::List>(std::move(slot.list)));
     }
     slot.list = Slot::List{};
 }
 
-// A walk knows its list by the array it reads: while any walk runs on a
-// list its array neither moves nor is freed, so a current list with another
+// A walk knows its list by the array it reads: a current list with another
 // array means the walk's list was retired.
 class WalkScope {
 public:
-    WalkScope(Slot& slot, const Slot::Entry* entries) : slot_(slot), entries_(entries) { ++slot.list.walks; }
+    WalkScope(Slot& slot, const Slot::Entry* entries) : slot_(slot), frame_{entries, innermostWalk} {
+        innermostWalk = &frame_;
+    }
     ~WalkScope() {
-        if (slot_.list.entries.data() != entries_) {
-            LeaveRetired(slot_, entries_);
-        } else if (--slot_.list.walks == 0 && slot_.list.changed) {
-            Finish(slot_.list);
-        }
+        innermostWalk = frame_.outer;
+        if (slot_.list.entries.data() != frame_.entries || slot_.list.changed) [[unlikely]]
+            End(slot_, frame_.entries);
     }
     WalkScope(const WalkScope&) = delete;
     WalkScope& operator=(const WalkScope&) = delete;
 
 private:
-    [[gnu::noinline]] static void Finish(Slot::List& list) {
-        list.changed = false;
-        Settle(list);
-    }
-    // The walk's list was retired under it: the last walk on it frees it.
-    [[gnu::noinline]] static void LeaveRetired(Slot& slot, const Slot::Entry* entries) {
-        auto it = std::find_if(slot.retired.begin(), slot.retired.end(),
-                               [entries](const std::unique_ptr<Slot::List>& l) { return l->entries.data() == entries; });
-        if (it != slot.retired.end() && --(*it)->walks == 0) slot.retired.erase(it);
+    // The last walk on a list settles it, or frees it when it was retired.
+    [[gnu::noinline]] static void End(Slot& slot, const Slot::Entry* entries) {
+        if (Walked(entries)) return;
+        if (slot.list.entries.data() == entries) {
+            slot.list.changed = false;
+            Settle(slot.list);
+            return;
+        }
+        std::erase_if(slot.retired,
+                      [entries](const std::unique_ptr<Slot::List>& l) { return l->entries.data() == entries; });
     }
 
     Slot& slot_;
-    const Slot::Entry* entries_;
+    WalkFrame frame_;
 };
 
 // Visits positions n-1 down to 0, n taken at the start, reading each entry
@@ -260,7 +369,7 @@ template <class Call>
 
 // A record to the listeners. Kept out of line, with the common single
 // listener apart, so a dispatch saves only what the walk needs across calls.
-[[gnu::noinline]] void WalkOne(Slot& slot, BaseMsg& msg) {
+[[gnu::always_inline]] inline void WalkOne(Slot& slot, BaseMsg& msg) {
     const Slot::Entry* entry = slot.list.entries.data();
     WalkScope scope(slot, entry);
     if (entry->live) entry->listener(msg);
@@ -319,7 +428,7 @@ void MessageCenter::Add(std::string_view key, const MsgListener& listener) {
     bool present = std::any_of(list.entries.begin(), list.entries.end(), same) ||
                    std::any_of(list.pending.begin(), list.pending.end(), same);
     if (!present && listener) {
-        if (list.walks > 0) {
+        if (Walked(list)) {
             list.pending.push_back(Slot::Entry{listener, true});
             list.changed = true;
         } else {
@@ -335,7 +444,7 @@ void MessageCenter::Remove(std::string_view key, const MsgListener& listener) {
     Slot::List& list = slot->list;
     for (auto it = list.entries.begin(); it != list.entries.end(); ++it) {
         if (!it->live || !(it->listener == listener)) continue;
-        if (list.walks > 0) {
+        if (Walked(list)) {
             it->live = false;
             list.needsSweep = true;
             list.changed = true;
@@ -391,7 +500,8 @@ void MessageCenter::Dispatch(const Key& key, ValueArray payload) {
 }
 
 void MessageCenter::Dispatch(std::string_view key, BaseMsg& msg) {
-    DispatchRecordTo(Find(key), [key] { return key; }, msg);
+    DispatchRecordTo(
+        TheCentre().keys.Find(key), [key] { return key; }, msg);
 }
 
 void MessageCenter::Dispatch(const Key& key, BaseMsg& msg) {

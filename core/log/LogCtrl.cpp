@@ -31,6 +31,11 @@ void Forward(LogType type, std::string_view format, const std::vector<Value>* ar
     }
 }
 
+void Write(LogType type, std::string_view text) {
+    if (!LogCtrl::IsLog()) return;
+    Forward(type, text, nullptr);
+}
+
 void Write(LogType type, const Value& message) {
     if (!LogCtrl::IsLog()) return;
     Forward(type, message.ToString(), nullptr);
@@ -48,6 +53,9 @@ void LogCtrl::SetIsLog(bool value) {
     engine::lua::Logger::SetUseLog(value);
 }
 
+void LogCtrl::Log(std::string_view text) {
+    Write(LogType::Log, text);
+}
 void LogCtrl::Log(const Value& message) {
     Write(LogType::Log, message);
 }
@@ -64,6 +72,9 @@ void LogCtrl::Log(std::string_view format, const std::vector<Value>& args) {
     Write(LogType::Log, format, args);
 }
 
+void LogCtrl::LogWarning(std::string_view text) {
+    Write(LogType::Warning, text);
+}
 void LogCtrl::LogWarning(const Value& message) {
     Write(LogType::Warning, message);
 }
@@ -80,6 +91,9 @@ void LogCtrl::LogWarning(std::string_view format, const std::vector<Value>& args
     Write(LogType::Warning, format, args);
 }
 
+void LogCtrl::LogError(std::string_view text) {
+    Write(LogType::Error, text);
+}
 void LogCtrl::LogError(const Value& message) {
     Write(LogType::Error, message);
 }
@@ -94,6 +108,15 @@ void LogCtrl::LogError(std::string_view format, const Value& arg0, const Value& 
 }
 void LogCtrl::LogError(std::string_view format, const std::vector<Value>& args) {
     Write(LogType::Error, format, args);
+}
+
+void LogCtrl::EngineLog(std::string_view text) { engine::Debug::Log(text); }
+void LogCtrl::EngineWarning(std::string_view text) { engine::Debug::LogWarning(text); }
+void LogCtrl::EngineError(std::string_view text) { engine::Debug::LogError(text); }
+void LogCtrl::EngineException(std::string_view text) { engine::Debug::LogException(text); }
+
+void LogCtrl::LogException(std::string_view message) {
+    Forward(LogType::Exception, message, nullptr);
 }
 
 void LogCtrl::LogException(std::string_view message, const std::exception& e) {

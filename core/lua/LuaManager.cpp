@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/log/LogCtrl.h"
 #include "engine/lua/LuaHeaders.h"
 
 #include "core/config/AppConfig.h"
@@ -111,7 +112,7 @@ std::optional<std::string> LuaManager::ReadFromBundle(const std::string& fileNam
     const BundleSource& installed = InstalledBundleSource();
     std::string why = "the installed source has no such entry";
     std::optional<std::string> bytes = installed ? installed(key) : ReadBundleText(key, why);
-    if (!bytes) engine::Debug::LogError("is null LoadLuaBundleFromCache key = " + engine::Debug::Clip(key) + " (" + why + ")");
+    if (!bytes) LogCtrl::EngineError("is null LoadLuaBundleFromCache key = " + engine::Debug::Clip(key) + " (" + why + ")");
     return bytes;
 }
 
@@ -128,11 +129,11 @@ void LuaManager::SetSearchPaths() {
 
 void LuaManager::StartLua() {
     if (!lua) {
-        engine::Debug::LogError("LuaManager.StartLua: the VM is closed");
+        LogCtrl::EngineError("LuaManager.StartLua: the VM is closed");
         return;
     }
     if (started_) {
-        engine::Debug::LogWarning("LuaManager.StartLua: Lua already started; Main runs once per VM");
+        LogCtrl::EngineWarning("LuaManager.StartLua: Lua already started; Main runs once per VM");
         return;
     }
     started_ = true;

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/log/LogCtrl.h"
 #include "engine/Button.h"
-#include "engine/Log.h"
 #include "engine/Resources.h"
 
 namespace game {
@@ -27,7 +27,7 @@ std::shared_ptr<MessageBox> MessageBox::Create() {
     if (!template_) template_ = engine::Resources::Load<engine::GameObject>(kTemplatePath);
     const engine::GameObject* templ = template_.Get();
     if (!templ) {
-        engine::Debug::LogError("MessageBox: no dialog template at resource path \"MessageBox\"");
+        LogCtrl::EngineError("MessageBox: no dialog template at resource path \"MessageBox\"");
         return nullptr;
     }
     engine::GameObject* go = engine::Instantiate(templ, parent.Get());
@@ -46,7 +46,7 @@ std::shared_ptr<MessageBox> MessageBox::Create() {
     for (int i = 0; i < 2; ++i) {
         engine::Button* button = PartAt<engine::Button>(root, paths[i]);
         if (!button) {
-            engine::Debug::LogError(std::string("MessageBox: the template has no ") + paths[i]);
+            LogCtrl::EngineError(std::string("MessageBox: the template has no ") + paths[i]);
             continue;
         }
         const int id = ids[i];

@@ -248,7 +248,7 @@ void UIManager::ResumeUI(engine::GameObject* go) {
 void UIManager::OnUIDestroy(LuaBehaviour* behaviour) {
     if (!behaviour) return;
     const bool refresh = isRefreshStack_ && behaviour->uiType != 1;
-    LogCtrl::Log(engine::lua::Value(std::string("OnUIDestroy++++++++") + (refresh ? "True" : "False")));
+    LogCtrl::Log(engine::lua::Value(std::string("OnUIDestroy++++++++") + LogCtrl::BoolText(refresh)));
     const auto entry = std::find_if(uiStack.begin(), uiStack.end(), [behaviour](const engine::Ref<LuaBehaviour>& ref) {
         return ref.Get() == behaviour;
     });

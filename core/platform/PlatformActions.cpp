@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "core/log/LogCtrl.h"
 #include "engine/HookSlot.h"
-#include "engine/Log.h"
 
 namespace game {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 class NeutralPlatformActions final : public PlatformActions {
 public:
     void DoAction(int id, const std::string&) override {
-        engine::Debug::LogWarning("PlatformActions: no platform layer, action " + std::to_string(id) + " dropped");
+        LogCtrl::EngineWarning("PlatformActions: no platform layer, action " + std::to_string(id) + " dropped");
     }
 };
 

@@ -17,7 +17,7 @@ namespace game {
 namespace {
 
 void LogSwitch(bool value) {
-    LogCtrl::Log(std::string(">>>>>>>>>>>>>>>>> ") + (value ? "True" : "False"));
+    LogCtrl::Log(std::string(">>>>>>>>>>>>>>>>> ") + LogCtrl::BoolText(value));
 }
 
 }  // namespace

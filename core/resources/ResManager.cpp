@@ -82,7 +82,7 @@ void RegisterAssetLoaders() {
                             const std::string& source) -> std::unique_ptr<engine::Object> {
         auto tex = std::make_unique<engine::Texture2D>();
         if (!tex->LoadImage(bytes)) {
-            engine::Debug::LogError(source + ": not an image that decodes");
+            LogCtrl::EngineError(source + ": not an image that decodes");
             return nullptr;
         }
         tex->name = BundleStem(name);
@@ -160,7 +160,7 @@ engine::Object* ResManager::LoadFromBundleSyn(const std::string& name, std::type
     }
     request->Release();
     path.clear();
-    engine::Debug::LogError("LoadAssetFromAssetBundleSyn is fail,assetBundleName=" + name + " " + request->error);
+    LogCtrl::EngineError("LoadAssetFromAssetBundleSyn is fail,assetBundleName=" + name + " " + request->error);
     return nullptr;
 }
 
@@ -173,7 +173,7 @@ engine::Object* ResManager::LoadSyn(const std::string& assetPath, std::type_inde
         if (!asset) path.clear();
         return asset;
     } catch (const std::exception& e) {
-        engine::Debug::LogError("LoadAssetSyn is error,assetPath=" + assetPath + ",error=" + e.what());
+        LogCtrl::EngineError("LoadAssetSyn is error,assetPath=" + assetPath + ",error=" + e.what());
         path.clear();
         return nullptr;
     }
@@ -195,7 +195,7 @@ void ResManager::LoadAsyn(const std::string& assetPath, std::type_index type,
         if (!manager->gameObject()->activeInHierarchy()) throw std::runtime_error("the ResManager object is inactive");
         manager->StartCoroutine(manager->LoadFromBundleAsyn(assetPath, type, callback));
     } catch (const std::exception& e) {
-        engine::Debug::LogError("LoadAssetAsyn is error,assetPath=" + assetPath + ",error=" + e.what());
+        LogCtrl::EngineError("LoadAssetAsyn is error,assetPath=" + assetPath + ",error=" + e.what());
         if (callback) callback(nullptr, {});
     }
 }
@@ -205,7 +205,7 @@ engine::Routine ResManager::LoadFromBundleAsyn(std::string name, std::type_index
     AssetRequestPtr request = Assets::LoadAssetAsync(name, type);
     while (!request->isDone()) co_await engine::WaitForEndOfFrame{};
     if (!request->error.empty()) {
-        engine::Debug::LogError("LoadAssetFromAssetBundleSyn is fail,assetBundleName=" + name + " " + request->error);
+        LogCtrl::EngineError("LoadAssetFromAssetBundleSyn is fail,assetBundleName=" + name + " " + request->error);
         request->Release();
         if (callback) callback(nullptr, {});
         co_return;
@@ -593,7 +593,7 @@ engine::Routine ResManager::Sweep() {
     for (const auto& [path, shader] : T().shaders) cached.push_back(shader.Get());
     const int unloaded = engine::Resources::UnloadUnusedAssets(cached);
     if (LuaManager* lua = LuaManager::Instance(); lua && lua->lua) lua->lua->CollectGarbage();
-    engine::Debug::Log("ResManager: memory sweep, " + std::to_string(unloaded) + " unused assets unloaded");
+    LogCtrl::EngineLog("ResManager: memory sweep, " + std::to_string(unloaded) + " unused assets unloaded");
 }
 
 void ResManager::AssetLog() {

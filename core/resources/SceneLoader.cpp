@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "core/log/LogCtrl.h"
 #include "engine/BuildSettings.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/SceneManager.h"
 
 namespace game::LuaFramework {
@@ -13,7 +13,7 @@ namespace {
 
 std::string SceneName(int index) {
     std::string name = engine::BuildSettings::SceneNameAt(index);
-    if (name.empty()) engine::Debug::LogError("SceneLoader: no scene with build index " + std::to_string(index));
+    if (name.empty()) LogCtrl::EngineError("SceneLoader: no scene with build index " + std::to_string(index));
     return name;
 }
 
@@ -38,7 +38,7 @@ bool SceneLoader::UnloadSceneAsync(int sceneBuildIndex) {
     const std::string name = SceneName(sceneBuildIndex);
     if (name.empty()) return false;
     if (engine::SceneManager::UnloadScene(name)) return true;
-    engine::Debug::LogError("SceneLoader: scene " + name + " is not open");
+    LogCtrl::EngineError("SceneLoader: scene " + name + " is not open");
     return false;
 }
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/Log.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Player.h"
 #include "engine/Time.h"
 
@@ -26,9 +26,9 @@ void CallGuarded(const std::string& methodName, F&& call) {
     try {
         call();
     } catch (const std::exception& e) {
-        engine::Debug::LogException("vp_Timer: callback '" + methodName + "' failed: " + e.what());
+        LogCtrl::EngineException("vp_Timer: callback '" + methodName + "' failed: " + e.what());
     } catch (...) {
-        engine::Debug::LogException("vp_Timer: callback '" + methodName + "' failed with an unknown error");
+        LogCtrl::EngineException("vp_Timer: callback '" + methodName + "' failed with an unknown error");
     }
 }
 
@@ -76,7 +76,7 @@ void vp_Timer::Start(Handle* timerHandle) {
 void vp_Timer::Schedule(float delay, Callback function, ArgCallback argFunction, Value arguments, int iterations,
                         float interval, Handle* timerHandle, bool cancellable) {
     if (!function && !argFunction) {
-        engine::Debug::LogError(std::string("Error: (vp_Timer) ") + kNullFunction);
+        LogCtrl::EngineError(std::string("Error: (vp_Timer) ") + kNullFunction);
         return;
     }
     EnsureMainObject();
@@ -206,7 +206,7 @@ void vp_Timer::Execute(const std::shared_ptr<Event>& event) {
     } else if (event->ArgFunction) {
         CallGuarded(event->ArgFunction.methodName, [&] { event->ArgFunction(event->Arguments); });
     } else {
-        engine::Debug::LogError(std::string("Error: (vp_Timer.Event) ") + kNullFunction);
+        LogCtrl::EngineError(std::string("Error: (vp_Timer.Event) ") + kNullFunction);
         Recycle(event);
         return;
     }
@@ -279,7 +279,7 @@ void vp_Timer::Handle::SetId(int value) {
         m_FirstDueTime = (*it)->DueTime;
         return;
     }
-    engine::Debug::LogError("Error: (vp_Timer.Handle) Failed to assign event with Id '" + std::to_string(value) + "'.");
+    LogCtrl::EngineError("Error: (vp_Timer.Handle) Failed to assign event with Id '" + std::to_string(value) + "'.");
 }
 
 void vp_Timer::Handle::Execute() {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "core/log/LogCtrl.h"
 #include "engine/HookSlot.h"
-#include "engine/Log.h"
 
 namespace game {
 namespace {
@@ -27,7 +27,7 @@ EventTriggerListenerBase* EventTriggerListenerBase::Get(engine::GameObject* go) 
 }
 
 EventTriggerListenerBase* EventTriggerListenerBase::Factory::Add(engine::GameObject& go) {
-    engine::Debug::LogError("EventTriggerListener.Get: no pointer listener type installed for " + go.name);
+    LogCtrl::EngineError("EventTriggerListener.Get: no pointer listener type installed for " + go.name);
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "core/log/LogCtrl.h"
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Object.h"
@@ -22,17 +23,29 @@ class SingletonMono : public engine::MonoBehaviour {
 public:
     /// The live instance: the one already known, else an active T found in the
     /// loaded scenes, else a new T on a new object "_Singleton(<T>)" that is kept
-    /// across scene loads. Never null; valid until its object is destroyed.
+    /// across scene loads. Valid until its object is destroyed. A tear-down (a
+    /// destroy, a scene unload or a world reset, with the OnDisable and
+    /// OnDestroy calls they make) never makes one: there, with no T alive, the
+    /// call logs an error and returns null; tear-down code asks `Existing()`.
     static T* Ins() {
+        if (T* live = Existing()) return live;
+        const std::string name = detail::SimpleTypeName(typeid(T));
+        if (engine::World::Get().TearingDown()) {
+            LogCtrl::LogError(name + ".Ins during a tear-down with none alive: none is made");
+            return nullptr;
+        }
+        engine::GameObject* go = engine::GameObject::Create("_Singleton(" + name + ")");
+        T* made = go->AddComponent<T>();
+        engine::DontDestroyOnLoad(go);
+        instance = made;
+        return made;
+    }
+    /// The instance already known or found in the loaded scenes, without making
+    /// one; null when there is none.
+    static T* Existing() {
         if (T* known = instance.Get()) return known;
         T* found = engine::FindObjectOfType<T>();
-        if (!found) {
-            engine::GameObject* go =
-                engine::GameObject::Create("_Singleton(" + detail::SimpleTypeName(typeid(T)) + ")");
-            found = go->AddComponent<T>();
-            engine::DontDestroyOnLoad(go);
-        }
-        instance = found;
+        if (found) instance = found;
         return found;
     }
 

@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/log/LogCtrl.h"
 #include "core/util/MD5.h"
 #include "core/util/NumberText_private.h"
 #include "core/util/ZipTool.h"
-#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/lua/Logger.h"
 
@@ -179,7 +179,7 @@ bool Util::DeleteAllFile(const std::string& fullPath) {
         std::size_t total = 0;
         for (const auto& item : fs::recursive_directory_iterator(fullPath))
             if (item.is_regular_file()) ++total;
-        engine::Debug::Log("DeleteAllFile " + fullPath + " files: " + std::to_string(total));
+        LogCtrl::EngineLog("DeleteAllFile " + fullPath + " files: " + std::to_string(total));
         std::vector<fs::path> doomed;
         for (const auto& item : fs::directory_iterator(fullPath))
             if (item.is_regular_file() && !item.path().filename().string().ends_with(".meta"))
@@ -187,16 +187,16 @@ bool Util::DeleteAllFile(const std::string& fullPath) {
         for (const fs::path& file : doomed) fs::remove(file);
         return true;
     } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("DeleteAllFile failed: ") + e.what());
+        LogCtrl::EngineError(std::string("DeleteAllFile failed: ") + e.what());
         return false;
     }
 }
 
 bool Util::unZipFile(std::string_view targetFile, const std::string& fileDir) {
-    engine::Debug::Log("unZipFile TargetFile = " + std::string(targetFile) + ",fileDir = " + fileDir);
+    LogCtrl::EngineLog("unZipFile TargetFile = " + std::string(targetFile) + ",fileDir = " + fileDir);
     auto fail = [](const std::string& message) {
-        engine::Debug::LogError("1; " + message);
-        engine::Debug::Log("1; " + message);
+        LogCtrl::EngineError("1; " + message);
+        LogCtrl::EngineLog("1; " + message);
         return false;
     };
     const ZipTool::Result result =

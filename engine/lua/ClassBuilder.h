@@ -221,6 +221,31 @@ template <class R, class Fn>
     }
 }
 
+// Engine object pointers, which a method's own entry pushes through the
+// object cache it holds.
+template <class R>
+inline constexpr bool IsObjectPointer = [] {
+    if constexpr (std::is_pointer_v<R>) {
+        using T = std::remove_cv_t<std::remove_pointer_t<R>>;
+        return IsBoundClass<T> && std::is_base_of_v<Object, T>;
+    } else {
+        return false;
+    }
+}();
+
+// A method's or static's result; `o` is the overload of the running closure
+// (null where the entry does not know it).
+template <class R, class Fn>
+[[gnu::always_inline]] inline int PushCallResult(lua_State* L, const Fn& call, const Overload* o) {
+    if constexpr (IsObjectPointer<R>) {
+        if (o) {
+            PushObjectResult(L, call(), o->vm);
+            return 1;
+        }
+    }
+    return PushResult<R>(L, call);
+}
+
 // The object at index 1 when it was pushed as exactly `target` (an engine
 // object only while it lives), the common case, without a call; else null.
 inline void* FastSelf(lua_State* L, const ClassInfo& target) {
@@ -315,9 +340,11 @@ struct Binder {
     }
 
     template <std::size_t... I>
-    [[gnu::always_inline]] static int Call(lua_State* L, const F& fn, void* self, std::index_sequence<I...>) {
+    [[gnu::always_inline]] static int Call(lua_State* L, const F& fn, void* self, const Overload* o,
+                                           std::index_sequence<I...>) {
         (void)self;
-        return PushResult<R>(L, [&]() -> decltype(auto) { return fn(Get<I>(L, self)...); });
+        return PushCallResult<R>(
+            L, [&]() -> decltype(auto) { return fn(Get<I>(L, self)...); }, o);
     }
 
     static int Score(lua_State* L, const Overload& o) {
@@ -336,7 +363,7 @@ struct Binder {
             int score = 0;
             self = SelfOf(L, o, score);
         }
-        return Call(L, Callable(o), self, std::index_sequence_for<P...>{});
+        return Call(L, Callable(o), self, &o, std::index_sequence_for<P...>{});
     }
 
     // The entry point of a name with only this overload: checks and calls in one pass.
@@ -355,9 +382,9 @@ struct Binder {
         if (!FitArgs(L, std::index_sequence_for<P...>{})) return DirectError(L);
         return check.Return(Guarded(L, [&] {
             if constexpr (kStateless) {
-                return Call(L, F{}, nullptr, std::index_sequence_for<P...>{});
+                return Call(L, F{}, nullptr, nullptr, std::index_sequence_for<P...>{});
             } else {
-                return Call(L, Callable(*o), self, std::index_sequence_for<P...>{});
+                return Call(L, Callable(*o), self, o, std::index_sequence_for<P...>{});
             }
         }));
     }
@@ -378,6 +405,7 @@ Overload MakeOverload(lua_State* L, F fn, std::tuple<P...>*) {
     overload.direct = &B::Direct;
     if constexpr (IsMethod) overload.self = &ClassOf<SelfClass<std::tuple_element_t<0, std::tuple<P...>>>>(L);
     overload.callable = std::make_shared<const F>(std::move(fn));
+    overload.vm = VmOf(L);
     std::string signature;
     ((signature += (signature.empty() ? "" : ", ") + ArgName<P>(L)), ...);
     (void)L;

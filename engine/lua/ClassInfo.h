@@ -34,6 +34,7 @@ struct Overload {
     int (*direct)(lua_State*) = nullptr;  // the whole call when the name has only this form
     std::shared_ptr<const void> callable;
     std::string signature;  // "(Foo, integer)" for error messages
+    const void* vm = nullptr;  // the VM the overload was made for (see VmOf)
 };
 
 /// All overloads of one name; the Lua closure of the name holds it as its
@@ -142,6 +143,11 @@ Box* PushBorrowed(lua_State* L, ClassInfo& cls, void* ptr);
 /// Pushes an engine object as a handle (nil when null); the same object gives
 /// the same userdata.
 void PushHandle(lua_State* L, ClassInfo& cls, Object* object, void* ownedPtr = nullptr);
+/// PushHandle from a method's own entry: every method closure holds the
+/// object cache as upvalue 2, reached at `cache` without a registry look-up.
+void PushHandleVia(lua_State* L, ClassInfo& cls, Object* object, int cache);
+/// The upvalue of the method closures that holds the object cache.
+inline constexpr int kMethodCacheUpvalue = 2;
 /// The class of `type`, created on first sight.
 ClassInfo& ClassOf(lua_State* L, std::type_index type, const char* fallbackName);
 ClassInfo* FindClass(lua_State* L, std::type_index type);

@@ -3,7 +3,9 @@
 //  - `members`: what instances find by name (methods, statics, constants), the
 //    same values as the global class table;
 //  - `getters` and `setters`: name -> accessor closure of the fields and
-//    properties (a setter is false when the member is read-only);
+//    properties (a setter is false when the member is read-only; a getter is
+//    false under the name of the class's own method or constant, so looking a
+//    member up does not search the bases' getters first);
 //  - `staticGetters` and `staticSetters` for the static properties.
 // Each of them falls back to the base class's table of the same kind through
 // a metatable {__index = base table}. The instances' __index is a small Lua
@@ -462,8 +464,10 @@ void PushHandle(lua_State* L, ClassInfo& cls, Object* object, void* ownedPtr) {
     PushRef(L, cls.tables.objectCache);
     if (!ownedPtr) {
         lua_rawgeti(L, -1, static_cast<int>(id.index));
-        if (Box* cached = ToBox(L, -1); cached && cached->cls == &cls && cached->id == id) {
-            lua_remove(L, -2);
+        // The cache holds only boxes (or nil where one was collected).
+        if (auto* cached = static_cast<const Box*>(lua_touserdata(L, -1));
+            cached && cached->cls == &cls && cached->id == id) {
+            lua_replace(L, -2);
             return;
         }
         lua_pop(L, 1);
@@ -476,6 +480,23 @@ void PushHandle(lua_State* L, ClassInfo& cls, Object* object, void* ownedPtr) {
     lua_pushvalue(L, -1);
     lua_rawseti(L, -3, static_cast<int>(id.index));
     lua_remove(L, -2);
+}
+
+void PushHandleVia(lua_State* L, ClassInfo& cls, Object* object, int cache) {
+    const ObjectId id = object->Id();
+    lua_rawgeti(L, cache, static_cast<int>(id.index));
+    // The cache holds only boxes (or nil where one was collected).
+    if (auto* cached = static_cast<const Box*>(lua_touserdata(L, -1));
+        cached && cached->cls == &cls && cached->id == id) {
+        return;
+    }
+    lua_pop(L, 1);
+    Box* box = NewBox(L, cls);
+    box->id = id;
+    box->ptr = cls.fromObject(object);
+    box->owned = false;
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, cache, static_cast<int>(id.index));
 }
 
 ClassInfo& ClassOf(lua_State* L, std::type_index type, const char* fallbackName) {
@@ -541,7 +562,9 @@ void AddMethod(lua_State* L, ClassInfo& cls, std::string_view name, Overload ove
     set.overloads.push_back(std::move(overload));
     // One form: its direct entry; several: the entry that picks the best fit.
     lua_pushlightuserdata(L, &set);
-    lua_pushcclosure(L, set.overloads.size() == 1 ? set.overloads.front().direct : &CallOverloads, 1);
+    EnsureTables(L, cls);
+    PushRef(L, cls.tables.objectCache);
+    lua_pushcclosure(L, set.overloads.size() == 1 ? set.overloads.front().direct : &CallOverloads, 2);
     SetClassValue(L, cls, name);
 }
 
@@ -568,6 +591,22 @@ void SetClassValue(lua_State* L, ClassInfo& cls, std::string_view name) {
     lua_pushvalue(L, -1);
     SetInTable(L, cls.tables.classTable, name);
     SetInTable(L, cls.tables.members, name);
+    // Instances look in the getters first: `false` under a member's name
+    // (unless the class has a getter of that name) ends that search in this
+    // class instead of in each base's getters.
+    PushRef(L, cls.tables.getters);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushvalue(L, -1);
+    lua_rawget(L, -3);
+    // [-3] getters  [-2] name  [-1] its getter
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushboolean(L, 0);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    } else {
+        lua_pop(L, 3);
+    }
 }
 
 void PushClassTable(lua_State* L, const ClassInfo& cls) {

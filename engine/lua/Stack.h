@@ -116,14 +116,15 @@ ClassInfo& ClassOf(lua_State* L) {
     return cache.Keep(vm, cls);
 }
 
-/// The registered class of the object's dynamic type, else of T.
+/// The registered class of the object's dynamic type, else of T; `vm` is
+/// VmOf(L) when the caller knows it.
 template <class T>
-ClassInfo& MostDerived(lua_State* L, const T* object) {
+ClassInfo& MostDerived(lua_State* L, const T* object, const void* knownVm = nullptr) {
     if constexpr (std::is_polymorphic_v<T>) {
         // Keyed by the type's identity, so the usual repeat costs no lookup by name.
         thread_local ClassCache cache;
         const std::type_info* type = &typeid(*object);
-        const void* vm = VmOf(L);
+        const void* vm = knownVm ? knownVm : VmOf(L);
         if (cache.Holds(vm, type)) return *cache.cls;
         ClassInfo* cls = FindClass(L, std::type_index(*type));
         return cache.Keep(vm, cls && cls->registered ? *cls : ClassOf<T>(L), type);
@@ -149,6 +150,17 @@ void PushObjectPointer(lua_State* L, const T* object) {
     } else {
         PushPointer(L, cls, static_cast<void*>(const_cast<T*>(object)), false);
     }
+}
+
+/// Pushes an engine object a method returns, from the method's own entry
+/// (its overload made for `vm`, the object cache in its upvalue).
+template <class T>
+void PushObjectResult(lua_State* L, const T* object, const void* vm) {
+    if (!object) {
+        lua_pushnil(L);
+        return;
+    }
+    PushHandleVia(L, MostDerived<T>(L, object, vm), const_cast<T*>(object), lua_upvalueindex(kMethodCacheUpvalue));
 }
 
 template <class T>

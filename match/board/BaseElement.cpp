@@ -7,7 +7,6 @@
 #include "core/timers/vp_Timer.h"
 #include "engine/Collider2D.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/SerializedObject.h"
 #include "engine/SortingLayer.h"
@@ -129,7 +128,7 @@ void BaseElement::ResetOrder() {
     for (std::size_t i = 0; i < originOrders.size(); ++i) {
         engine::SpriteRenderer* r = i < renderers.size() ? renderers[i] : nullptr;
         if (!r) {
-            engine::Debug::LogError("ResetOrder SprRenderer is null,i =" + std::to_string(i));
+            LogCtrl::EngineError("ResetOrder SprRenderer is null,i =" + std::to_string(i));
             continue;
         }
         r->sortingOrder = originOrders[i];
@@ -178,7 +177,7 @@ bool BaseElement::IsAttckedBySameItem(int elemId) const {
 
 void BaseElement::SetSpriteRendererSort(engine::SpriteRenderer* s, int sort) {
     if (!s) {
-        engine::Debug::LogError("SetSpriteRendererSort is null");
+        LogCtrl::EngineError("SetSpriteRendererSort is null");
         return;
     }
     s->sortingOrder = sort;
@@ -193,7 +192,7 @@ void BaseElement::ClickElement() {
     }
     const std::string cellName = square && square->gameObject() ? square->gameObject()->name : "";
     LogCtrl::Log("click element " + cellName + " " + std::to_string(propId) + " " +
-                 (host.BlockTouch() ? "True" : "False"));
+                 LogCtrl::BoolText(host.BlockTouch()));
     host.SetBlockTouch(true);
     switch (propId) {
         case 11:
@@ -212,7 +211,7 @@ void BaseElement::ClickElement() {
         default:
             // The board knows only these three props; anything else would
             // leave the board blocked for good.
-            engine::Debug::LogError("click element: unknown prop id " + std::to_string(propId));
+            LogCtrl::EngineError("click element: unknown prop id " + std::to_string(propId));
             host.SetBlockTouch(false);
             return;
     }

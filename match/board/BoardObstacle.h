@@ -40,6 +40,9 @@ public:
     /// Registers the obstacle on its cell. Base: an attackable obstacle joins
     /// the cell's obstacles, highest element order first.
     virtual void AddObstacleToSquare();
+    /// Joining kinds link with their neighbours of the same kind (the
+    /// board's pass once it is filled). Base: nothing.
+    virtual void InitAroundCarpet() {}
 
     /// The element order of the record, 2 without one.
     int Order() const { return elemInfo ? elemInfo->order : 2; }

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "core/log/LogCtrl.h"
 #include "engine/CloneMap.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/SerializedObject.h"
 #include "match/board/BoardHost.h"
 #include "match/board/BoardItem.h"
+#include "match/board/BoardObstacle.h"
 #include "match/board/Square.h"
 #include "match/level/ElementID.h"
 
@@ -24,7 +25,7 @@ void FieldBoard::ResetGrid(int cols, int rows) {
 
 bool FieldBoard::RegisterSquare(Square* square, int col, int row) {
     if (!square || col < 0 || row < 0 || col >= maxCol || row >= maxRow) {
-        engine::Debug::LogError("FieldBoard: cell (" + std::to_string(col) + ", " + std::to_string(row) +
+        LogCtrl::EngineError("FieldBoard: cell (" + std::to_string(col) + ", " + std::to_string(row) +
                                 ") lies outside the " + std::to_string(maxCol) + "x" + std::to_string(maxRow) +
                                 " board");
         return false;
@@ -72,6 +73,10 @@ bool FieldBoard::CheckIsTrueBoard(int index, bool isHori) const {
     return isHori ? trueMinCol <= index && index <= trueMaxCol : trueMinRow <= index && index <= trueMaxRow;
 }
 
+void FieldBoard::AddConnectObs(BoardObstacle* cObs) {
+    if (cObs) allConnectObs[cObs->elementIntId].push_back(cObs);
+}
+
 void FieldBoard::AddCount(int type, int count) {
     if (type < 0) return;
     itemsCount[type] += count;
@@ -109,6 +114,7 @@ void FieldBoard::OnDestroy() {
     freeItems.clear();
     appearItems.clear();
     itemsCount.clear();
+    allConnectObs.clear();
     unsureBoxes.clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
     bool initComplete = false;
     int trueGiftCount = 0;
     std::vector<BoardObstacle*> unsureBoxes;
+    /// Joining obstacles placed while the board is built, by element id;
+    /// emptied once they are joined (SpecialObstacleHandle).
+    std::map<int, std::vector<BoardObstacle*>> allConnectObs;
     std::vector<int> boardSimulation;
     std::vector<BoardItem*> freeItems;
 
@@ -96,6 +100,7 @@ public:
     Square* GetSquare(glm::vec2 pos, bool safe) const;
     bool CheckIsTrueBoard(int index, bool isHori) const;
 
+    void AddConnectObs(BoardObstacle* cObs);
     /// Adds `count` (may be negative) to the count of `type`; negative types are ignored.
     void AddCount(int type, int count);
     int GetCount(int type) const;

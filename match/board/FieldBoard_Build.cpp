@@ -9,7 +9,6 @@
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Transform.h"
 #include "match/board/BoardHost.h"
@@ -46,7 +45,7 @@ SeededRandom& LevelRandom() {
 bool FieldBoard::CreateField() {
     level_ = BoardHost::Current().CurrentLevel();
     if (!level_) {
-        engine::Debug::LogError("FieldBoard: no level to build");
+        LogCtrl::EngineError("FieldBoard: no level to build");
         return false;
     }
     existRugTarget = false;
@@ -92,17 +91,17 @@ bool FieldBoard::CreateField() {
     SetOrderInSequence();
     for (Square* sq : squaresArray)
         if (sq) sq->sequenceBeforeThisSquare = sq->GetSeqBeforeFromThis();
-    if (CameraManager* camera = CameraManager::Ins()) camera->SetCameraSize(*this, 0.13f, 0.12f);
+    CameraManager::Ins()->SetCameraSize(*this, 0.13f, 0.12f);
     initComplete = true;
     return true;
 }
 
 Square* FieldBoard::CreateSquare(int col, int row) {
     ObjectPooler* pooler = ObjectPooler::Ins();
-    engine::GameObject* go = pooler ? pooler->GetPooledObject(PoolObjName::Square) : nullptr;
+    engine::GameObject* go = pooler->GetPooledObject(PoolObjName::Square);
     Square* sq = go ? go->GetComponent<Square>() : nullptr;
     if (!sq) {
-        engine::Debug::LogError(std::string("FieldBoard: the pool ") + PoolObjName::Square + " gives no cell");
+        LogCtrl::EngineError(std::string("FieldBoard: the pool ") + PoolObjName::Square + " gives no cell");
         return nullptr;
     }
     go->transform()->SetParent(transform(), false);
@@ -148,7 +147,7 @@ bool FieldBoard::GenerateNewItems() {
     for (auto& [cellIndex, list] : level_->obsInfos) {
         Square* sq = GetSquare(cellIndex);
         if (!sq) {
-            engine::Debug::LogError("FieldBoard: level " + std::to_string(level_->id) + ": obstacle cell " +
+            LogCtrl::EngineError("FieldBoard: level " + std::to_string(level_->id) + ": obstacle cell " +
                                     std::to_string(cellIndex) + " is not on the board");
             continue;
         }
@@ -186,7 +185,7 @@ void FieldBoard::PutBackItems() {
         AddCount(item->elementIntId, -1);
         sq->SetItem(nullptr);
         item->square = nullptr;
-        if (pooler) pooler->PutBack(item->gameObject());
+        pooler->PutBack(item->gameObject());
     }
 }
 
@@ -199,7 +198,7 @@ bool FieldBoard::FillSimulation(LevelData& level) {
     long steps = 0;
     for (int i = 0; i < cells; ++i) {
         if (++steps > maxSteps) {
-            engine::Debug::LogError("FieldBoard: level " + std::to_string(level.id) +
+            LogCtrl::EngineError("FieldBoard: level " + std::to_string(level.id) +
                                     ": no first fill without a ready match was found; check its fixed pieces "
                                     "and starting rules");
             return false;
@@ -262,6 +261,10 @@ void FieldBoard::SpecialObstacleHandle() {
                     if (o->obsInfo.status == 0) ++trueGifts;
                     if (o->obsInfo.status == 2) unsure.push_back(o);
                 }
+        if (*boxes - trueGifts > static_cast<int>(unsure.size()))
+            LogCtrl::Log("FieldBoard: level " + std::to_string(level_->id) + " asks for " + std::to_string(*boxes) +
+                         " gift boxes but has " + std::to_string(trueGifts) + " true and " +
+                         std::to_string(unsure.size()) + " unsure ones; all of them become true gifts");
         for (int left = *boxes - trueGifts; left > 0 && !unsure.empty(); --left) {
             const int pick = LevelRandom().Next(0, static_cast<int>(unsure.size()));
             BoardObstacle* box = unsure[static_cast<std::size_t>(pick)];
@@ -271,6 +274,12 @@ void FieldBoard::SpecialObstacleHandle() {
         }
     }
     unsureBoxes.clear();
+    // The join walks the obstacles placed while building; a walk over a copy,
+    // since a join may register more.
+    const auto joining = std::move(allConnectObs);
+    allConnectObs.clear();
+    for (const auto& [elemId, list] : joining)
+        for (BoardObstacle* o : list) o->InitAroundCarpet();
     if (int* cotton = targets.Find(kCotton)) {
         *cotton = GetCount(kCotton);
         MessageCenter::Dispatch("RefreshTarget", kCotton);

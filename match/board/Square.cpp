@@ -7,7 +7,6 @@
 #include "core/pools/ObjectPooler.h"
 #include "core/sound/SoundManager.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/SortingLayer.h"
 #include "engine/Transform.h"
@@ -30,7 +29,7 @@ constexpr float kBombHitWindow = 0.5f;
 
 engine::GameObject* PooledObject(const std::string& key) {
     ObjectPooler* pooler = ObjectPooler::Ins();
-    return pooler ? pooler->GetPooledObject(key) : nullptr;
+    return pooler->GetPooledObject(key);
 }
 
 }  // namespace
@@ -322,12 +321,12 @@ BoardItem* Square::GenItem(int elemId, bool falling, bool isOnlyEffect) {
     if (isSqNone && !CanGoOut()) return nullptr;
     engine::GameObject* go = PooledObject(record->prefabName);
     if (!go) {
-        engine::Debug::LogError("there is no " + record->prefabName + " in pool ");
+        LogCtrl::EngineError("there is no " + record->prefabName + " in pool ");
         return nullptr;
     }
     BoardItem* newItem = go->GetComponent<BoardItem>();
     if (!newItem) {
-        engine::Debug::LogError("GenItem: pool " + record->prefabName + " gives no board item");
+        LogCtrl::EngineError("GenItem: pool " + record->prefabName + " gives no board item");
         ObjectPooler::Ins()->PutBack(go);
         return nullptr;
     }
@@ -353,12 +352,12 @@ BoardObstacle* Square::GenObstacle(const ObstacleInfo& obs) {
     if (!record) return nullptr;
     engine::GameObject* go = PooledObject(record->prefabName);
     if (!go) {
-        engine::Debug::LogError("there is no " + record->prefabName + " in pool ");
+        LogCtrl::EngineError("there is no " + record->prefabName + " in pool ");
         return nullptr;
     }
     BoardObstacle* obstacle = go->GetComponent<BoardObstacle>();
     if (!obstacle) {
-        engine::Debug::LogError("GenObstacle: pool " + record->prefabName + " gives no obstacle");
+        LogCtrl::EngineError("GenObstacle: pool " + record->prefabName + " gives no obstacle");
         ObjectPooler::Ins()->PutBack(go);
         return nullptr;
     }
@@ -515,7 +514,7 @@ bool Square::IsStable(bool checkSquare) {
         const BoardObstacle* top = GetTopObstacle();
         return !(top && top->playAnimCount > 0);
     }
-    auto b = [](bool v) { return std::string(v ? "True" : "False"); };
+    auto b = [](bool v) { return std::string(LogCtrl::BoolText(v)); };
     const engine::GameObject* go = item_->gameObject();
     LogCtrl::Log("check win lose block check by Item " + b(go && go->activeSelf()) + " " + b(!item_->locked) + " " +
                  b(!item_->falling) + " " + b(!item_->destroying) + " " + b(!item_->sliding) + " " +

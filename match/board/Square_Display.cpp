@@ -28,7 +28,7 @@ namespace {
 
 engine::GameObject* Pooled(const char* key) {
     ObjectPooler* pooler = ObjectPooler::Ins();
-    return pooler ? pooler->GetPooledObject(key) : nullptr;
+    return pooler->GetPooledObject(key);
 }
 
 engine::Transform* Child(engine::Transform* t, const char* name) {

@@ -1,5 +1,6 @@
 #include "match/level/GuideData.h"
 
+#include "core/log/LogCtrl.h"
 #include "engine/Log.h"
 #include "match/level/LevelFile.h"
 
@@ -37,7 +38,7 @@ std::optional<std::vector<GuideData>> GuideData::ReadList(std::string_view text,
             read = {"[" + std::to_string(i) + "]." + field,
                     field == "guidePos" ? "needs two entries (x, y)" : "value out of range"};
     if (!read) {
-        engine::Debug::LogError("GuideData: tutorial script " + engine::Debug::Clip(source, 200) + " refused: " + read.Message());
+        LogCtrl::EngineError("GuideData: tutorial script " + engine::Debug::Clip(source, 200) + " refused: " + read.Message());
         return std::nullopt;
     }
     return steps;

@@ -59,6 +59,22 @@ std::string RemoteAddress(const std::string& kind, const std::string& fileName) 
            fileName;
 }
 
+// The packaged text at `resourcePath`, or none when it is missing or empty;
+// the configuration logs its success as an error line, a level as info.
+std::optional<std::string> ReadPackaged(const std::string& resourcePath, bool successAsError) {
+    std::string text = LuaFramework::ResManager::LoadTextAssetSyn(resourcePath);
+    if (text.empty()) {
+        BoardLog::Error("本地找茬配置表不存在");
+        return std::nullopt;
+    }
+    if (successAsError) {
+        BoardLog::Error("本地找茬配置读取成功");
+    } else {
+        BoardLog::Info("本地找茬配置读取成功");
+    }
+    return text;
+}
+
 void MakeFolder(const std::string& relative) {
     const std::string folder = StoredPath(relative);
     std::error_code error;
@@ -188,15 +204,8 @@ engine::Routine LoadFindLevelMgr::LoadPathCfg(TextCallback callback) {
 }
 
 void LoadFindLevelMgr::LoadLocalCfg(const TextCallback& callback) {
-    const std::string text = LuaFramework::ResManager::LoadTextAssetSyn(ResourcePath(kCfgFolder + cfgName));
-    std::optional<std::string> result;
-    if (text.empty()) {
-        BoardLog::Error("本地找茬配置表不存在");
-    } else {
-        BoardLog::Error("本地找茬配置读取成功");
-        result = text;
-    }
-    if (callback) callback(std::move(result));
+    std::optional<std::string> text = ReadPackaged(ResourcePath(kCfgFolder + cfgName), true);
+    if (callback) callback(std::move(text));
 }
 
 void LoadFindLevelMgr::LvCfgAsset(TextCallback callback) {
@@ -352,15 +361,8 @@ engine::Routine LoadFindLevelMgr::LoadPathLevel(std::string path, TextCallback c
 }
 
 void LoadFindLevelMgr::LoadLocalLevel(const std::string& path, const TextCallback& callback) {
-    const std::string text = LuaFramework::ResManager::LoadTextAssetSyn(ResourcePath(path));
-    std::optional<std::string> result;
-    if (text.empty()) {
-        BoardLog::Error("本地找茬配置表不存在");
-    } else {
-        BoardLog::Info("本地找茬配置读取成功");
-        result = text;
-    }
-    if (callback) callback(std::move(result));
+    std::optional<std::string> text = ReadPackaged(ResourcePath(path), false);
+    if (callback) callback(std::move(text));
 }
 
 // Building ------------------------------------------------------------------

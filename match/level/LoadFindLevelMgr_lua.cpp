@@ -2,8 +2,8 @@
 #include <string>
 #include <utility>
 
+#include "core/log/LogCtrl.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/lua/Binding.h"
 #include "match/level/BoardLua.h"
@@ -23,7 +23,7 @@ void CallScript(const LuaRef& function, PushArg&& push) {
     lua_State* L = function.State();
     engine::lua::LuaState* state = L ? engine::lua::LuaState::From(L) : nullptr;
     if (!state) {
-        engine::Debug::LogWarning("LoadFindLevelMgr: callback after the VM was closed; ignored");
+        LogCtrl::EngineWarning("LoadFindLevelMgr: callback after the VM was closed; ignored");
         return;
     }
     function.Push(L);

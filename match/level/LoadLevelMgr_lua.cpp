@@ -2,7 +2,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/Log.h"
+#include "core/log/LogCtrl.h"
 #include "engine/lua/Binding.h"
 #include "match/level/BoardLua.h"
 #include "match/level/LoadLevelMgr.h"
@@ -23,7 +23,7 @@ LoadLevelMgr::LevelCallback LevelCallbackOf(LuaRef function) {
         lua_State* L = function.State();
         engine::lua::LuaState* state = L ? engine::lua::LuaState::From(L) : nullptr;
         if (!state) {
-            engine::Debug::LogWarning("LoadLevelMgr: level callback after the VM was closed; ignored");
+            LogCtrl::EngineWarning("LoadLevelMgr: level callback after the VM was closed; ignored");
             return;
         }
         function.Push(L);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/util/JsonRecord.h"
+#include "match/level/RuleRegistry.h"
 
 namespace game {
 
@@ -19,12 +20,8 @@ void RuleData::SetData(RuleRegistry* rules) {
     }
     weightCount = static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
                                                             std::numeric_limits<int>::max()));
-    for (DynamicCondition& condition : conditions) {
-        condition.ParseValues();
-        if (!rules) continue;
-        rules->AddRuleDataToDic(this, condition.condType);
-        if (condition.condType == ConditionType::Element) rules->AddElemCondToDic(this, condition.elemId);
-    }
+    for (DynamicCondition& condition : conditions) condition.ParseValues();
+    if (rules) rules->Register(this);
 }
 
 RuleData RuleData::DeepClone() const { return JsonRecord::Clone(*this); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "match/level/RuleData.h"
+
 namespace game {
 namespace {
 
@@ -16,6 +18,14 @@ const std::vector<RuleData*> kNone;
 void RuleRegistry::AddRuleDataToDic(RuleData* rule, ConditionType type) { AddOnce(ruleDataDic[type], rule); }
 
 void RuleRegistry::AddElemCondToDic(RuleData* rule, int elemId) { AddOnce(elemCondDic[elemId], rule); }
+
+void RuleRegistry::Register(RuleData* rule) {
+    if (!rule) return;
+    for (const DynamicCondition& condition : rule->conditions) {
+        AddRuleDataToDic(rule, condition.condType);
+        if (condition.condType == ConditionType::Element) AddElemCondToDic(rule, condition.elemId);
+    }
+}
 
 const std::vector<RuleData*>& RuleRegistry::RulesOf(ConditionType type) const {
     auto it = ruleDataDic.find(type);

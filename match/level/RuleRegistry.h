@@ -23,6 +23,9 @@ public:
     void AddRuleDataToDic(RuleData* rule, ConditionType type);
     /// Appends `rule` under `elemId` unless it is already listed there.
     void AddElemCondToDic(RuleData* rule, int elemId);
+    /// Lists `rule` under each of its conditions' types, and under the element
+    /// id of each `Element` condition.
+    void Register(RuleData* rule);
     /// The rules registered under `type` (empty when none).
     const std::vector<RuleData*>& RulesOf(ConditionType type) const;
     /// The rules registered under `elemId` (empty when none).

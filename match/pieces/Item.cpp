@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/log/LogCtrl.h"
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "core/sound/SoundKey.h"
@@ -14,7 +15,6 @@
 #include "engine/Collider2D.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
@@ -318,7 +318,7 @@ bool Item::ChangeType(ItemCallback callback, bool checkTarget, bool playEffect) 
         NextType = elementId;
         if (!created) {
             // A kind without a pool or an item is absent: the piece stays what it is.
-            engine::Debug::LogError("ChangeType: no piece of element " + std::to_string(next));
+            LogCtrl::EngineError("ChangeType: no piece of element " + std::to_string(next));
             return false;
         }
         created->transform()->SetPosition(at);
@@ -340,7 +340,7 @@ Item* Item::ChangeItemTypeByElementID(int id) {
     Item* created = dynamic_cast<Item*>(cell->GenItem(id, false, false));
     NextType = elementId;
     if (!created) {
-        engine::Debug::LogError("ChangeItemTypeByElementID: no piece of element " + std::to_string(id));
+        LogCtrl::EngineError("ChangeItemTypeByElementID: no piece of element " + std::to_string(id));
         ClearSquareRef();
         ReturnToPool();
         return nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/log/LogCtrl.h"
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "core/sound/SoundKey.h"
@@ -10,7 +11,6 @@
 #include "engine/Animator.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
@@ -72,7 +72,7 @@ void ItemSimple::PlayDestroyAnim(int /*layer*/) {
 void ItemSimple::Update() {
     Item::Update();
     if (!square || !square->Item() || square->Item() == this) return;
-    engine::Debug::LogError(gameObject()->name + " in " + square->gameObject()->name + " is " +
+    LogCtrl::EngineError(gameObject()->name + " in " + square->gameObject()->name + " is " +
                             square->Item()->gameObject()->name);
     // The cell belongs to the other piece: leave it alone and go back to the pool.
     square = nullptr;
@@ -174,7 +174,7 @@ void ItemSimple::ShowVinylTriggerEffect() {
     engine::GameObject* fx = ObjectPooler::Ins()->GetPooledObject(PoolObjName::VinylTrigger);
     if (!fx) return;
     // The vinyl player's burst is not built yet: the effect is left out.
-    engine::Debug::LogWarning("ShowVinylTriggerEffect: the vinyl burst is not available");
+    LogCtrl::EngineWarning("ShowVinylTriggerEffect: the vinyl burst is not available");
     ObjectPooler::Ins()->PutBack(fx);
 }
 

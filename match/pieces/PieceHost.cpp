@@ -31,4 +31,6 @@ void PieceHost::DelayCall(float delay, Callback callback, vp_Timer::Handle& hand
     vp_Timer::In(delay, vp_Timer::Callback(std::move(callback), "DelayCall"), &handle, true);
 }
 
+void PieceHost::DelayFrameCall(Callback callback) { DelayCall(0.02f, std::move(callback)); }
+
 }  // namespace game

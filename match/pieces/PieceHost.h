@@ -15,6 +15,7 @@
 namespace engine {
 class Animator;
 class GameObject;
+class RectTransform;
 class Transform;
 }  // namespace engine
 
@@ -37,6 +38,11 @@ struct PieceTuning : BoardTuning {
     /// Interface pixels of one cell.
     float cellWidth = 109.0f;
     float rotateCoinDelayTime = 0.3f;
+    /// Height of the settlement coin's arc above the middle of its flight (interface units).
+    float rotateCoinCtrlPosY = 5.0f;
+    float rotateCoinFlySpeed = 10.0f;
+    /// Seconds from an obstacle's removal to its cell's refill check.
+    float obsDestroyDelay = 0.05f;
     float waitAfterFall = 0.05f;
     float minMoveDistance = 0.1f;
     float switchTime = 0.1f;
@@ -109,12 +115,26 @@ public:
         return nullptr;
     }
     virtual void PlayCheerEffect(Square* /*square*/, int /*index*/) {}
+    /// The note of a piano hit: at most one a frame and three sounding at once; −1 for silence.
+    virtual int GetPianoNoteIndex() { return -1; }
+    /// A world position in the match interface's space (neutral: unchanged).
+    virtual glm::vec3 World2MatchUIPos(glm::vec3 position) const { return position; }
+    /// Places the interface element `uiTrans` over `worldTrans`, at its size.
+    virtual void SetWorldTransToMatch(engine::Transform* /*worldTrans*/, engine::RectTransform* /*uiTrans*/) {}
     /// A seed shared by an effect and its shadow copy.
     virtual int GetParticleRandomSeed() { return 0; }
 
     // ---- targets and rewards ----------------------------------------------
     /// Counts `item` against the level targets; true when it counted (it then flies to its cell).
     virtual bool CheckTarget(BaseElement* /*item*/, bool /*destroyed*/) { return false; }
+    /// One unit of an obstacle target gone (board count −1, target −1,
+    /// "RefreshTarget"); false when no such target is pending.
+    virtual bool CheckObsTarget(int /*elemId*/) { return false; }
+    /// A collected reward piece (diamond, coin): board count −1 and, with a
+    /// target cell, its icon flies there.
+    virtual void CollectBoonusItem(BaseElement* /*element*/, float /*delayTime*/, bool /*needRotate*/) {}
+    /// Pieces being collected (collect animations running); the level end waits while above 0.
+    virtual void AddCollectingCount(int /*delta*/) {}
     /// Counts an obstacle that an element unlocks before it goes; true when it counted.
     virtual bool CheckUnlockBeforeTarget(BaseElement* /*item*/) { return false; }
     /// Counts a cleared piece for the daily activity (`isTrigger`: `center` fired it).
@@ -138,6 +158,8 @@ public:
     virtual void DelayCall(float delay, Callback callback);
     /// The same, cancellable through `handle`.
     virtual void DelayCall(float delay, Callback callback, vp_Timer::Handle& handle);
+    /// Runs `callback` one frame step (0.02 s) later.
+    virtual void DelayFrameCall(Callback callback);
 
     // ---- the hint engine --------------------------------------------------
     /// Looks for a move (after a short delay with `delayCheck`); a board without one is shuffled.

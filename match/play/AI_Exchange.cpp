@@ -78,7 +78,7 @@ void AI::ExchangePos() {
         LogCtrl::Log("stop exchange");
         lm->DelayCall(kRetryDelay, [] {
             LogCtrl::Log("exchange blocked,check delayed");
-            if (AI* ai = AI::Ins()) ai->CheckPossibleCombines(true);
+            AI::Ins()->CheckPossibleCombines(true);
         });
         return;
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/config/GameConfig.h"
+#include "core/log/LogCtrl.h"
 #include "core/resources/ResManager.h"
 #include "core/util/CSExtention.h"
 #include "engine/Animator.h"
@@ -22,7 +23,6 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/LayerMask.h"
-#include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/RectTransform.h"
 #include "engine/SerializedObject.h"
@@ -102,7 +102,7 @@ GuideCtrl* GuideCtrl::Ins() {
     if (GuideCtrl* live = instance.Get()) return live;
     engine::GameObject* go = LuaFramework::ResManager::SpawnPrefabAlone(kPrefabPath, nullptr);
     GuideCtrl* panel = go ? go->GetComponent<GuideCtrl>() : nullptr;
-    if (!panel) engine::Debug::LogError(std::string("GuideCtrl: the panel template ") + kPrefabPath + " has no panel");
+    if (!panel) LogCtrl::EngineError(std::string("GuideCtrl: the panel template ") + kPrefabPath + " has no panel");
     return panel;
 }
 
@@ -156,7 +156,7 @@ void GuideCtrl::OnDisable() {
             engine::Action::Bind(this, static_cast<void (GuideCtrl::*)()>(&GuideCtrl::OnClickFinger)));
     if (engine::Button* b = btnSkipGuide.Get())
         CSExtention::RemoveNodeClick(b, engine::Action::Bind(this, &GuideCtrl::OnClickSkipGuide));
-    engine::Debug::Log("disable guide");
+    LogCtrl::EngineLog("disable guide");
 }
 
 void GuideCtrl::OnDestroy() {
@@ -224,6 +224,8 @@ void GuideCtrl::ShowGuide(const GuideData& data, const std::vector<engine::RectT
         if (i > 0) {
             engine::GameObject* copy = engine::Instantiate(finger->gameObject(), finger->transform()->parent());
             button = copy->GetComponent<engine::Button>();
+            // The copy starts with the first button's listener: it answers for its own index only.
+            button->onClick.RemoveAllListeners();
             tempBtns.emplace_back(button);
         }
         const int index = static_cast<int>(i);
@@ -233,7 +235,7 @@ void GuideCtrl::ShowGuide(const GuideData& data, const std::vector<engine::RectT
         }));
         if (targets[i]) {
             PlaceFingerButton(button, targets[i]);
-            engine::Debug::Log("startguide" + targets[i]->gameObject()->name + " " + std::to_string(i));
+            LogCtrl::EngineLog("startguide" + targets[i]->gameObject()->name + " " + std::to_string(i));
         }
     }
     if (highlight) SetHole(GetTransformPos(highlight), highlight->rect().size());

@@ -132,7 +132,7 @@ bool GuideManager::StartGuide(Callback callback, engine::RectTransform* rectTran
     if (IsBoardStep(*step)) {
         if (!lm || lm->GameStatus() == GameState::GameOver) return true;
         if (!CanStepEnd(*step)) {
-            engine::Debug::LogError("GuideManager: " + StepName(*step, curStep) +
+            LogCtrl::EngineError("GuideManager: " + StepName(*step, curStep) +
                                     " can never end on this board; the tutorial moves on");
             FinishStep(false);
             return isGuiding ? StartGuide(std::move(callback), rectTrans) : true;

@@ -110,7 +110,7 @@ GameUserInfo* PlayerRecord() {
 }
 
 void CheckMovesLater() {
-    if (AI* ai = AI::Ins()) ai->CheckPossibleCombines(true);
+    AI::Ins()->CheckPossibleCombines(true);
 }
 
 // The tutorial's current step when it belongs to the board.
@@ -220,20 +220,19 @@ void LevelManager::SetGameStatus(GameState value) {
 
 void LevelManager::SetBlockTouch(bool value) {
     blockTouch = value;
-    LogCtrl::Log(std::string("set blocktouch value = ") + (value ? "True" : "False"));
+    LogCtrl::Log(std::string("set blocktouch value = ") + LogCtrl::BoolText(value));
 }
 
 // ---- loading and the board -------------------------------------------------
 
 void LevelManager::LoadLevel(int level, Callback callback) {
     ClearField(true);
-    if (ObjectPooler* pooler = ObjectPooler::Ins()) pooler->RemoveOverloadItems();
+    ObjectPooler::Ins()->RemoveOverloadItems();
     ResetGameData();
-    if (AI* ai = AI::Ins()) ai->ResetAIState();
-    if (CameraManager* camera = CameraManager::Ins()) camera->ResetCamera();
+    AI::Ins()->ResetAIState();
+    CameraManager::Ins()->ResetCamera();
     LuaFramework::SoundManager::ClearAllSound(true);
     LoadLevelMgr* loader = LoadLevelMgr::Ins();
-    if (!loader) return;
     const engine::Ref<LevelManager> self(this);
     loader->LoadLevelData(
         level,
@@ -257,8 +256,7 @@ void LevelManager::OnLevelLoaded(int level, std::shared_ptr<LevelData> data, con
     levelTargets = &levelData->target;
     // The level before, as a wide sum: a file's id may be the smallest int.
     const long long previous = static_cast<long long>(level) - 1;
-    if (LoadLevelMgr* loader = LoadLevelMgr::Ins(); loader && previous >= std::numeric_limits<int>::min())
-        loader->ClearLevelData(static_cast<int>(previous));
+    if (previous >= std::numeric_limits<int>::min()) LoadLevelMgr::Ins()->ClearLevelData(static_cast<int>(previous));
     LevelReportSdk::Current().AddPlayGameTimes();
 
     const int seed = levelData->randomSeed == -1 ? ClockTicksSeed() : levelData->randomSeed;
@@ -277,7 +275,7 @@ void LevelManager::OnLevelLoaded(int level, std::shared_ptr<LevelData> data, con
     levelCoinNum = coins ? *coins : 0;
     if (targetCells.empty()) MessageCenter::Dispatch("MatchGameStart");
     if (callback) callback();
-    if (ObjectPooler* pooler = ObjectPooler::Ins()) pooler->ClearUselessPool();
+    ObjectPooler::Ins()->ClearUselessPool();
     InitDynamicData();
 
     const GameUserInfo* user = PlayerRecord();
@@ -300,8 +298,7 @@ void LevelManager::ResetGameData() {
     targetCells.clear();
     targetAnims.clear();
     curFailTimes = 0;
-    ruleDataDic.clear();
-    elemCondDic.clear();
+    dynamicRules.Clear();
     obsCurtains.clear();
     multiGridObs.clear();
     cupHolders.clear();
@@ -310,6 +307,8 @@ void LevelManager::ResetGameData() {
     if (engine::Camera* camera = gameCamera.Get()) camera->SetEnabled(false);
     isBoardReady = false;
     collectingItemCount = 0;
+    // A pending condition check was stopped with the last level's routines.
+    isCheckingCondition = false;
     incubateLeftCount = 0;
     prevLevelProps.clear();
     hasPrevLevelProps = false;
@@ -319,8 +318,8 @@ void LevelManager::ResetGameData() {
 void LevelManager::ClearField(bool clear) {
     FadeMask(srMask.Get(), 0.01f);
     if (!field || field->squaresArray.empty()) return;
-    if (ObjectPooler* pooler = ObjectPooler::Ins()) pooler->PutBackAllObjects();
-    if (AI* ai = AI::Ins()) ai->ResetAIState();
+    ObjectPooler::Ins()->PutBackAllObjects();
+    AI::Ins()->ResetAIState();
     if (clear) {
         levelData.reset();
         levelTargets = nullptr;

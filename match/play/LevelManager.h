@@ -22,6 +22,7 @@
 #include "match/level/ElementID.h"
 #include "match/level/GenRandomItem.h"
 #include "match/level/LevelData.h"
+#include "match/level/RuleRegistry.h"
 #include "match/level/SeededRandom.h"
 #include "match/level/Utils.h"
 #include "match/pieces/PieceHost.h"
@@ -125,14 +126,11 @@ public:
     // What board and pieces read comes from the base PieceTuning.
     float boardMoveTime = 0.5f;
     float boardMoveWaitTime = 0.1f;
-    float obsDestroyDelay = 0.05f;
     float BoonusTimeTrailTime = 0.3f;
     float BoonusTimeInterval = 0.2f;
     float BoonusTimeCtrlHeight = 1.0f;
     float BoonusTimeTriggerDelay = 0.55f;
     float BoonusTimeTriggerInterval = 0.2f;
-    float rotateCoinCtrlPosY = 5.0f;
-    float rotateCoinFlySpeed = 10.0f;
     float invalidAngle = 5.0f;
     float rainbowEffectDelayTime = 0.1f;
     float rainbowEffectFlyTime = 0.05f;
@@ -218,8 +216,8 @@ public:
     std::vector<GenRandomItem> initDropWeight;
     std::vector<int> curBaseElemCounts;
     std::vector<int> specialElems;
-    std::map<ConditionType, std::vector<RuleData*>> ruleDataDic;
-    std::map<int, std::vector<RuleData*>> elemCondDic;
+    /// The difficulty rule maps (`ruleDataDic`, `elemCondDic`) of the level in play.
+    RuleRegistry dynamicRules;
     /// Pieces the incubators still have to produce.
     int incubateLeftCount = 0;
 
@@ -348,8 +346,6 @@ public:
     void SetSpecialElem();
     void ChangeElemSort(int elemId, bool add);
     int GetElemIdByIndex(int index);
-    void AddRuleDataToDic(RuleData* rule, ConditionType type);
-    void AddElemCondToDic(RuleData* rule, int elemId);
     /// Registers the pretreated rules of `levelData` under their conditions'
     /// types and Element ids; the load runs it after `PretreatData`.
     void RegisterDynamicRules();

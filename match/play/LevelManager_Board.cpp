@@ -39,8 +39,7 @@ public:
     void FitTargetIcon(TargetItem& icon) override { icon.FitImages(owner_.cellWidth); }
     bool HasPossibleMove() override {
         bool blockCheck = false;
-        AI* ai = AI::Ins();
-        return ai && ai->IsExistCombineable(blockCheck);
+        return AI::Ins()->IsExistCombineable(blockCheck);
     }
     void SetNailRandom(int seed) override { owner_.nailRandom.emplace(seed); }
     void SetFishRandom(int seed) override { owner_.fishRnd.emplace(seed); }

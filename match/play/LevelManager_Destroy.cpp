@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/log/LogCtrl.h"
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "core/sound/SoundKey.h"
 #include "core/sound/SoundManager.h"
 #include "core/util/CSExtention.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "match/board/BoardItem.h"
@@ -21,6 +21,7 @@
 #include "match/board/Square.h"
 #include "match/pieces/Item.h"
 #include "match/pieces/StripesEffect.h"
+#include "match/pieces/anims/CheerEffect.h"
 #include "match/pieces/effects/BaseParticle.h"
 #include "match/play/LevelManager.h"
 
@@ -73,8 +74,15 @@ void PlayPooledParticle(engine::GameObject* go, float lifetime, LevelManager::Ca
     particle->SetLifeTime(lifetime);
     particle->PlayEffect(std::move(callback));
 }
-// No piece kind shows the cheer picture yet.
-bool ShowCheer(engine::GameObject* /*go*/, Square* /*square*/, int /*spriteIndex*/) { return false; }
+bool ShowCheer(engine::GameObject* go, Square* square, int spriteIndex) {
+    CheerEffect* cheer = go->GetComponent<CheerEffect>();
+    if (!cheer) {
+        if (ObjectPooler* pooler = ObjectPooler::Ins()) pooler->PutBack(go);
+        return false;
+    }
+    cheer->PlayEffect(square, spriteIndex);
+    return true;
+}
 
 }  // namespace
 
@@ -249,20 +257,20 @@ std::vector<Square*> LevelManager::GetPackageArea(int col, int row, int colRadiu
 
 void LevelManager::PlayLineBombEffect(Square* center, bool isHori, int instanceId, bool withRange, bool spreadable) {
     ObjectPooler* pooler = ObjectPooler::Ins();
-    engine::GameObject* go = pooler ? pooler->GetPooledObject(PoolObjName::StripesEffect) : nullptr;
+    engine::GameObject* go = pooler->GetPooledObject(PoolObjName::StripesEffect);
     if (!go) return;
     if (StripesEffect* sweep = go->GetComponent<StripesEffect>()) {
         sweep->PlayEffect(center, isHori, instanceId, withRange, spreadable);
         return;
     }
     go->SetActive(false);
-    engine::Debug::LogError("LevelManager: the pooled StripesEffect has no sweep");
+    LogCtrl::EngineError("LevelManager: the pooled StripesEffect has no sweep");
 }
 
 engine::GameObject* LevelManager::PlayParticleEffect(const std::string& tag, glm::vec3 position, float lifetime,
                                                      Callback callback) {
     ObjectPooler* pooler = ObjectPooler::Ins();
-    engine::GameObject* go = pooler ? pooler->GetPooledObject(tag, true, false) : nullptr;
+    engine::GameObject* go = pooler->GetPooledObject(tag, true, false);
     if (!go) return nullptr;
     go->transform()->SetPosition(position);
     PlayPooledParticle(go, lifetime, std::move(callback));
@@ -277,9 +285,9 @@ void LevelManager::PlayCheerEffect(Square* square, int index) {
     LuaFramework::SoundManager::PlaySound(cheerSoundNames[static_cast<std::size_t>(index)][static_cast<std::size_t>(p)], 1.0f);
     cheerCoolDownTime = now + 1.0f;
     ObjectPooler* pooler = ObjectPooler::Ins();
-    engine::GameObject* go = pooler ? pooler->GetPooledObject(PoolObjName::CheerEffect) : nullptr;
+    engine::GameObject* go = pooler->GetPooledObject(PoolObjName::CheerEffect);
     if (go && !ShowCheer(go, square, index * 2 + p + 1))
-        engine::Debug::LogError("LevelManager: the cheer effect is not available");
+        LogCtrl::EngineError("LevelManager: the cheer effect is not available");
 }
 
 int LevelManager::PianoNoteIndex() {

@@ -10,8 +10,8 @@
 #include <limits>
 #include <string>
 
+#include "core/log/LogCtrl.h"
 #include "core/record/LocalDataManager.h"
-#include "engine/Log.h"
 #include "match/board/BoardObstacle.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
@@ -41,11 +41,6 @@ int SumWeights(const std::vector<GenRandomItem>& entries) {
 
 int BoardCount(const FieldBoard* field, int elemId) { return field ? field->GetCount(elemId) : 0; }
 
-template <class T>
-void AddOnce(std::vector<T*>& list, T* value) {
-    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-}
-
 // The block's live conditions in priority order: equal priorities keep the
 // file's order, and the walk ends after the first `None`.
 std::vector<DynamicCondition*> LiveConditions(DynamicCtrl& block) {
@@ -68,8 +63,7 @@ bool LevelManager::OwnsDynamicState() const { return levelData && dynamicLevel_.
 void LevelManager::AdoptDynamicLevel() {
     if (OwnsDynamicState()) return;
     dynamicLevel_ = levelData;
-    ruleDataDic.clear();
-    elemCondDic.clear();
+    dynamicRules.Clear();
     dynamicOn = false;
     curDynamicCtrl = nullptr;
     curMetCond = nullptr;
@@ -84,24 +78,11 @@ void LevelManager::AdoptDynamicLevel() {
 
 // ---- registration ------------------------------------------------------------
 
-void LevelManager::AddRuleDataToDic(RuleData* rule, ConditionType type) {
-    if (rule) AddOnce(ruleDataDic[type], rule);
-}
-
-void LevelManager::AddElemCondToDic(RuleData* rule, int elemId) {
-    if (rule) AddOnce(elemCondDic[elemId], rule);
-}
-
 void LevelManager::RegisterDynamicRules() {
     if (!levelData) return;
     AdoptDynamicLevel();
     for (IntMap<RuleData>* rules : {&levelData->initRules, &levelData->dropRules}) {
-        for (auto& [ruleId, rule] : *rules) {
-            for (const DynamicCondition& condition : rule.conditions) {
-                AddRuleDataToDic(&rule, condition.condType);
-                if (condition.condType == ConditionType::Element) AddElemCondToDic(&rule, condition.elemId);
-            }
-        }
+        for (auto& [ruleId, rule] : *rules) dynamicRules.Register(&rule);
     }
 }
 
@@ -115,16 +96,12 @@ void LevelManager::CheckAllCondition() {
 
 void LevelManager::CheckCondition(ConditionType type) {
     if (!OwnsDynamicState()) return;
-    auto it = ruleDataDic.find(type);
-    if (it == ruleDataDic.end()) return;
-    for (RuleData* rule : it->second) CheckRuleActive(*rule);
+    for (RuleData* rule : dynamicRules.RulesOf(type)) CheckRuleActive(*rule);
 }
 
 void LevelManager::CheckElemCondition(int elemId) {
     if (!OwnsDynamicState()) return;
-    auto it = elemCondDic.find(elemId);
-    if (it == elemCondDic.end()) return;
-    for (RuleData* rule : it->second) CheckRuleActive(*rule);
+    for (RuleData* rule : dynamicRules.RulesOfElement(elemId)) CheckRuleActive(*rule);
 }
 
 void LevelManager::CheckRuleActive(RuleData& rule) {
@@ -212,7 +189,7 @@ void LevelManager::InitDynamicData() {
     if (!curDynamicCtrl) return;
     RuleData* rule101 = levelData->dropRules.Find(kDynamicRuleId);
     if (!rule101) {
-        engine::Debug::LogError("LevelManager: dynamic difficulty needs spawn rule 101; the level keeps its odds");
+        LogCtrl::EngineError("LevelManager: dynamic difficulty needs spawn rule 101; the level keeps its odds");
         curDynamicCtrl = nullptr;
         return;
     }
@@ -330,7 +307,7 @@ int LevelManager::GetElemIdByIndex(int index) {
     // falls back to a board colour.
     if (!rankErrorLogged_) {
         rankErrorLogged_ = true;
-        engine::Debug::LogError("LevelManager: colour rank " + std::to_string(index) +
+        LogCtrl::EngineError("LevelManager: colour rank " + std::to_string(index) +
                                 " has no colour in the colour order; a board colour is drawn instead");
     }
     return 0;

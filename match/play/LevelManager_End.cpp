@@ -3,6 +3,7 @@
 // obstacles left, bonus time), the settlement and the level's reward flights.
 // Routines and delayed calls reach cells and pieces by handle: the board may
 // be cleared while they wait.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 #include "match/pieces/IFindTarget.h"
 #include "match/pieces/Item.h"
 #include "match/pieces/TargetItem.h"
+#include "match/pieces/anims/CoinCollectAnim.h"
 #include "match/play/AI.h"
 #include "match/play/LevelManager.h"
 #include "match/play/TargetIcons_private.h"
@@ -58,8 +60,6 @@ const char* StateName(GameState state) {
 glm::vec3 PositionOf(const engine::Component* c) {
     return c && c->transform() ? c->transform()->position() : glm::vec3(0.0f);
 }
-
-std::string TrueFalse(bool value) { return value ? "True" : "False"; }
 
 std::string NameOf(const engine::Component* c) {
     const engine::GameObject* go = c ? c->gameObject() : nullptr;
@@ -110,7 +110,7 @@ bool LevelManager::IsBoardStable(bool checkSquare) {
         return false;
     }
     if (blockTouch) {
-        LogCtrl::Log("check win lose block={0}", TrueFalse(true));
+        LogCtrl::Log("check win lose block={0}", LogCtrl::BoolText(true));
         return false;
     }
     if (field) {
@@ -118,7 +118,7 @@ bool LevelManager::IsBoardStable(bool checkSquare) {
             if (sq->IsStable(checkSquare)) continue;
             const BoardItem* item = sq->Item();
             LogCtrl::Log("check win lose {0},playingEffects={1},{2}", NameOf(sq), sq->PlayingEffects(),
-                         TrueFalse(sq->IsFree() && item && !item->CanFallDown()));
+                         LogCtrl::BoolText(sq->IsFree() && item && !item->CanFallDown()));
             return false;
         }
     }
@@ -207,7 +207,7 @@ void LevelManager::CheckWinLoseBySquare() {
 
 void LevelManager::CheckWinLoseBySquareNow() {
     CheckWinLose("square");
-    if (AI* ai = AI::Ins()) ai->CheckPossibleCombines(true);
+    AI::Ins()->CheckPossibleCombines(true);
 }
 
 engine::Routine LevelManager::ShowFailAnimation() {
@@ -261,7 +261,21 @@ engine::Routine LevelManager::ShowWinAnimation() {
 engine::Routine LevelManager::IDestroyLeftObstacle(std::vector<Square*> obsSquares) {
     std::vector<engine::Ref<Square>> cells = Handles(obsSquares);
     obsSquares.clear();
+    // Layers left on the cells, as far as the controller sees them. Rounds
+    // that change nothing in a row (an obstacle that refuses the hit, such as
+    // cotton under a special) end the clearing; some kinds count their hits
+    // out of sight, so a few such rounds are allowed.
+    const auto layersLeft = [](const std::vector<engine::Ref<Square>>& list) {
+        long layers = 0;
+        for (const engine::Ref<Square>& cell : list)
+            if (const Square* sq = cell.Get())
+                for (const BoardObstacle* obs : sq->obstacles) layers += 1 + std::max(obs->layerCount, 0);
+        return layers;
+    };
+    constexpr int kRoundsWithoutChange = 8;
+    int unchanged = 0;
     while (true) {
+        const long before = layersLeft(cells);
         for (const engine::Ref<Square>& cell : cells)
             if (Square* sq = cell.Get()) sq->DestroyBlock(false, -1, -1, false);
         co_await engine::WaitForSeconds{obsDestroyDelay + 0.1f};
@@ -269,6 +283,11 @@ engine::Routine LevelManager::IDestroyLeftObstacle(std::vector<Square*> obsSquar
         for (const engine::Ref<Square>& cell : cells)
             if (Square* sq = cell.Get(); sq && HoldsClearableObstacle(sq)) left.push_back(cell);
         if (left.empty()) break;
+        unchanged = left.size() == cells.size() && layersLeft(left) >= before ? unchanged + 1 : 0;
+        if (unchanged >= kRoundsWithoutChange) {
+            LogCtrl::Log("clear obstacles: " + std::to_string(left.size()) + " cells refuse the hit, left in place");
+            break;
+        }
         cells = std::move(left);
         co_await engine::WaitForSeconds{kObstacleHitInterval - obsDestroyDelay};
     }
@@ -384,7 +403,7 @@ void LevelManager::SkipBoonusTime() {
     ObjectPooler* pooler = ObjectPooler::Ins();
     const std::vector<TargetItem*> inFlight = flyingItems;
     for (TargetItem* icon : inFlight)
-        if (pooler && icon) pooler->PutBack(icon->gameObject());
+        if (icon) pooler->PutBack(icon->gameObject());
     flyingItems.clear();
     SetGameStatus(GameState::GameOver);
 
@@ -423,6 +442,12 @@ void LevelManager::CollectBoonusItem(BaseElement* element, float /*delayTime*/, 
     if (!element) return;
     const int id = element->elementIntId;
     if (field) field->AddCount(id, -1);
+    // A level that asks for the reward piece counts it: without this a
+    // diamond or coin target could never be met.
+    if (int* left = levelTargets ? levelTargets->Find(id) : nullptr; left && *left > 0) {
+        --*left;
+        if (!isCheckingCondition) StartCoroutine(IDelayCheckTargetCondition());
+    }
     if (!targetCells.count(id)) return;
     if (id == static_cast<int>(ElementID::Diamond)) ++levelDiamondNum;
     if (id == static_cast<int>(ElementID::Coin)) ++levelCoinNum;
@@ -435,19 +460,28 @@ void LevelManager::CollectBoonusItem(BaseElement* element, float /*delayTime*/, 
     CSExtention::AutoScale(icon->imgShader.Get(), cellWidth);
 }
 
-void LevelManager::AddSettleReward(glm::vec3 startPos, float /*delayTime*/) {
+void LevelManager::AddSettleReward(glm::vec3 startPos, float delayTime) {
     constexpr int kCoin = static_cast<int>(ElementID::Coin);
     if (field) field->AddCount(kCoin, -1);
     if (!targetCells.count(kCoin)) return;
     ++levelCoinNum;
     SetFlyItemRootSibling();
     ObjectPooler* pooler = ObjectPooler::Ins();
-    engine::GameObject* coin = pooler ? pooler->GetPooledObject(PoolObjName::CollectRotateCoin) : nullptr;
+    engine::GameObject* coin = pooler->GetPooledObject(PoolObjName::CollectRotateCoin);
     if (!coin) return;
     coin->transform()->SetParent(flyItemRoot.Get() ? flyItemRoot->transform() : nullptr, false);
     coin->transform()->SetPosition(Utils::World2UIPos(startPos, gameCamera.Get(), uiCamera.Get(), uiCanvas.Get()));
     const float s = UiToBoardScale(*this);
     coin->transform()->SetLocalScale({s, s, s});
+    auto* jump = coin->GetComponent<CoinCollectAnim>();
+    engine::Transform* counter = targetCells[kCoin].Get();
+    if (!jump || !counter) {
+        LogCtrl::LogError("AddSettleReward: the settlement coin cannot fly to its counter");
+        pooler->PutBack(coin);
+        MessageCenter::Dispatch("RefreshTarget", kCoin);
+        return;
+    }
+    jump->JumpToTarget(counter, delayTime);
 }
 
 void LevelManager::SetWorldTransToMatch(engine::Transform* worldTrans, engine::RectTransform* uiTrans) {

@@ -16,7 +16,6 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/LayerMask.h"
-#include "engine/Log.h"
 #include "engine/Physics2D.h"
 #include "engine/RectTransform.h"
 #include "engine/Time.h"
@@ -42,7 +41,7 @@ constexpr int kLowStepsWarning = 5;
 // Indexes come from scripts and level data: one that names no cell is reported once here.
 Square* CellOrLog(const FieldBoard* field, int id, const char* who) {
     Square* sq = field ? field->GetSquare(id) : nullptr;
-    if (!sq) engine::Debug::LogError(std::string("LevelManager.") + who + ": no cell " + std::to_string(id));
+    if (!sq) LogCtrl::EngineError(std::string("LevelManager.") + who + ": no cell " + std::to_string(id));
     return sq;
 }
 

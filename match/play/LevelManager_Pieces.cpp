@@ -46,9 +46,19 @@ public:
         return owner_.PlayParticleEffect(tag, position, lifetime, nullptr);
     }
     void PlayCheerEffect(Square* square, int index) override { owner_.PlayCheerEffect(square, index); }
+    int GetPianoNoteIndex() override { return owner_.GetPianoNoteIndex(); }
+    glm::vec3 World2MatchUIPos(glm::vec3 position) const override { return owner_.World2MatchUIPos(position); }
+    void SetWorldTransToMatch(engine::Transform* worldTrans, engine::RectTransform* uiTrans) override {
+        owner_.SetWorldTransToMatch(worldTrans, uiTrans);
+    }
     int GetParticleRandomSeed() override { return owner_.GetParticleRandomSeed(); }
 
     bool CheckTarget(BaseElement* item, bool destroyed) override { return owner_.CheckTarget(item, destroyed); }
+    bool CheckObsTarget(int elemId) override { return owner_.CheckObsTarget(elemId); }
+    void CollectBoonusItem(BaseElement* element, float delayTime, bool needRotate) override {
+        owner_.CollectBoonusItem(element, delayTime, needRotate);
+    }
+    void AddCollectingCount(int delta) override { owner_.collectingItemCount += delta; }
     bool CheckUnlockBeforeTarget(BaseElement* item) override { return owner_.CheckUnlockBeforeTarget(item); }
     void AddCleanNum(BoardItem* item, bool isTrigger, BoardItem* center) override {
         owner_.AddCleanNum(item, isTrigger, center);
@@ -70,12 +80,13 @@ public:
     void DelayCall(float delay, Callback callback, vp_Timer::Handle& handle) override {
         owner_.DelayCall(delay, std::move(callback), handle);
     }
+    void DelayFrameCall(Callback callback) override { owner_.DelayFrameCall(std::move(callback)); }
 
     void CheckPossibleCombines(bool delayCheck) override {
-        if (AI* ai = AI::Ins()) ai->CheckPossibleCombines(delayCheck);
+        AI::Ins()->CheckPossibleCombines(delayCheck);
     }
     void ResetAIState() override {
-        if (AI* ai = AI::Ins()) ai->ResetAIState();
+        AI::Ins()->ResetAIState();
     }
 
     bool CanMoveItem(const std::vector<int>& cells) const override { return GuideManager::Ins().CanMoveItem(cells); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/log/LogCtrl.h"
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "core/sound/SoundKey.h"
@@ -14,7 +15,6 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
-#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -55,7 +55,7 @@ Square* FirstRealCell(Square* start, Step next) {
 engine::GameObject* PropEffect(LevelManager& lm, const char* tag, glm::vec3 boardPoint) {
     engine::GameObject* fx = ObjectPooler::Ins()->GetPooledObject(tag, true, false);
     if (!fx) {
-        engine::Debug::LogError(std::string("LevelManager: no prop effect ") + tag + " in the pools");
+        LogCtrl::EngineError(std::string("LevelManager: no prop effect ") + tag + " in the pools");
         return nullptr;
     }
     fx->transform()->SetParent(lm.flyItemRoot.Get() ? lm.flyItemRoot->transform() : nullptr, true);
@@ -69,7 +69,7 @@ engine::GameObject* PropEffect(LevelManager& lm, const char* tag, glm::vec3 boar
 
 void LevelManager::PlayGloveEffect(Square* clickSq) {
     if (!clickSq) {
-        engine::Debug::LogError("LevelManager.PlayGloveEffect: no cell");
+        LogCtrl::EngineError("LevelManager.PlayGloveEffect: no cell");
         SetBlockTouch(false);
         return;
     }
@@ -93,7 +93,7 @@ void LevelManager::PlayGloveEffect(Square* clickSq) {
 
 void LevelManager::PlayHairdryerEffect(Square* clickSq) {
     if (!clickSq || !field) {
-        engine::Debug::LogError("LevelManager.PlayHairdryerEffect: no cell");
+        LogCtrl::EngineError("LevelManager.PlayHairdryerEffect: no cell");
         SetBlockTouch(false);
         return;
     }
@@ -138,12 +138,12 @@ engine::Routine LevelManager::IDestroyHorizontal(Square* firstSq) {
 
 void LevelManager::PlayShaverEffect(Square* clickSq) {
     if (!clickSq || !field) {
-        engine::Debug::LogError("LevelManager.PlayShaverEffect: no cell");
+        LogCtrl::EngineError("LevelManager.PlayShaverEffect: no cell");
         SetBlockTouch(false);
         return;
     }
     Square* first = FirstRealCell(clickSq, [](Square* sq) { return sq->GetNeighborBottom(false); });
-    engine::Debug::Log(first->gameObject()->name + " clicked");
+    LogCtrl::EngineLog(first->gameObject()->name + " clicked");
     engine::GameObject* fx = PropEffect(*this, PoolObjName::PropLifaqiEffect,
                                         first->transform()->position() + glm::vec3(0.0f, -2.5f, 0.0f));
     const engine::Ref<LevelManager> self(this);
@@ -215,7 +215,7 @@ void LevelManager::ClearPropSquare() {
 }
 
 void LevelManager::ResetGameStateAfterProp() {
-    if (AI* ai = AI::Ins()) ai->ResetAIState();
+    AI::Ins()->ResetAIState();
     SetBlockTouch(false);
     CheckWinLose("prop");
 }

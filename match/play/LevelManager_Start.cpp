@@ -82,7 +82,7 @@ bool FlyStreakReward(LevelManager& lm, int propId, BoardItem* piece, engine::Tra
 // Turns a plain piece (a random one without `selectItem`) into the special of
 // a pre-level prop or streak reward; false when there is no piece to turn.
 bool ChangeNormalToProp(LevelManager& lm, int id, BoardItem* selectItem, bool checkTarget) {
-    if (AI* ai = AI::Ins()) ai->ResetAIState();
+    AI::Ins()->ResetAIState();
     BoardItem* item = selectItem;
     if (!item) {
         item = lm.field ? lm.field->GetRandomItemForChange() : nullptr;
@@ -111,7 +111,7 @@ bool ChangeNormalToProp(LevelManager& lm, int id, BoardItem* selectItem, bool ch
     const glm::vec3 at = item->transform()->position();
     TurnIntoNextType(item, checkTarget);
     lm.PlayParticleEffect(PoolObjName::PreLevelPropEffect, at, 0.0f, nullptr);
-    if (AI* ai = AI::Ins()) ai->CheckPossibleCombines(true);
+    AI::Ins()->CheckPossibleCombines(true);
     return true;
 }
 

@@ -58,7 +58,7 @@ float UiToBoardScale(const LevelManager& lm) {
 
 TargetItem* TakeTargetIcon(LevelManager& lm) {
     ObjectPooler* pooler = ObjectPooler::Ins();
-    engine::GameObject* go = pooler ? pooler->GetPooledObject(PoolObjName::TargetItem) : nullptr;
+    engine::GameObject* go = pooler->GetPooledObject(PoolObjName::TargetItem);
     TargetItem* icon = go ? go->GetComponent<TargetItem>() : nullptr;
     if (!icon) {
         if (go) pooler->PutBack(go);
@@ -105,8 +105,8 @@ bool LevelManager::CheckTarget(BaseElement* item, glm::vec3 itemPos, bool destro
             DelayCall(kTargetWinCheckDelay, [self] {
                 if (LevelManager* lm = self.Get()) lm->CheckWinLose("target");
             });
-        } else if (AI* ai = AI::Ins()) {
-            ai->CheckPossibleCombines(true);
+        } else {
+            AI::Ins()->CheckPossibleCombines(true);
         }
         return false;
     }
@@ -130,8 +130,8 @@ bool LevelManager::CheckObsTarget(int key) {
         DelayCall(kObsTargetWinCheckDelay, [self] {
             if (LevelManager* lm = self.Get()) lm->CheckWinLose("obstarget");
         });
-    } else if (AI* ai = AI::Ins()) {
-        ai->CheckPossibleCombines(true);
+    } else {
+        AI::Ins()->CheckPossibleCombines(true);
     }
     return true;
 }

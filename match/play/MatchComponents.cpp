@@ -20,7 +20,30 @@
 #include "match/pieces/effects/ParticleTexCtrl.h"
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
 #include "match/pieces/effects/SplashParticles.h"
+#include "match/pieces/anims/BaseCollectAnim.h"
+#include "match/pieces/anims/CheerEffect.h"
+#include "match/pieces/anims/CoinCollectAnim.h"
+#include "match/pieces/anims/JeansBCA.h"
+#include "match/pieces/anims/PowderCollect.h"
+#include "match/pieces/collectibles/DropItem.h"
+#include "match/pieces/collectibles/ItemCoin.h"
+#include "match/pieces/collectibles/ItemDiamond.h"
+#include "match/pieces/collectibles/ItemFaceMask.h"
+#include "match/pieces/collectibles/ItemLipstick.h"
+#include "match/pieces/collectibles/ItemPerfume.h"
+#include "match/pieces/collectibles/ItemWatch.h"
+#include "match/pieces/obstacles/CarpetLayer.h"
+#include "match/pieces/obstacles/ConnectedObstacle.h"
+#include "match/pieces/obstacles/MultiGridObstacle.h"
+#include "match/pieces/obstacles/ObsBathtub.h"
+#include "match/pieces/obstacles/ObsCotton.h"
+#include "match/pieces/obstacles/ObsFrozen.h"
+#include "match/pieces/obstacles/ObsGiftBox.h"
+#include "match/pieces/obstacles/ObsIceFace.h"
+#include "match/pieces/obstacles/ObsPiano.h"
+#include "match/pieces/obstacles/PianoSymbol.h"
 #include "match/pieces/obstacles/ObsPortal.h"
+#include "match/pieces/obstacles/Obstacle.h"
 #include "match/play/AI.h"
 #include "match/play/GuideCtrl.h"
 #include "match/play/LevelManager.h"
@@ -44,6 +67,31 @@ void RegisterMatchComponents() {
     SplashParticles::Register();
     ObsPortalEnterance::Register();
     ObsPortalExit::Register();
+    Obstacle::Register();
+    MultiGridObstacle::Register();
+    ObsPlaceholder::Register();
+    ConnectedObstacle::Register();
+    CarpetLayer::Register();
+    ObsFrozen::Register();
+    ObsGiftBox::Register();
+    ObsIceFace::Register();
+    ObsCotton::Register();
+    ObsPiano::Register();
+    PianoSymbol::Register();
+    ObsBathtub::Register();
+    DropItem::Register();
+    ItemDiamond::Register();
+    ItemCoin::Register();
+    ItemLipstick::Register();
+    ItemPerfume::Register();
+    ItemWatch::Register();
+    ItemFaceMask::Register();
+    BaseCollectAnim::Register();
+    JeansBCA::Register();
+    ShoesBCA::Register();
+    CoinCollectAnim::Register();
+    CheerEffect::Register();
+    PowderCollect::Register();
     engine::ComponentRegistry::Register<Square>("Match.Square");
     engine::ComponentRegistry::Register<FieldBoard>("Match.FieldBoard");
     engine::ComponentRegistry::Register<CameraManager>("Match.CameraManager");

@@ -5,6 +5,7 @@
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
 #include "engine/AndroidBridge.h"
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "sdk/BaseGamePlat.h"
@@ -120,6 +121,43 @@ TEST_F(SdkServicesTest, AlphaTestCallsBackOnceWhateverHappens) {
         }
     }
     game::HttpProxy::ServerUrl.clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SdkServicesTest, TheSafeAreaReplyIsReadAsPixelsAndLoggedOrTheWholeScreen) {
+    const int savedWidth = engine::Screen::width;
+    const int savedHeight = engine::Screen::height;
+    engine::Screen::width = 1080;
+    engine::Screen::height = 2400;
+    struct Case {
+        const char* reply;
+        engine::Rect area;
+        const char* line;
+    };
+    const Case cases[] = {
+        {R"({"width": 1000, "height": 2200, "top": 80, "bottom": 120, "left": 40, "right": 40})",
+         {40.0f, 80.0f, 1000.0f, 2200.0f}, "safe area = (x=40,y=80,width=1000,height=2200)"},
+        {"", {0.0f, 0.0f, 1080.0f, 2400.0f}, "safe area str = "},
+        {"{\"width\": 10", {0.0f, 0.0f, 1080.0f, 2400.0f}, "safe area reply is not readable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        engine::LogCapture log;
+        AndroidBridge::QueueAnswer("action", c.reply);
+        const engine::Rect area = SDKMgr::GetSafeArea();
+        EXPECT_EQ(AndroidBridge::Calls().back().args[2], "1143");
+        EXPECT_EQ(area.x, c.area.x);
+        EXPECT_EQ(area.y, c.area.y);
+        EXPECT_EQ(area.width, c.area.width);
+        EXPECT_EQ(area.height, c.area.height);
+        EXPECT_TRUE(log.Contains(std::string("safe area str = ") + c.reply));
+        EXPECT_TRUE(log.Contains(c.line));
+    }
+    engine::Screen::width = savedWidth;
+    engine::Screen::height = savedHeight;
 }
 
 }  // namespace

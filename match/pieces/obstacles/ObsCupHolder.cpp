@@ -19,7 +19,7 @@ void ObsCupHolder::PlayCupSwayAnim() {
 
 void ObsCupHolder::OnDestroy() {
     PieceHost::Current().RemoveCupHolderObs(this);
-    BoardObstacle::OnDestroy();
+    ConnectedObstacle::OnDestroy();
 }
 
 }  // namespace game

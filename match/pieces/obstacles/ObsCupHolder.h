@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/GameObject.h"
-#include "match/board/BoardObstacle.h"
+#include "match/pieces/obstacles/ConnectedObstacle.h"
 
 namespace game {
 
@@ -9,7 +9,7 @@ namespace game {
 /// `obsInfo.status`, breaks together once every cup of the group is gone.
 /// Declares what the level controller's group registry calls; the kind's
 /// hits, decorations and effects come with the kind.
-class ObsCupHolder : public BoardObstacle {
+class ObsCupHolder : public ConnectedObstacle {
 public:
     ObsCupHolder() = default;
     ObsCupHolder(const ObsCupHolder&) = default;

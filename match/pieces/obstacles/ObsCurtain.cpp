@@ -8,7 +8,7 @@ namespace game {
 
 void ObsCurtain::OnDestroy() {
     PieceHost::Current().RemoveCurtain(this);
-    BoardObstacle::OnDestroy();
+    MultiGridObstacle::OnDestroy();
 }
 
 }  // namespace game

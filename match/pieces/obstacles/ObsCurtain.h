@@ -1,13 +1,13 @@
 #pragma once
 
-#include "match/board/BoardObstacle.h"
+#include "match/pieces/obstacles/MultiGridObstacle.h"
 
 namespace game {
 
 /// The curtain (element 2121): hangs over a block of cells and takes the
 /// destroyed pieces of the element it waits for (`obsInfo.incId`) until its
 /// count runs out. Declares what the controller's curtain registry calls.
-class ObsCurtain : public BoardObstacle {
+class ObsCurtain : public MultiGridObstacle {
 public:
     ObsCurtain() = default;
     ObsCurtain(const ObsCurtain&) = default;

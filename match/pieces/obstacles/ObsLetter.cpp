@@ -8,7 +8,7 @@ namespace game {
 
 void ObsLetter::OnDestroy() {
     PieceHost::Current().RemoveMultiObs(this);
-    BoardObstacle::OnDestroy();
+    MultiGridObstacle::OnDestroy();
 }
 
 }  // namespace game

@@ -8,7 +8,7 @@ namespace game {
 
 void ObsNail::OnDestroy() {
     PieceHost::Current().RemoveObsNail(this);
-    BoardObstacle::OnDestroy();
+    ConnectedObstacle::OnDestroy();
 }
 
 }  // namespace game

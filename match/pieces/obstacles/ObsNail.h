@@ -1,12 +1,12 @@
 #pragma once
 
-#include "match/board/BoardObstacle.h"
+#include "match/pieces/obstacles/ConnectedObstacle.h"
 
 namespace game {
 
 /// The nail (element 2221): a joining obstacle that may grow into a free
 /// neighbour. Declares what the controller's nail registry calls.
-class ObsNail : public BoardObstacle {
+class ObsNail : public ConnectedObstacle {
 public:
     ObsNail() = default;
     ObsNail(const ObsNail&) = default;

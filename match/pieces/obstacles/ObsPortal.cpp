@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "core/log/LogCtrl.h"
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/SerializedObject.h"
 #include "engine/SpriteMask.h"
 #include "engine/Transform.h"
@@ -52,7 +52,7 @@ void ObsPortalEnterance::AddObstacleToSquare() {
     FieldBoard* board = BoardHost::Current().CurrentBoard();
     Square* exit = board ? board->GetSquare(obsInfo.exitCId) : nullptr;
     if (!exit || exit == square) {
-        engine::Debug::LogError("portal at cell " + std::to_string(square->index) + ": no exit cell " +
+        LogCtrl::EngineError("portal at cell " + std::to_string(square->index) + ": no exit cell " +
                                 std::to_string(obsInfo.exitCId));
         return;
     }
@@ -61,11 +61,11 @@ void ObsPortalEnterance::AddObstacleToSquare() {
     exitSquare = exit;
     SortMask(enterMask.Get(), square->row);
     ObjectPooler* pooler = ObjectPooler::Ins();
-    engine::GameObject* go = pooler ? pooler->GetPooledObject(PoolObjName::PortalExit) : nullptr;
+    engine::GameObject* go = pooler->GetPooledObject(PoolObjName::PortalExit);
     ObsPortalExit* portalExit = go ? go->GetComponent<ObsPortalExit>() : nullptr;
     if (!portalExit) {
         // The fall still goes through; only the exit's picture is missing.
-        engine::Debug::LogError(std::string("portal: pool ") + PoolObjName::PortalExit + " gives no portal exit");
+        LogCtrl::EngineError(std::string("portal: pool ") + PoolObjName::PortalExit + " gives no portal exit");
         exit->isPortalExit = true;
         return;
     }

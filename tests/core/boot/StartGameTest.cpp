@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/boot/LuaMain.h"
 #include "core/events/MessageCenter.h"
 #include "engine/lua/ValueJson.h"
 #include "core/events/MsgKey.h"
 #include "core/boot/StartGame.h"
 #include "core/boot/StartupServices.h"
+#include "core/config/GameConfig.h"
+#include "core/lua/LuaManager.h"
+#include "core/record/LocalDataManager.h"
 #include "core/record/UserDataSdk.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
@@ -103,6 +111,42 @@ TEST_F(StartGameTest, BackKeyAndFocusEvents) {
     Frames(11 * 60);
     engine::Player::SetApplicationFocus(true);
     EXPECT_EQ(std::count(events.begin(), events.end(), "OnAppFocusChange [true]"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartGameTest, StartRunsTheStartUpStepsInTheirOrder) {
+    struct Recording : game::StartupServices {
+        std::vector<std::string> calls;
+        void LoadElementTable() override { calls.push_back("LoadElementTable"); }
+        void InitSdk() override { calls.push_back("InitSdk"); }
+        void HideFirstScene() override { calls.push_back("HideFirstScene"); }
+        void SetGameVersion(const std::string& version) override { calls.push_back("SetGameVersion " + version); }
+        void AddHttpManager(engine::GameObject& framework) override {
+            // The framework is being started: its first managers are in, the later ones not yet.
+            const bool early = framework.GetComponent<game::LuaManager>() != nullptr;
+            const bool late = framework.GetComponent<game::LocalDataManager>() != nullptr;
+            calls.push_back(std::string("AddHttpManager") + (early && !late ? "" : " out of order"));
+        }
+    };
+    auto services = std::make_shared<Recording>();
+    game::StartupServices::Install(services);
+    game::GameConfig* config = engine::GameObject::Create("Config")->AddComponent<game::GameConfig>();
+    config->UseAssetBundle = false;
+    config->projectVersion = "1.2.3";
+    game::LuaMain::Instance();
+    engine::GameObject::Create("Boot")->AddComponent<StartGame>();
+    Frames(1);
+    EXPECT_TRUE(game::GameConfig::IsGameStart());
+    EXPECT_EQ(services->calls, (std::vector<std::string>{"LoadElementTable", "InitSdk", "AddHttpManager",
+                                                         "SetGameVersion 102003"}));
+    Frames(15);  // 0.25 s
+    EXPECT_EQ(std::count(services->calls.begin(), services->calls.end(), "HideFirstScene"), 0);
+    Frames(6);
+    EXPECT_EQ(services->calls.back(), "HideFirstScene") << "0.3 s after the start";
+    game::GameConfig::SetIsGameStart(false);
 }
 
 }  // namespace

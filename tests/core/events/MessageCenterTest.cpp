@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
+#include "core/events/MsgKey.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Log.h"
 #include "engine/lua/ValueJson.h"
 
@@ -96,6 +97,43 @@ TEST_F(MessageCenterTest, ManyKeysOfLikeTextsEachFindTheirOwnList) {
     for (const std::string unknown : {"c", "abcf", "StartOfzTheSameEnd", "Key300", "key1"})
         MessageCenter::Dispatch(unknown);
     EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(MessageCenterTest, KeysThatDifferInOneByteAreApartAtEveryLength) {
+    // For every length up to past the part a key's cell holds, the key and
+    // each of its copies with one byte changed reach their own lists; the
+    // changed byte walks every position.
+    std::vector<std::string> keys;
+    for (std::size_t length = 1; length <= 40; ++length) {
+        const std::string base(length, 'k');
+        keys.push_back(base);
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = base;
+            other[at] = 'q';
+            keys.push_back(other);
+        }
+    }
+    for (const std::string& key : keys) MessageCenter::Add(key, Note(key));
+    for (const std::string& key : keys) MessageCenter::Dispatch(key);
+    EXPECT_EQ(journal, keys);
+    journal.clear();
+    // Texts with a byte no key has, at the end or in its place, reach nobody.
+    for (std::size_t length = 1; length <= 40; ++length) {
+        MessageCenter::Dispatch(std::string(length, 'k') + "z");
+        MessageCenter::Dispatch(std::string(length - 1, 'k') + "z");
+    }
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(MessageCenterTest, TheGamesKeysAndKeysAddedLaterKeepTheirLists) {
+    // The game's own keys are in the table from the start; keys a script
+    // adds later make it grow, and every key still finds its own list.
+    std::vector<std::string> keys;
+    for (const game::MsgKey::Entry& entry : game::MsgKey::All()) keys.emplace_back(entry.value);
+    for (int i = 0; i < 200; ++i) keys.push_back("ScriptEvent_" + std::to_string(i));
+    for (const std::string& key : keys) MessageCenter::Add(key, Note(key));
+    for (const std::string& key : keys) MessageCenter::Dispatch(key);
+    EXPECT_EQ(journal, keys);
 }
 
 TEST_F(MessageCenterTest, APayloadKeptByAListenerIsNeverReused) {

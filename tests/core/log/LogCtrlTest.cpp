@@ -1,5 +1,6 @@
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,38 @@ TEST_F(LogCtrlTest, EveryFormGoesToItsLevelWithPlaceholdersFilled) {
         ASSERT_GE(message.size(), expected[i].second.size());
         EXPECT_EQ(message.substr(message.size() - expected[i].second.size()), expected[i].second) << message;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LogCtrlTest, PlainTextIsWrittenAsItStandsAndEngineLinesIgnoreTheSwitch) {
+    struct Case {
+        const char* name;
+        void (*write)(std::string_view);
+        LogType type;
+        bool switched;  // silent while the switch is off
+    };
+    const Case cases[] = {
+        {"Log", [](std::string_view t) { LogCtrl::Log(t); }, LogType::Log, true},
+        {"LogWarning", [](std::string_view t) { LogCtrl::LogWarning(t); }, LogType::Warning, true},
+        {"LogError", [](std::string_view t) { LogCtrl::LogError(std::string(t)); }, LogType::Error, true},
+        {"EngineLog", &LogCtrl::EngineLog, LogType::Log, false},
+        {"EngineWarning", &LogCtrl::EngineWarning, LogType::Warning, false},
+        {"EngineError", &LogCtrl::EngineError, LogType::Error, false},
+        {"EngineException", &LogCtrl::EngineException, LogType::Exception, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool on : {true, false}) {
+            LogCtrl::SetIsLog(on);
+            LogCapture capture;
+            c.write("plain {0} text");  // no arguments: the braces stay
+            EXPECT_EQ(capture.Contains(c.type, "plain {0} text"), on || !c.switched);
+        }
+    }
+    EXPECT_EQ(std::string(LogCtrl::BoolText(true)) + LogCtrl::BoolText(false), "TrueFalse");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "engine/Resources.h"
 #include "engine/lua/EngineLua.h"
 #include "engine/lua/LuaState.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -71,12 +72,8 @@ protected:
         engine::RegisterEngineComponents();
         LuaBehaviour::Register();
         engine::ComponentRegistry::Register<TestReverseTween>("TestReverseTween");
-        savedDataPath = engine::Application::dataPath;
-        const std::string resources = (test::FixturesDir() / "ui" / "Resources").string();
-        engine::Application::dataPath = resources;
-        engine::Resources::SetRoot(resources);
-
-        GameObject::Create("StartGame")->AddComponent<game::GameConfig>()->UseAssetBundle = false;
+        folder.Use(test::FixturesDir() / "ui" / "Resources");
+        test::ContentFolder::DevelopmentConfig("StartGame");
         GameObject* uiRoot = GameObject::Create("UIRoot");
         uiRoot->SetTag("UIRoot");
         raycaster = uiRoot->AddComponent<CountingRaycaster>();
@@ -97,9 +94,7 @@ protected:
         ResManager::ResetTables();
         test::EngineTest::TearDown();
         // Cached assets must not outlive the engine's object registry at exit.
-        engine::Resources::UnloadAll();
-        engine::Resources::SetRoot("");
-        engine::Application::dataPath = savedDataPath;
+        folder.Restore();
     }
 
     /// A stack panel of `path` that tells the stack when it goes.
@@ -118,7 +113,7 @@ protected:
     static int Order(const LuaBehaviour* panel) { return panel->GetComponent<engine::Canvas>()->sortingOrder; }
 
     LogCapture quiet;  // the configuration's start-up lines
-    std::string savedDataPath;
+    test::ContentFolder folder;
     UIManager* ui = nullptr;
     CountingRaycaster* raycaster = nullptr;
     engine::Camera* uiCamera = nullptr;

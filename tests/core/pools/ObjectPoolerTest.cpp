@@ -20,6 +20,7 @@
 #include "engine/Tween.h"
 #include "engine/lua/EngineLua.h"
 #include "engine/lua/LuaState.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -48,19 +49,12 @@ protected:
     void SetUp() override {
         test::EngineTest::SetUp();
         game::MessageCenter::ClearAll();
-        game::LuaFramework::ResManager::ResetTables();
-        engine::Resources::UnloadAll();
-        savedDataPath = engine::Application::dataPath;
-        // Development mode reads <dataPath>/Res/... below the resources root.
-        engine::Application::dataPath = (dir.Path() / "Resources").string();
-        engine::Resources::SetRoot((dir.Path() / "Resources").string());
-        GameObject::Create("Config")->AddComponent<game::GameConfig>()->UseAssetBundle = false;
+        folder.Use(dir.Path() / "Resources");
+        test::ContentFolder::DevelopmentConfig();
     }
     void TearDown() override {
         game::MessageCenter::ClearAll();
-        engine::Resources::UnloadAll();
-        engine::Resources::SetRoot("");
-        engine::Application::dataPath = savedDataPath;
+        folder.Restore();
         test::EngineTest::TearDown();
     }
 
@@ -92,7 +86,7 @@ protected:
 
     engine::LogCapture quiet;  // start-up lines of the configuration stay off the console
     test::TempDir dir;
-    std::string savedDataPath;
+    test::ContentFolder folder;
 };
 
 TEST_F(ObjectPoolerTest, PreloadBuildsFivePerFrameAndReportsEachPool) {
@@ -430,7 +424,12 @@ TEST(PoolSettingsContentTest, ShippedSettingsNameTemplatesThatExist) {
     std::set<std::string_view> keys;
     for (const auto& entry : game::PoolObjName::All()) keys.insert(entry.value);
     // Pieces and obstacles are pooled under their element-table names.
-    for (const std::string_view name : {"Diamond", "PortalEnterance"}) keys.insert(name);
+    for (const std::string_view name : {"Diamond", "Coin", "Lipstick", "Perfume", "Watch", "FaceMask", "PortalEnterance",
+                                        "GiftBox", "IceFace", "Cotton", "Piano", "Bathtub"})
+        keys.insert(name);
+    // The piano's note fireworks are named by their number.
+    for (const std::string_view name : {"yinfu_yanhua_01", "yinfu_yanhua_02", "yinfu_yanhua_03", "yinfu_yanhua_04"})
+        keys.insert(name);
     for (const game::ObjectPoolItem* item : pooler.RegisteredPools()) {
         EXPECT_TRUE(keys.contains(item->poolName)) << item->poolName;
         EXPECT_NE(engine::Resources::TryLoad<GameObject>(item->objectPath), nullptr) << item->objectPath;

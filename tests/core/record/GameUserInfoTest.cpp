@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config/SystemInfoMgr.h"
+#include "core/timers/vp_Timer.h"
 #include "engine/Random.h"
 #include "tests/core/record/RecordFixture.h"
 
@@ -416,6 +417,21 @@ TEST_F(GameUserInfoTest, AHandedOverRecordIsTheCurrentOne) {
     info.SetUserGameData(std::shared_ptr<UserGameData>());
     EXPECT_NE(info.CurrentRecord(), record);
     EXPECT_EQ(info.Name(), "visitor");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameUserInfoTest, PendingSavesSurviveACancelOfAllDelayedCalls) {
+    GameUserInfo info;
+    info.SetLevel(7);
+    info.SetItem(3, 4, false);
+    game::vp_Timer::CancelAll();  // what leaving a level does
+    PassSaveDelay();
+    EXPECT_EQ(test::ReadRecord(PlayerPrefs::GetString(GameUserInfo::kRecordKey)).level, 7);
+    EXPECT_EQ(info.GetItemCount(3), 4);
+    EXPECT_NE(PlayerPrefs::GetString(GameUserInfo::kItemsKey).find(R"("3":{"ID":3,"Count":4)"), std::string::npos);
 }
 
 }  // namespace

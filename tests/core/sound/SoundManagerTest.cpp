@@ -26,6 +26,7 @@
 #include "engine/Resources.h"
 #include "engine/lua/EngineLua.h"
 #include "engine/lua/LuaState.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -49,19 +50,15 @@ protected:
     void SetUp() override {
         test::EngineTest::SetUp();
         engine::PlayerPrefs::Close();
-        savedDataPath = engine::Application::dataPath;
+        folder.Use(root.Path() / "Resources");
         savedPersistentPath = engine::Application::persistentDataPath;
-        engine::Application::dataPath = (root.Path() / "Resources").string();
         engine::Application::persistentDataPath = (root.Path() / "persistent").string();
-        engine::Resources::SetRoot((root.Path() / "Resources").string());
         engine::AudioClip::RegisterResourceLoaders();
         for (const char* key : {"ui_click", "ui_add_prop", "coin_collect", "lightball_start", "cell_combo1"})
             WriteClip(std::string(SoundManager::kUISounds) + key, kShort);
         for (const char* key : {"bgm_01", "bgm_03"}) WriteClip(std::string(SoundManager::kBgSounds) + key, kMusic);
 
-        engine::GameObject* config = engine::GameObject::Create("StartGame");
-        auto* gameConfig = config->AddComponent<game::GameConfig>();
-        gameConfig->UseAssetBundle = false;
+        game::GameConfig* gameConfig = test::ContentFolder::DevelopmentConfig("StartGame");
         gameConfig->soundSetting = nlohmann::json::parse(R"({"sounds": [
             {"name": "ui_add_prop", "priority": 0, "volume": 0.5},
             {"name": "ui_click", "priority": 2, "volume": 0.8}]})");
@@ -75,10 +72,8 @@ protected:
         ResManager::ResetTables();
         test::EngineTest::TearDown();
         // Cached assets must not outlive the engine's object registry at exit.
-        engine::Resources::UnloadAll();
-        engine::Resources::SetRoot("");
+        folder.Restore();
         engine::PlayerPrefs::Close();
-        engine::Application::dataPath = savedDataPath;
         engine::Application::persistentDataPath = savedPersistentPath;
     }
 
@@ -103,7 +98,8 @@ protected:
 
     LogCapture quiet;  // the configuration's start-up lines
     test::TempDir root;
-    std::string savedDataPath, savedPersistentPath;
+    test::ContentFolder folder;
+    std::string savedPersistentPath;
     engine::GameObject* framework = nullptr;
     SoundManager* sound = nullptr;
     game::LocalDataManager* data = nullptr;

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "core/util/Singleton.h"
 #include "core/util/SingletonMono.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/MonoBehaviour.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
 #include "tests/support/EngineFixture.h"
@@ -129,6 +132,51 @@ TEST_F(SingletonMonoTest, FoundInstanceGoesWithItsSceneAndInactiveOnesAreNotFoun
     hidden->AddComponent<Pooler>();
     hidden->SetActive(false);
     EXPECT_EQ(Pooler::Ins()->gameObject()->name, "_Singleton(Pooler)");
+}
+
+}  // namespace
+
+namespace {
+
+/// Asks for the single instance while it goes.
+class AsksAsItGoes : public engine::MonoBehaviour {
+public:
+    inline static int asked = 0;
+    inline static Pooler* answer = nullptr;
+
+protected:
+    void OnDestroy() override {
+        ++asked;
+        answer = Pooler::Ins();
+    }
+};
+
+TEST_F(SingletonMonoTest, ATearDownNeverMakesAnInstance) {
+    struct Case {
+        const char* name;
+        bool poolerAlive;
+        std::function<void(engine::GameObject*)> tearDown;
+    };
+    const Case cases[] = {
+        {"a destroy", false, [](engine::GameObject* go) { engine::Destroy(go); }},
+        {"a scene unload", false,
+         [](engine::GameObject*) { engine::SceneManager::LoadSceneFromText("Next", R"({"objects": []})", "test"); }},
+        {"a destroy with the instance alive", true, [](engine::GameObject* go) { engine::Destroy(go); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::LogCapture log;
+        Pooler* alive = c.poolerAlive ? Pooler::Ins() : nullptr;
+        AsksAsItGoes::asked = 0;
+        AsksAsItGoes::answer = nullptr;
+        c.tearDown(engine::GameObject::Create("Asker")->AddComponent<AsksAsItGoes>()->gameObject());
+        Frames(1);
+        EXPECT_EQ(AsksAsItGoes::asked, 1);
+        EXPECT_EQ(AsksAsItGoes::answer, alive);
+        EXPECT_EQ(CountNamed("_Singleton(Pooler)"), c.poolerAlive ? 1 : 0);
+        EXPECT_EQ(log.Contains(engine::LogType::Error, "Pooler.Ins during a tear-down"), !c.poolerAlive);
+        EXPECT_EQ(Pooler::Existing(), alive);
+    }
 }
 
 }  // namespace

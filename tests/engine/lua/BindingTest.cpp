@@ -237,6 +237,26 @@ TEST_F(LuaBindingTest, MembersAddedToABaseLaterShowInItsDerivedClasses) {
     )");
 }
 
+TEST_F(LuaBindingTest, AClassesOwnMethodHidesABasePropertyAndAPropertyKeepsItsName) {
+    // A derived class's method hides a base property of its name; within one
+    // class a property keeps its name from a method, whichever came first.
+    lua.Class<Shape>("Shape").Property("Corners", [](const Shape& s) { return s.sides; });
+    lua.Class<Square>("Square")
+        .Method("Corners", [](const Square&) { return std::string("method"); })
+        .Method("Edge", [](const Square&) { return std::string("method"); })
+        .Property("Edge", [](const Square&) { return std::string("property"); })
+        .Property("Face", [](const Square&) { return std::string("property"); })
+        .Method("Face", [](const Square&) { return std::string("method"); });
+    Shape shape;
+    SetGlobal("shape", &shape);
+    test::ExpectLua(lua, R"(
+        local s = Square.New()
+        assert(s:Corners() == "method" and shape.Corners == 0)
+        assert(s.Edge == "property" and s.Face == "property")
+        assert(s:Sides() == 4 and s.sides == 4)
+    )");
+}
+
 TEST_F(LuaBindingTest, BasePointerPushesAsMostDerivedClass) {
     Square square;
     Holder holder;
@@ -325,6 +345,54 @@ TEST_F(LuaBindingTest, ClassLookupsFollowEachVmAndLaterRegistrations) {
     other->Class<Holder>("Holder").Field("unit", &Holder::unit);
     EXPECT_EQ(classOfUnit(*other), "Unit");
     EXPECT_EQ(classOfUnit(lua), "Hero");
+}
+
+// Engine objects handed back by methods (one form, several forms) and by
+// statics are the same userdata as every other push of the object, in each VM.
+struct Finder {
+    Unit* unit = nullptr;
+};
+
+void RegisterFinder(LuaState& vm) {
+    vm.Class<Finder>("Finder")
+        .Field("unit", &Finder::unit)
+        .Method("Get", [](const Finder& f) { return f.unit; })
+        .Method("Pick", [](const Finder& f, int) { return f.unit; })
+        .Method("Pick", [](const Finder&, const std::string&) -> Unit* { return nullptr; })
+        .Static("Of", [](const Finder& f) { return f.unit; });
+}
+
+TEST_F(LuaBindingTest, ObjectsReturnedByMethodsAreTheOnePushOfTheObject) {
+    RegisterFinder(lua);
+    auto other = std::make_unique<LuaState>();
+    other->Class<Unit>("Unit").Method("Hit", &Unit::Hit);
+    RegisterFinder(*other);
+    auto hero = std::make_unique<Hero>();
+    Finder finder{hero.get()};
+    for (LuaState* vm : {&lua, other.get(), &lua}) {
+        engine::lua::Stack<Finder*>::Push(vm->L(), &finder);
+        lua_setglobal(vm->L(), "finder");
+        test::ExpectLua(*vm, R"(
+            local u = finder:Get()
+            assert(rawequal(u, finder.unit) and rawequal(u, finder:Pick(1)) and rawequal(u, Finder.Of(finder)))
+            assert(finder:Pick("none") == nil)
+            kept = u
+        )");
+    }
+    // The class is the most derived one each VM knows.
+    EXPECT_EQ(test::Eval(lua, "tostring(finder:Get()):match('^%a+')").ToString(), "Hero");
+    EXPECT_EQ(test::Eval(*other, "tostring(finder:Get()):match('^%a+')").ToString(), "Unit");
+    // A new object in a destroyed one's place is a new userdata; the old one stays dead.
+    hero.reset();
+    auto next = std::make_unique<Hero>();
+    finder.unit = next.get();
+    test::ExpectLua(lua, R"(
+        local u = finder:Get()
+        assert(IsNull(kept) and not IsNull(u) and not rawequal(u, kept))
+        assert(rawequal(u, finder:Pick(2)) and rawequal(u, finder.unit) and u:Title() == "hero")
+    )");
+    finder.unit = nullptr;
+    test::ExpectLua(lua, "assert(finder:Get() == nil and Finder.Of(finder) == nil)");
 }
 
 TEST_F(LuaBindingTest, ValueCarriesObjectsBothWays) {

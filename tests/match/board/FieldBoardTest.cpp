@@ -24,6 +24,7 @@
 #include "match/board/Square.h"
 #include "match/level/GridConfig.h"
 #include "match/level/LevelFile.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/match/board/FakeHost.h"
 #include "tests/match/board/TextBoard.h"
 #include "tests/support/EngineFixture.h"
@@ -53,7 +54,7 @@ class FieldBoardTest : public test::EngineTest {
 protected:
     test::TempDir dir;
     test::FakeHost host;
-    std::string savedDataPath;
+    test::ContentFolder folder;
 
     void SetUp() override {
         test::EngineTest::SetUp();
@@ -66,12 +67,8 @@ protected:
         }();
         (void)registered;
         game::GridConfig::Init();
-        game::LuaFramework::ResManager::ResetTables();
-        engine::Resources::UnloadAll();
-        savedDataPath = engine::Application::dataPath;
-        engine::Application::dataPath = (dir.Path() / "Resources").string();
-        engine::Resources::SetRoot((dir.Path() / "Resources").string());
-        engine::GameObject::Create("Config")->AddComponent<game::GameConfig>()->UseAssetBundle = false;
+        folder.Use(dir.Path() / "Resources");
+        test::ContentFolder::DevelopmentConfig();
         dir.Write("Resources/Scriptable/PoolSettings.json", R"({
             "dropItems": [{"poolName": "NORMAL", "amountToPool": 0}, {"poolName": "Diamond"}],
             "obstacles": [{"poolName": "Frozen"}, {"poolName": "PortalEnterance"}],
@@ -91,9 +88,7 @@ protected:
     }
     void TearDown() override {
         game::MessageCenter::ClearAll();
-        engine::Resources::UnloadAll();
-        engine::Resources::SetRoot("");
-        engine::Application::dataPath = savedDataPath;
+        folder.Restore();
         test::EngineTest::TearDown();
     }
 
@@ -274,6 +269,59 @@ TEST_F(FieldBoardTest, AFillThatCannotAvoidAMatchFailsTheLoad) {
     auto* field = engine::GameObject::Create("FieldBoard")->AddComponent<game::FieldBoard>();
     EXPECT_FALSE(field->CreateField());
     EXPECT_TRUE(log.Contains("level 99: no first fill without a ready match"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldBoardTest, AFirstFillWithoutAMoveIsPutBackAndDrawnAgain) {
+    struct Case {
+        const char* name;
+        int movelessFills;  // fills the move check turns down
+        int fills;          // fills made
+        bool gaveUp;
+    };
+    const Case cases[] = {
+        {"the third fill has a move", 2, 3, false},
+        {"no fill ever has one", 1000, 11, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::ObjectPooler::Ins()->PutBackAllObjects();
+        auto level = Level(1);
+        ASSERT_NE(level, nullptr);
+        host.rnd = game::SeededRandom(level->randomSeed);
+        host.level = level.get();
+        auto* field = engine::GameObject::Create("FieldBoard")->AddComponent<game::FieldBoard>();
+        std::vector<std::vector<int>> boards;
+        host.moveCheck = [&] {
+            std::vector<int> ids;
+            for (Square* sq : field->nonEmtpySquares) ids.push_back(sq->Item() ? sq->Item()->elementIntId : 0);
+            boards.push_back(ids);
+            return static_cast<int>(boards.size()) > c.movelessFills;
+        };
+        engine::LogCapture log;
+        ASSERT_TRUE(field->CreateField());
+        host.moveCheck = nullptr;
+        EXPECT_EQ(static_cast<int>(boards.size()), c.fills);
+        int putBack = 0;
+        for (const engine::LogEntry& e : log.Entries())
+            putBack += e.message.find("put back wrong simulation") != std::string::npos;
+        EXPECT_EQ(putBack, c.fills - 1);
+        EXPECT_EQ(log.Contains("resimulation too many times"), c.gaveUp);
+        ASSERT_GE(boards.size(), 2u);
+        EXPECT_NE(boards[0], boards[1]) << "the next fill draws anew";
+        // The board kept is the last fill, with no piece of a refused one left over.
+        std::vector<int> kept;
+        int active = 0;
+        for (Square* sq : field->nonEmtpySquares) {
+            kept.push_back(sq->Item() ? sq->Item()->elementIntId : 0);
+            if (sq->Item() && sq->Item()->gameObject()->activeSelf()) ++active;
+        }
+        EXPECT_EQ(kept, boards.back());
+        EXPECT_EQ(active, static_cast<int>(field->nonEmtpySquares.size()));
+    }
 }
 
 }  // namespace

@@ -408,3 +408,42 @@ TEST_F(SquareTest, AnUpperSpawnerTakesOverTheColumnOnceTheBlockGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SquareTest, OuterCornerArmsAreResetAndCroppedToTheirFixedValues) {
+    const auto corner = [](const char* name) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        engine::GameObject* left = engine::GameObject::Create("left");
+        left->transform()->SetParent(go->transform(), false);
+        engine::GameObject* up = engine::GameObject::Create("up");
+        up->transform()->SetParent(left->transform(), false);
+        up->transform()->SetLocalPosition({9.0f, 9.0f, 2.0f});
+        return go->transform();
+    };
+    engine::Transform* first = corner("first");
+    engine::Transform* second = corner("second");
+    const auto up = [](engine::Transform* c) { return c->Find("left/up"); };
+    for (engine::Transform* c : {first, second}) {
+        Square::ResetOutBorder(c);
+        EXPECT_TRUE(c->Find("left")->gameObject()->activeSelf());
+        EXPECT_EQ(up(c)->localPosition(), glm::vec3(0.72f, 0.1024973f, 0.0f));
+        EXPECT_EQ(up(c)->localScale(), glm::vec3(4.42502f, 1.0f, 1.0f));
+    }
+    // The first gives up its arm; the second's arm is shortened and lowered.
+    Square::CropOutBorder(first, second);
+    EXPECT_FALSE(first->Find("left")->gameObject()->activeSelf());
+    EXPECT_EQ(up(first)->localPosition(), glm::vec3(0.72f, 0.1024973f, 0.0f));
+    EXPECT_TRUE(second->Find("left")->gameObject()->activeSelf());
+    EXPECT_EQ(up(second)->localPosition(), glm::vec3(0.72f, 0.0f, 0.0f));
+    EXPECT_EQ(up(second)->localScale(), glm::vec3(3.4f, 1.0f, 1.0f));
+
+    struct Angle {
+        glm::ivec2 side;
+        int degrees;
+    };
+    for (const Angle a : {Angle{{1, 0}, 90}, Angle{{-1, 0}, 270}, Angle{{0, 1}, 0}, Angle{{0, -1}, 180}})
+        EXPECT_EQ(Square::GetBorderAngle(a.side), a.degrees);
+}
+
+}  // namespace

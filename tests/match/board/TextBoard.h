@@ -37,6 +37,12 @@ public:
         return canFall;
     }
     void FallToSquare(game::Square* next) override { fellInto = next; }
+    void SetSortingOrder(int order) override {
+        ++lifts;
+        BoardItem::SetSortingOrder(order);
+    }
+    /// Times the piece was lifted to a drawing order (the hint does it).
+    int lifts = 0;
     int fallChecks = 0;
     bool canFall = true;
     game::Square* fellInto = nullptr;

@@ -19,6 +19,7 @@
 #include "engine/Resources.h"
 #include "match/level/GridConfig.h"
 #include "match/play/LevelManager.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/app/PlayerFixture.h"
 #include "tests/match/board/FakeHost.h"
 #include "tests/match/board/TextBoard.h"
@@ -38,7 +39,7 @@ class BombFixture : public EngineTest {
 protected:
     TempDir dir;
     engine::LogCapture log;
-    std::string savedDataPath;
+    ContentFolder folder;
     bool withController = true;
     game::LevelManager* lm = nullptr;
     std::optional<FakeHost> boardHost;
@@ -49,12 +50,8 @@ protected:
         EngineTest::SetUp();
         RegisterPlayerOnce();
         game::GridConfig::Init();
-        game::LuaFramework::ResManager::ResetTables();
-        engine::Resources::UnloadAll();
-        savedDataPath = engine::Application::dataPath;
-        engine::Application::dataPath = (dir.Path() / "Resources").string();
-        engine::Resources::SetRoot((dir.Path() / "Resources").string());
-        engine::GameObject::Create("Config")->AddComponent<game::GameConfig>()->UseAssetBundle = false;
+        folder.Use(dir.Path() / "Resources");
+        ContentFolder::DevelopmentConfig();
         dir.Write("Resources/Scriptable/PoolSettings.json", R"({
             "dropItems": [{"poolName": "HORIZONTAL_STRIPED"}, {"poolName": "VERTICAL_STRIPED"}],
             "commonEffects": [{"poolName": "StripesEffect", "effectType": 0},
@@ -79,9 +76,7 @@ protected:
         boardHost.reset();
         game::MessageCenter::ClearAll();
         engine::Player::Reset();
-        engine::Resources::UnloadAll();
-        engine::Resources::SetRoot("");
-        engine::Application::dataPath = savedDataPath;
+        folder.Restore();
         EngineTest::TearDown();
     }
 

@@ -24,6 +24,7 @@
 #include "match/level/LevelFile.h"
 #include "match/pieces/Item.h"
 #include "match/play/LevelManager.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/app/PlayerFixture.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
@@ -38,7 +39,7 @@ namespace test {
 class ItemBoardTest : public EngineTest {
 protected:
     TempDir dir;
-    std::string savedDataPath;
+    ContentFolder folder;
     game::LevelManager* lm = nullptr;
     game::FieldBoard* field = nullptr;
 
@@ -50,19 +51,13 @@ protected:
         // The player registers it with its resource manager.
         engine::SpriteAtlas::RegisterResourceLoader();
         game::GridConfig::Init();
-        game::LuaFramework::ResManager::ResetTables();
-        engine::Resources::UnloadAll();
-        savedDataPath = engine::Application::dataPath;
-        engine::Application::dataPath = res.string();
-        engine::Resources::SetRoot(res.string());
-        engine::GameObject::Create("Config")->AddComponent<game::GameConfig>()->UseAssetBundle = false;
+        folder.Use(res);
+        ContentFolder::DevelopmentConfig();
         lm = engine::GameObject::Create("Match")->AddComponent<game::LevelManager>();
     }
     void TearDown() override {
         game::MessageCenter::ClearAll();
-        engine::Resources::UnloadAll();
-        engine::Resources::SetRoot("");
-        engine::Application::dataPath = savedDataPath;
+        folder.Restore();
         EngineTest::TearDown();
     }
 
@@ -87,6 +82,10 @@ protected:
             }
         }
         level["initElements"] = cells;
+        // Every cell of the board draws from the first rule, as level 1's do.
+        Json initWeights = Json::object();
+        for (std::size_t i = 1; i <= cells.size(); ++i) initWeights[std::to_string(i)] = {1};
+        level["initGridWeight"] = initWeights;
         level["emptyPos"] = holes;
         Json drops = Json::object();
         for (int c = 1; c <= width; ++c) drops[std::to_string(c)] = {101};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -183,6 +184,120 @@ TEST_F(ItemFallTest, TheLandingCheckWaitsForASameColouredNeighbourStillFalling) 
     EXPECT_EQ(lm->DropMatchTimes(), 1) << "a landing match counts as a drop match";
     Frames(300);
     EXPECT_TRUE(Settled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemFallTest, NoPieceSlidesDiagonallyIntoACellThatCanBeFedStraight) {
+    Build(test::kBoard, 7);
+    // (3, 6) emptied: the piece above it can come straight down.
+    game::BoardItem* gone = At(3, 6)->Item();
+    At(3, 6)->ClearItemQuietly();
+    engine::DestroyImmediate(gone->gameObject());
+    struct Case {
+        int col, row;
+        const game::Square* next;
+    };
+    const Case cases[] = {{2, 5, nullptr}, {4, 5, nullptr}, {3, 5, At(3, 6)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.col) + "," + std::to_string(c.row));
+        EXPECT_EQ(ItemAt(c.col, c.row)->GetNextEmptySquare(), c.next);
+    }
+
+    // Played out: the column moves down and nothing ever steps sideways.
+    std::vector<Item*> pieces;
+    for (game::Square* sq : field->nonEmtpySquares)
+        if (Item* item = ItemAt(sq->col, sq->row)) pieces.push_back(item);
+    Item* above = ItemAt(3, 5);
+    const std::vector<std::string> before = Text();
+    for (Item* side : {ItemAt(2, 5), ItemAt(4, 5)}) side->CheckFallingDown(0.0f);
+    At(3, 6)->CheckItemIsNull(false);
+    bool sideways = false;
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        for (const Item* item : pieces) sideways = sideways || item->curFallDire.x != 0;
+    }
+    EXPECT_FALSE(sideways);
+    EXPECT_EQ(above->square, At(3, 6));
+    const std::vector<std::string> after = Text();
+    for (int r = 0; r < 7; ++r)
+        for (int col : {0, 1, 2, 4, 5, 6}) EXPECT_EQ(after[r][col], before[r][col]) << "column " << col;
+    EXPECT_TRUE(Settled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemFallTest, ANewPieceJoinsAColumnAlreadyFallingWithoutTheSpawnDelay) {
+    Build(test::kBoard, 7);
+    const game::BoardTuning& t = game::BoardHost::Current().Tuning();
+    struct Case {
+        const char* name;
+        bool belowFalling;
+        float belowDrop;  // how far under its cell the piece below is
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {"the piece below rests", false, 0.0f, false},
+        {"the piece below falls, a cell down", true, 0.0f, false},
+        {"the piece below falls just under the spawner", true, -0.8f, true},
+    };
+    int col = 0;
+    std::vector<Item*> waiting;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::Square* spawner = At(col, 0);
+        game::BoardItem* old = spawner->Item();
+        spawner->ClearItemQuietly();
+        field->AddCount(old->elementIntId, -1);
+        engine::DestroyImmediate(old->gameObject());
+        Item* below = ItemAt(col, 1);
+        below->transform()->SetPosition(Pos(At(col, 1)) - glm::vec3(0.0f, c.belowDrop, 0.0f));
+        below->falling = c.belowFalling;
+        below->fallSpeed = 5.0f;
+        ++col;
+
+        auto* made = dynamic_cast<Item*>(spawner->GenItem(1001, true, false));
+        ASSERT_NE(made, nullptr);
+        const float speed = 5.0f - t.addSpeed * (t.fallDelay + engine::Time::deltaTime());
+        if (c.belowFalling) {
+            EXPECT_FLOAT_EQ(made->fallSpeed, speed) << "a little slower than the train";
+        }
+        EXPECT_EQ(made->isDoingFall, c.atOnce);
+        if (c.atOnce) {
+            EXPECT_FLOAT_EQ(Pos(made).y, Pos(below).y + 1.0f + spawner->GetOffsetY(speed)) << "right above it";
+        } else {
+            EXPECT_FLOAT_EQ(Pos(made).y, Pos(spawner).y + t.squareWidth) << "one cell above the spawner";
+            waiting.push_back(made);
+        }
+    }
+    Frames(4);  // past the 0.05 s delay
+    for (const Item* made : waiting) EXPECT_TRUE(made->isDoingFall);
+}
+
+TEST_F(ItemFallTest, ASpawnerRedrawsAtMostNineTimesForAColourAlreadyTwiceOnTheBoard) {
+    // One cell: no colour is ever twice on the board, so every draw asks for
+    // another and the tenth is kept.
+    Build({"a"}, 7);
+    game::Square* sq = At(0, 0);
+    for (int seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        game::BoardItem* old = sq->Item();
+        ASSERT_NE(old, nullptr);
+        sq->ClearItemQuietly();
+        field->AddCount(old->elementIntId, -1);
+        engine::DestroyImmediate(old->gameObject());
+        sq->SetRandomSeed(seed);
+        std::vector<int> draws;
+        for (int i = 0; i < 10; ++i) draws.push_back(sq->GetRandomGenId(sq->dropRule, false));
+        sq->SetRandomSeed(seed);
+        sq->GenItem();
+        ASSERT_NE(sq->Item(), nullptr);
+        EXPECT_EQ(sq->Item()->elementIntId, draws.back());
+    }
 }
 
 }  // namespace

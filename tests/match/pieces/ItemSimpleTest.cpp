@@ -63,6 +63,28 @@ TEST_F(ItemSimpleTest, ASwapWithoutAMatchSlidesBothPiecesBack) {
     EXPECT_TRUE(a->anim->GetCurrentAnimatorStateInfo(0).IsName("default"));
 }
 
+TEST_F(ItemSimpleTest, ASwapThatGoesBackCostsNoMoveAndOneThatMatchesCostsOne) {
+    Build(test::kBoard, 7);
+    struct Case {
+        const char* name;
+        int col;  // the dragged piece, swapped with its right neighbour in the bottom row
+        int moves;
+    };
+    const Case cases[] = {{"no match: it goes back", 4, 0}, {"three 'b' in the bottom row", 2, 1}};
+    int used = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int limit = lm->limitStep;
+        Item* a = ItemAt(c.col, 6);
+        a->SwitchDirection({-0.5f, 0.02f});  // finger moved right
+        ASSERT_EQ(At(c.col + 1, 6)->Item(), a) << "the swap ran";
+        Frames(30);
+        used += c.moves;
+        EXPECT_EQ(lm->curUseSteps, used);
+        EXPECT_EQ(lm->limitStep, limit - c.moves);
+    }
+}
+
 TEST_F(ItemSimpleTest, ADragDecidesOnlyOutsideTheDiagonalsAndBeyondTheMinimum) {
     Build(test::kBoard, 7);
     struct Case {

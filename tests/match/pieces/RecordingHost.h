@@ -26,6 +26,8 @@ public:
     /// What was asked, one line a call ("ReduceStep", "RemoveObsNail", ...).
     std::vector<std::string> calls;
     std::vector<game::TargetItem*> flying;
+    /// The level's count of pieces being collected, as the pieces move it.
+    int collecting = 0;
 
     const game::PieceTuning& Tuning() const override { return tuning; }
     game::GameState GameStatus() const override { return status; }
@@ -37,6 +39,7 @@ public:
     void AddFlyingIcon(game::TargetItem* icon) override { flying.push_back(icon); }
     void RemoveFlyingIcon(game::TargetItem* icon) override { std::erase(flying, icon); }
     std::vector<game::TargetItem*> FlyingIcons() const override { return flying; }
+    void AddCollectingCount(int delta) override { collecting += delta; }
     void FlyingIconsLanded() override { calls.emplace_back("FlyingIconsLanded"); }
     void RemoveCupHolderObs(game::ObsCupHolder*) override { calls.emplace_back("RemoveCupHolderObs"); }
     void RemoveCurtain(game::ObsCurtain*) override { calls.emplace_back("RemoveCurtain"); }

@@ -153,6 +153,7 @@ TEST_F(AICheckTest, ABoardWithoutMovesIsReshuffledIntoOneWithAMove) {
         EXPECT_EQ(sq->Item()->transform()->position(), sq->transform()->position());
     }
     EXPECT_TRUE(ai->IsExistCombineable(blockCheck)) << "after the reshuffle a move exists";
+    EXPECT_FALSE(blockCheck) << "and no line stands ready";
     EXPECT_EQ(lm->GameStatus(), GameState::Playing);
 }
 
@@ -210,16 +211,76 @@ TEST_F(AICheckTest, MatchablePositionsLineUpWithOneMove) {
         }
         bool blockCheck = false;
         EXPECT_TRUE(ai->IsExistCombineable(blockCheck));
+        EXPECT_FALSE(blockCheck) << "the three must not stand in a line already";
         bool viaF = false;
         for (const auto* list : {&ai->threeTip, &ai->bombTip})
             for (const game::CombineTip& tip : *list)
                 if (tip.switchSquare->Item()->Color() == 5) viaF = true;
-        EXPECT_TRUE(viaF || blockCheck);
+        EXPECT_TRUE(viaF) << "one move of an 'f' lines them up";
         for (auto& [sq, color] : saved) sq->Item()->SetColor(color);
     }
     // No two candidates that are neighbours: none.
     const std::vector<game::Square*> apart{board.At(0, 0), board.At(4, 4)};
     EXPECT_FALSE(ai->GetMatchablePos(apart).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AICheckTest, TheHintTakesTargetTipsThenSpecialsThenThreesAndCyclesThroughTheList) {
+    // "aaba": one move makes three 'a'. "bbcbaada": a 'b' moved up into the
+    // gap makes four (a special), an 'a' moved left makes three.
+    const std::vector<std::string> threes{"aaba", "bcdc"};
+    const std::vector<std::string> mixed{"bbcbaada", "cdbdcece"};
+    enum class List { Target, Bomb, Three };
+    struct Case {
+        const char* name;
+        const std::vector<std::string>* rows;
+        int target1001;
+        List shown;
+    };
+    const Case cases[] = {
+        {"threes only", &threes, 0, List::Three},
+        {"a special beats a three", &mixed, 0, List::Bomb},
+        {"a pending target beats a special", &mixed, 10, List::Target},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ai->ResetAIState();
+        lm->levelData->target.Set(1001, c.target1001);
+        lm->levelData->target.Set(1006, 10);  // keeps the level open, never a hint target
+        test::TextBoard board(*c.rows);
+        Use(board);
+        ai->CheckPossibleCombines(false);
+        ASSERT_TRUE(ai->checking);
+        const std::vector<game::CombineTip>& list =
+            c.shown == List::Target ? ai->targetTip : c.shown == List::Bomb ? ai->bombTip : ai->threeTip;
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(ai->targetTip.empty(), c.shown != List::Target);
+        EXPECT_EQ(ai->bombTip.empty(), c.shown == List::Three);
+        const auto lifts = [&board] {
+            std::vector<int> out;
+            for (game::Square* sq : board.field->nonEmtpySquares)
+                out.push_back(static_cast<test::TestPiece*>(sq->Item())->lifts);
+            return out;
+        };
+        const auto expectLifted = [&](const std::vector<game::CombineTip>& tips, std::size_t n) {
+            std::vector<int> want(board.field->nonEmtpySquares.size(), 0);
+            for (std::size_t i = 0; i < n; ++i) {
+                const game::Square* moved = tips[i % tips.size()].switchSquare;
+                for (std::size_t k = 0; k < want.size(); ++k) want[k] += board.field->nonEmtpySquares[k] == moved;
+            }
+            EXPECT_EQ(lifts(), want) << "after " << n << " hints";
+        };
+        const std::vector<game::CombineTip> tips = list;
+        const float start = engine::Time::time();
+        Until(start, 2.85f);
+        ASSERT_TRUE(ai->isShowingTip);
+        expectLifted(tips, 1);
+        Until(start, 2.8f + 2.76f + 3.05f);
+        expectLifted(tips, 2);
+    }
 }
 
 }  // namespace

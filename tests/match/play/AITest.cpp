@@ -132,3 +132,31 @@ TEST_F(AITest, ResetStopsTheHintAndPutsPiecesBackToTheirDefaultState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AITest, SpecialTipsAreListedOncePerMoveAndShapeLargestFirst) {
+    // A 'b' moved up into (2, 0) makes five, found from the pairs on both
+    // sides; an 'a' moved up into (7, 0) makes four.
+    test::TextBoard board({"bbcbbaaea", "ddbddccad"});
+    ASSERT_TRUE(Search(board));
+    ASSERT_FALSE(ai->bombTip.empty());
+    const auto key = [](const game::CombineTip& t) { return t.Count() + 100 * static_cast<int>(t.shapeType); };
+    for (std::size_t i = 0; i < ai->bombTip.size(); ++i) {
+        const game::CombineTip& t = ai->bombTip[i];
+        SCOPED_TRACE(i);
+        if (i > 0) {
+            EXPECT_GE(key(ai->bombTip[i - 1]), key(t)) << "largest first";
+        }
+        for (std::size_t k = 0; k < i; ++k) {
+            const game::CombineTip& u = ai->bombTip[k];
+            EXPECT_FALSE(u.switchSquare == t.switchSquare && u.center == t.center && u.shapeType == t.shapeType)
+                << "listed twice";
+        }
+    }
+    EXPECT_EQ(ai->bombTip.front().switchSquare, board.At(2, 1)) << "the five comes first";
+    EXPECT_TRUE(std::any_of(ai->bombTip.begin(), ai->bombTip.end(),
+                            [&](const game::CombineTip& t) { return t.switchSquare == board.At(7, 1); }));
+}
+
+}  // namespace

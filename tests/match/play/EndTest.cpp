@@ -1,19 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/events/MessageCenter.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/lua/ValueJson.h"
 #include "match/board/BoardObstacle.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
 #include "match/level/LevelType.h"
 #include "match/pieces/IFindTarget.h"
+#include "match/play/AI.h"
 #include "match/play/LevelManager.h"
 #include "tests/match/pieces/ItemBoard.h"
 #include "tests/match/play/EndFixture.h"
@@ -104,6 +110,19 @@ TEST_F(EndTest, NoMovesLeftWithTargetsPendingFailsTheLevelAtTheEndOfTheFrame) {
     EXPECT_TRUE(log.Contains("check win lose s AI Failed"));
 }
 
+TEST_F(EndTest, TargetsMetWithTheLastMoveWinTheLevel) {
+    Play(1);
+    MeetAllTargets();
+    lm->limitStep = 0;
+    lm->CheckWinLose("AI");
+    EXPECT_EQ(lm->GameStatus(), GameState::PreWinAnimations);
+    lm->playWinAnim = false;  // the animation's end
+    for (int i = 0; i < 60 * 5 && lm->GameStatus() != GameState::GameOver; ++i) Frames(1);
+    EXPECT_EQ(lm->GameStatus(), GameState::GameOver) << "no bonus time without moves";
+    EXPECT_EQ(lm->curFailTimes, 0);
+    EXPECT_EQ(Heard({"ShowGameResult"}), (std::vector<std::string>{"ShowGameResult[true]"}));
+}
+
 TEST_F(EndTest, GameOverAndCompleteFollowMovesOnBonusLevelsAndTargetsElsewhere) {
     Play(1);
     struct Case {
@@ -115,7 +134,8 @@ TEST_F(EndTest, GameOverAndCompleteFollowMovesOnBonusLevelsAndTargetsElsewhere) 
     };
     const Case cases[] = {
         {LevelType::Normal, 5, false, false, false}, {LevelType::Normal, 5, true, true, true},
-        {LevelType::Normal, 0, false, true, false},  {LevelType::Boonus, 5, true, false, false},
+        {LevelType::Normal, 0, false, true, false},  {LevelType::Normal, 0, true, true, true},
+        {LevelType::Boonus, 5, true, false, false},
         {LevelType::Boonus, 0, false, true, true},
     };
     for (const Case& c : cases) {
@@ -202,6 +222,88 @@ TEST_F(EndTest, ObstaclesLeftAfterAWinAreHitUntilGoneExceptTheIndestructible) {
     EXPECT_EQ(tough->hits, 3);
     EXPECT_EQ(fixed->hits, 0);
     EXPECT_EQ(lm->GameStatus(), GameState::Win) << "bonus time follows on a stable board";
+}
+
+TEST_F(EndTest, ObstaclesClearedOnAMovingBoardWaitForTheNextStableCheckBeforeBonusTime) {
+    Play(1);
+    MeetAllTargets();
+    lm->limitStep = 2;
+    auto* obs = engine::GameObject::Create("obstacle")->AddComponent<LayeredObstacle>();
+    obs->square = lm->GetSquare(1, 1);
+    obs->square->obstacles.push_back(obs);
+    lm->CheckWinLose("AI");
+    lm->playWinAnim = false;
+    Frames(1);
+    ASSERT_EQ(lm->GameStatus(), GameState::ClearObs);
+    lm->SetBlockTouch(true);  // not stable when the clearing ends
+    Frames(60);
+    EXPECT_EQ(obs->hits, 1);
+    EXPECT_EQ(lm->GameStatus(), GameState::ClearComplete);
+    EXPECT_EQ(lm->limitStep, 2) << "no bonus time yet";
+    lm->SetBlockTouch(false);
+    game::AI::Ins()->CheckPossibleCombines(false);
+    EXPECT_EQ(lm->GameStatus(), GameState::Win) << "the stable check starts bonus time";
+    Frames(120);
+    EXPECT_EQ(lm->limitStep, 0);
+}
+
+TEST_F(EndTest, ABonusLevelWonFiresItsSpecialsLeftWithoutBonusMoves) {
+    struct Case {
+        const char* name;
+        bool bombLeft;
+        GameState after;
+    };
+    const Case cases[] = {
+        {"no special left: straight to the settlement", false, GameState::GameOver},
+        {"a special left: fired first", true, GameState::Win},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play(1);
+        lm->levelData->levelType = LevelType::Boonus;
+        lm->limitStep = 0;
+        game::BombItem* bomb = c.bombLeft ? PutBomb(0, 0, 1102) : nullptr;
+        lm->CheckWinLose("AI");
+        ASSERT_EQ(lm->GameStatus(), GameState::PreWinAnimations);
+        EXPECT_TRUE(Heard({"StartBoonusTime"}).empty()) << "a bonus level has no bonus time of moves";
+        lm->playWinAnim = false;
+        Frames(1);
+        EXPECT_EQ(lm->GameStatus(), c.after);
+        if (bomb) {
+            const engine::Ref<game::BombItem> held(bomb);
+            Frames(60);
+            game::Square* cell = lm->GetSquare(0, 0);
+            EXPECT_TRUE(!held || held->destroying || cell->Item() != held.Get()) << "the special left was fired";
+            // No settlement yet: the result waits for the board's next stable check.
+            EXPECT_TRUE(Heard({"ShowGameResult", "SkipBoonusTime", "RefreshStep"}).empty());
+            if (held && cell->Item() == held.Get()) RemovePiece(held.Get());
+        } else {
+            EXPECT_EQ(Heard({"ShowGameResult", "SkipBoonusTime"}),
+                      (std::vector<std::string>{"SkipBoonusTime[]", "ShowGameResult[true]"}));
+        }
+    }
+}
+
+// An obstacle that turns every hit away (cotton under a special) does not
+// hold the clearing for ever: rounds that change nothing end it.
+TEST_F(EndTest, ClearingEndsWhenRoundsAfterAWinChangeNothing) {
+    Play(1);
+    MeetAllTargets();
+    lm->limitStep = 3;
+    auto* stubborn = engine::GameObject::Create("obstacle")->AddComponent<LayeredObstacle>();
+    stubborn->layers = 1000;
+    stubborn->square = lm->GetSquare(1, 1);
+    stubborn->square->obstacles.push_back(stubborn);
+    lm->CheckWinLose("AI");
+    lm->playWinAnim = false;
+    int frames = 0;
+    while (lm->GameStatus() != GameState::Win && frames < 60 * 60) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(lm->GameStatus(), GameState::Win);
+    EXPECT_EQ(stubborn->hits, 8) << "eight rounds that changed nothing";
+    EXPECT_EQ(stubborn->square->obstacles.size(), 1u) << "left in place";
 }
 
 TEST_F(EndTest, TheSettlementPaysTheBombsLeftAndTheMovesNotThrown) {
@@ -328,6 +430,64 @@ TEST_F(EndOnRealPiecesTest, BonusTimeTurnsTheMovesLeftIntoSpecialsThatFireBefore
     EXPECT_FALSE(changedInto.empty()) << "the thrown moves became specials and were fired";
     EXPECT_TRUE(log.Contains("stripes add flag")) << "a line bomb swept before the result";
     EXPECT_EQ(lm->GameStatus(), GameState::Win);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EndOnRealPiecesTest, BonusTimeThrowsEveryKindOfSpecialItsDrawAllows) {
+    // Until the content ships a range bomb, a line bomb's template stands in for it.
+    const std::filesystem::path res = dir.Path() / "Resources";
+    const std::filesystem::path drops = res / "Res/Modules/Match/Prefabs/DropItems";
+    if (!std::filesystem::exists(drops / "PACKAGE.prefab")) {
+        nlohmann::ordered_json prefab = nlohmann::ordered_json::parse(test::ReadFile(drops / "HORIZONTAL_STRIPED.prefab"));
+        prefab["name"] = "PACKAGE";
+        for (auto& component : prefab["components"])
+            if (component.contains("fields") && component["fields"].contains("elementId"))
+                component["fields"]["elementId"] = 1104;
+        dir.Write("Resources/Res/Modules/Match/Prefabs/DropItems/PACKAGE.prefab", prefab.dump());
+        nlohmann::ordered_json pools = nlohmann::ordered_json::parse(test::ReadFile(res / "Scriptable/PoolSettings.json"));
+        pools["dropItems"].push_back({{"poolName", "PACKAGE"}, {"amountToPool", 0}});
+        dir.Write("Resources/Scriptable/PoolSettings.json", pools.dump());
+    }
+    Build(test::kBoard, 11, "{}");
+    lm->limitStep = 12;
+    lm->isBoardReady = true;
+    const std::set<int> allowed(lm->BoonusTimeTypes.begin(), lm->BoonusTimeTypes.end());
+    ASSERT_EQ(allowed, (std::set<int>{1102, 1103, 1104})) << "both line bombs and the range bomb";
+    // The specials on the board just before bonus time fires them: the throws.
+    std::multiset<int> thrown;
+    bool firing = false;
+    std::vector<float> throws;  // each thrown move takes one off the moves shown
+    game::MessageCenter::SetDispatchObserver([&](const std::string& key, const engine::lua::ValueArray& p) {
+        events.push_back(key + engine::lua::ToJson(p));
+        if (key == "RefreshStep") throws.push_back(engine::Time::time());
+    });
+    float firedAt = 0.0f;
+    lm->CheckWinLose("AI");
+    for (int i = 0; i < 60 * 15 && Count("ShowGameResult[true]") == 0; ++i) {
+        Frames(1);
+        std::multiset<int> now;
+        for (game::Square* sq : field->nonEmtpySquares) {
+            game::BoardItem* item = sq->Item();
+            if (!item || !item->isBomb) continue;
+            firing = firing || item->isBoonusBomb;
+            now.insert(item->elementIntId);
+        }
+        if (!firing) thrown = now;
+        if (firing && firedAt == 0.0f) firedAt = engine::Time::time();
+    }
+    EXPECT_TRUE(firing);
+    EXPECT_EQ(Count("ShowGameResult[true]"), 1);
+    EXPECT_EQ(thrown.size(), 12u) << "one special a move";
+    EXPECT_EQ(std::set<int>(thrown.begin(), thrown.end()), allowed);
+
+    // One throw each 0.2 s; 0.3 s of flight, then 0.55 s before the firing.
+    constexpr float kFrame = 1.0f / 60.0f;
+    ASSERT_EQ(throws.size(), 12u);
+    for (std::size_t i = 1; i < throws.size(); ++i) EXPECT_NEAR(throws[i] - throws[i - 1], 0.2f, kFrame * 1.5f) << i;
+    EXPECT_NEAR(firedAt - throws.back(), 0.3f + 0.55f, kFrame * 2.5f);
 }
 
 }  // namespace

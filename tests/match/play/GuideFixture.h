@@ -14,6 +14,7 @@
 #include "match/play/GuideCtrl.h"
 #include "match/play/GuideManager.h"
 #include "match/play/LevelManager.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/app/PlayerFixture.h"
 #include "tests/core/record/RecordFixture.h"
 #include "tests/match/board/TextBoard.h"
@@ -29,17 +30,13 @@ protected:
         RecordTest::SetUp();
         RegisterPlayerOnce();
         game::GuideManager::ResetInstance();
-        game::LuaFramework::ResManager::ResetTables();
-        engine::Resources::UnloadAll();
         // Development loads read <data>/Res/<path> below a Resources folder.
         std::filesystem::create_directories(dir.Path() / "Resources");
         std::filesystem::create_directory_symlink(ContentDir() / "Resources", dir.Path() / "Resources" / "Res");
         std::filesystem::create_directory_symlink(ContentDir() / "Resources" / "Scriptable",
                                                   dir.Path() / "Resources" / "Scriptable");
-        savedDataPath = engine::Application::dataPath;
-        engine::Application::dataPath = (dir.Path() / "Resources").string();
-        engine::Resources::SetRoot((dir.Path() / "Resources").string());
-        engine::GameObject::Create("Config")->AddComponent<game::GameConfig>()->UseAssetBundle = false;
+        folder.Use(dir.Path() / "Resources");
+        ContentFolder::DevelopmentConfig();
         engine::GameObject::Create("ResManager")->AddComponent<game::LuaFramework::ResManager>();
         records = engine::GameObject::Create("LuaMain")->AddComponent<game::LocalDataManager>();
         records->UserInfo()->SetLevel(6);
@@ -48,9 +45,7 @@ protected:
     void TearDown() override {
         board.reset();
         game::GuideManager::ResetInstance();
-        engine::Resources::UnloadAll();
-        engine::Resources::SetRoot("");
-        engine::Application::dataPath = savedDataPath;
+        folder.Restore();
         RecordTest::TearDown();
     }
 
@@ -65,7 +60,7 @@ protected:
         return panel && panel->gameObject()->activeSelf() ? panel : nullptr;
     }
 
-    std::string savedDataPath;
+    ContentFolder folder;
     game::LocalDataManager* records = nullptr;
     game::LevelManager* lm = nullptr;
     std::unique_ptr<TextBoard> board;

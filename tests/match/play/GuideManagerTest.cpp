@@ -3,12 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/Animator.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/Material.h"
 #include "engine/RectTransform.h"
+#include "engine/Transform.h"
 #include "engine/Text.h"
 #include "match/board/BoardHost.h"
 #include "match/board/Square.h"
+#include "match/play/GuideCtrl.h"
 #include "match/play/GuideSquare.h"
 #include "tests/match/play/GuideFixture.h"
 
@@ -333,6 +339,84 @@ end
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->id, 8);
     game::GuideManager::ResetInstance();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuideManagerTest, ASlideStepMovesTheHandFromTheFirstCellTowardsTheSecond) {
+    Load({kSlide});
+    ASSERT_TRUE(Guide().StartGuide());
+    Frames(1);
+    game::GuideCtrl* panel = ShownPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->handAnim.Get(), nullptr);
+    const engine::Camera* cam = lm->gameCamera.Get();
+    const auto onScreen = [&](int cell) {
+        const glm::vec3 world = lm->GetSquare(cell)->transform()->position();
+        const glm::vec3 s = cam ? cam->WorldToScreenPoint(world) : world;
+        return glm::vec3(s.x + panel->handOffset.x, s.y + panel->handOffset.y, 0.0f);
+    };
+    EXPECT_TRUE(panel->hand->activeSelf());
+    EXPECT_EQ(panel->cgHand->transform()->position(), onScreen(12));
+    EXPECT_EQ(panel->handAnim->originPos, onScreen(12));
+    EXPECT_EQ(panel->handAnim->slideTargetPos, onScreen(13));
+    ASSERT_NE(panel->handAnim->arrowAnim.Get(), nullptr);
+    EXPECT_TRUE(panel->handAnim->arrowAnim->gameObject()->activeSelf()) << "the slide shows its arrow";
+    EXPECT_EQ(panel->arrow->transform()->position(), lm->GetSquare(12)->transform()->position());
+    EXPECT_FALSE(panel->imgMask->gameObject()->activeSelf()) << "a board step darkens through the board mask";
+}
+
+TEST_F(GuideManagerTest, AnInterfaceStepWithSeveralButtonsPlacesOneFingerButtonEachAndCutsTheHole) {
+    Load({R"({"scene": 0, "highlightType": 5, "fingerEvent": 3, "endCond": 2})", kSlide});
+    std::vector<engine::RectTransform*> targets;
+    for (int i = 0; i < 3; ++i) {
+        engine::RectTransform* rt = engine::RectTransform::Of(engine::GameObject::Create("Btn" + std::to_string(i)));
+        rt->transform()->SetPosition({100.0f * static_cast<float>(i), 50.0f, 0.0f});
+        rt->sizeDelta = {80.0f + 10.0f * static_cast<float>(i), 40.0f};
+        targets.push_back(rt);
+    }
+    engine::RectTransform* lit = engine::RectTransform::Of(engine::GameObject::Create("Lit"));
+    lit->transform()->SetPosition({30.0f, -20.0f, 0.0f});
+    lit->sizeDelta = {300.0f, 120.0f};
+    std::vector<int> clicked;
+    // As the scripts do: the index chosen, then the step's action.
+    const auto chosen = [&](int i) {
+        clicked.push_back(i);
+        Guide().DoGuideAction(FingerEvent::PlayBtn, {});
+    };
+    ASSERT_TRUE(Guide().StartGuide(game::GuideManager::IndexCallback(chosen), targets, lit));
+    Frames(1);
+    game::GuideCtrl* panel = ShownPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->tempBtns.size(), 3u);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        SCOPED_TRACE(i);
+        engine::Button* b = panel->tempBtns[i].Get();
+        ASSERT_NE(b, nullptr);
+        const engine::RectTransform* rt = engine::RectTransform::Of(b->gameObject());
+        EXPECT_EQ(glm::vec2(rt->transform()->localPosition()), panel->GetTransformPos(targets[i]));
+        EXPECT_EQ(rt->sizeDelta, targets[i]->rect().size());
+    }
+    ASSERT_NE(panel->maskMaterial.Get(), nullptr);
+    const glm::vec2 hole = panel->GetTransformPos(lit);
+    EXPECT_EQ(panel->maskMaterial->GetVector("_Center"), glm::vec4(hole.x, hole.y, 0.0f, 0.0f));
+    EXPECT_EQ(panel->maskMaterial->GetVector("_WH"), glm::vec4(300.0f, 120.0f, 0.0f, 0.0f));
+
+    const engine::Ref<engine::Transform> row(panel->btnFinger->transform()->parent());
+    const auto buttonsInRow = [&row] {
+        int n = 0;
+        for (engine::Transform* child : row->Children()) n += child->gameObject()->GetComponent<engine::Button>() != nullptr;
+        return n;
+    };
+    const int before = buttonsInRow();
+    panel->tempBtns[2]->onClick.Invoke();
+    EXPECT_EQ(clicked, std::vector<int>{2});
+    EXPECT_EQ(Guide().curStep, 1) << "the step ended; the next one is on";
+    Frames(1);
+    ASSERT_TRUE(row) << "the panel stays for the next step";
+    EXPECT_EQ(buttonsInRow(), before - 2) << "the copies went with the step";
 }
 
 }  // namespace

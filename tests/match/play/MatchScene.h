@@ -22,6 +22,7 @@
 #include "match/board/Square.h"
 #include "match/level/GridConfig.h"
 #include "match/play/LevelManager.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/core/record/RecordFixture.h"
 #include "tests/match/board/TextBoard.h"
 #include "tests/support/TestSupport.h"
@@ -55,7 +56,7 @@ protected:
     game::LocalDataManager* records = nullptr;
     game::LevelManager* lm = nullptr;
     engine::Camera* camera = nullptr;
-    std::string savedDataPath;
+    ContentFolder folder;
 
     void SetUp() override {
         RecordTest::SetUp();
@@ -68,12 +69,8 @@ protected:
         }();
         (void)registered;
         game::GridConfig::Init();
-        game::LuaFramework::ResManager::ResetTables();
-        engine::Resources::UnloadAll();
-        savedDataPath = engine::Application::dataPath;
-        engine::Application::dataPath = (res.Path() / "Resources").string();
-        engine::Resources::SetRoot((res.Path() / "Resources").string());
-        engine::GameObject::Create("Config")->AddComponent<game::GameConfig>()->UseAssetBundle = false;
+        folder.Use(res.Path() / "Resources");
+        ContentFolder::DevelopmentConfig();
         for (int id = 1; id <= 5; ++id) WriteLevel(id, ContentLevel(id));
         res.Write("Resources/Scriptable/PoolSettings.json", R"({
             "dropItems": [{"poolName": "NORMAL", "amountToPool": 0}],
@@ -102,9 +99,7 @@ protected:
     }
     void TearDown() override {
         engine::Input::Reset();
-        engine::Resources::UnloadAll();
-        engine::Resources::SetRoot("");
-        engine::Application::dataPath = savedDataPath;
+        folder.Restore();
         RecordTest::TearDown();
     }
 

@@ -152,7 +152,7 @@ TEST_F(RegistriesTest, LetterFlyTargetSkipsLipstickCellsAndCoversThisBombHasTake
     letter->coverElemId = static_cast<game::ElementID>(kCover);
     std::vector<CoverDouble*> covers;
     for (int col = 0; col < 2; ++col) {
-        auto* placeholder = Make<game::BoardObstacle>("placeholder");
+        auto* placeholder = Make<game::ObsPlaceholder>("placeholder");
         placeholder->square = board.At(col, 0);
         letter->obsPlaceholders.push_back(placeholder);
         auto* cover = Make<CoverDouble>("cover");

@@ -329,3 +329,33 @@ TEST_F(TargetsTest, TheFlyingIconAndItsShadowAreFittedToTheCellWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TargetsTest, AMetTargetNeverCountsBelowZero) {
+    PlayWithTarget(0);  // 1001 and 1002 met
+    (*lm->levelTargets)[2001] = 0;
+    TargetCell(1001, {3.0f, 4.0f, 0.0f});
+    engine::Transform* other = engine::GameObject::Create("other")->transform();
+    struct Case {
+        const char* name;
+        int id;
+        std::function<bool()> count;
+    };
+    const Case cases[] = {
+        {"a destroyed piece", 1001, [&] { return lm->CheckTarget(PieceOf(1001), true); }},
+        {"a piece counted without being destroyed", 1002, [&] { return lm->CheckTarget(PieceOf(1002), false); }},
+        {"an obstacle", 2001, [&] { return lm->CheckObsTarget(2001); }},
+        {"a special's target", 1001,
+         [&] { return lm->CheckSpecialTarget(PieceOf(1001), other, glm::vec3(0.0f)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int again = 0; again < 2; ++again) EXPECT_FALSE(c.count());
+        EXPECT_EQ(*lm->levelTargets->Find(c.id), 0);
+        EXPECT_TRUE(lm->flyingItems.empty()) << "no icon flies for a met target";
+    }
+    EXPECT_TRUE(Heard({"RefreshTarget"}).empty());
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "avatar/AvatarComponents.h"
+
+#include <memory>
+
+#include "avatar/CharacterRotate.h"
+#include "avatar/FurRenderFeature.h"
+#include "avatar/RoleCtrl.h"
+#include "avatar/RoleMaterialCtrl.h"
+#include "avatar/RolePartInfo.h"
+#include "avatar/RoleShaderParam.h"
+#include "avatar/RoleShaderTween.h"
+#include "avatar/ShellControllerTest.h"
+#include "core/config/AvatarRenderHook.h"
+#include "engine/RenderPipeline.h"
+
+namespace game {
+
+namespace {
+
+class FurLayerHook : public AvatarRenderHook {
+public:
+    void SetFurLayerCount(int count) override { ShellControllerTest::SetLayerCount(count); }
+    void SetActiveMagicCloth(bool) override {}
+};
+
+}  // namespace
+
+void RegisterAvatarComponents() {
+    RoleMaterialCtrl::Register();
+    RoleShaderTween::Register();
+    RoleShaderParam::Register();
+    SynMaterialParam::Register();
+    RoleCtrl::Register();
+    RolePartInfo::Register();
+    CharacterRotate::Register();
+    RoleSlideCtrl::Register();
+    ShellControllerTest::Register();
+}
+
+void InstallAvatarRenderHook() {
+    AvatarRenderHook::Install(std::make_shared<FurLayerHook>());
+}
+
+void AddFurRenderFeature() {
+    static const bool added = [] {
+        engine::RenderPipeline::AddFeature(std::make_shared<FurRenderFeature>());
+        return true;
+    }();
+    (void)added;
+}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#include "avatar/AvatarLua.h"
+
+namespace game {
+
+void RegisterAvatarLua(engine::lua::LuaState& lua) {
+    RegisterRoleMaterialCtrlLua(lua);
+    RegisterRoleCtrlLua(lua);
+    RegisterCharacterRotateLua(lua);
+}
+
+}  // namespace game

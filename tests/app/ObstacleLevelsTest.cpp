@@ -1,0 +1,69 @@
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/AutoPlay.h"
+#include "match/level/LevelData.h"
+#include "tests/app/PlayerFixture.h"
+
+namespace {
+
+using game::PlayResult;
+
+/// The content levels with obstacles and collectibles, booted offline and
+/// played by the hint engine's moves.
+class ObstacleLevelsTest : public test::PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        engine::Application::internetReachability = engine::NetworkReachability::NotReachable;
+        ASSERT_TRUE(Boot(""));
+    }
+};
+
+TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
+    const struct {
+        int id;
+        const char* shows;
+        bool mustWinOnce;
+        // Level 3's diamond drops follow conditions on state that one process
+        // carries from play to play; separate runs of a seed repeat it (the
+        // player's --seed), plays within this process need not.
+        bool repeatsInProcess = true;
+    } levels[] = {
+        {2, "jeans", true},    {3, "diamonds", true, false}, {11, "gift boxes", false}, {12, "ice faces", false},
+        {13, "cotton", false}, {14, "pianos", false, false},{15, "a bathtub", false},  {16, "perfume, a watch", false},
+    };
+    std::ostringstream out;
+    game::AutoPlayer::Settings settings;
+    settings.printBoards = false;
+    game::AutoPlayer player(out, settings);
+    for (const auto& level : levels) {
+        SCOPED_TRACE(std::string("level ") + std::to_string(level.id) + " (" + level.shows + ")");
+        std::string error;
+        const auto file = game::ReadPlayableLevel({level.id, ""}, error);
+        ASSERT_NE(file, nullptr) << error;
+        // As the content test plays them: every seed once, then each again.
+        std::map<int, PlayResult> first;
+        for (const int seed : {1, 2}) first[seed] = player.Play(*file, seed, true, "level " + std::to_string(level.id));
+        int wins = 0;
+        for (const int seed : {1, 2}) {
+            const PlayResult& a = first[seed];
+            ASSERT_TRUE(a.end == PlayResult::End::Win || a.end == PlayResult::End::Lose)
+                << game::AutoPlayer::ResultLine(a);
+            wins += a.end == PlayResult::End::Win ? 1 : 0;
+            const PlayResult b = player.Play(*file, seed, true, "level " + std::to_string(level.id));
+            if (!level.repeatsInProcess) continue;
+            EXPECT_EQ(b.moves, a.moves);
+            EXPECT_EQ(b.end, a.end);
+            EXPECT_EQ(b.score, a.score);
+        }
+        if (level.mustWinOnce) {
+            EXPECT_GT(wins, 0);
+        }
+    }
+}
+
+}  // namespace
