@@ -83,32 +83,24 @@ void GFW_Table::ReqChangeTable(int secenID, int roomID, int tableID, const std::
 }
 
 void GFW_Table::ReqLeaveTable(bool bForce) {
-    tavelon::Req_LeaveTable msg;
-    msg.set_roomid(_tableInfo.roomID);
-    msg.set_tableid(_tableInfo.tableID);
+    auto msg = AtTable<tavelon::Req_LeaveTable>();
     msg.set_isforce(bForce ? 1 : 0);
     SendMsg(Cmd::CMD_ID_LEAVE_TABLE, msg, 0);
 }
 
 void GFW_Table::ReqReady() {
-    tavelon::Req_ReadyGame msg;
-    msg.set_roomid(_tableInfo.roomID);
-    msg.set_tableid(_tableInfo.tableID);
+    auto msg = AtTable<tavelon::Req_ReadyGame>();
     SendMsg(Cmd::CMD_ID_READY, msg, 0);
 }
 
 void GFW_Table::ReqTrustee(bool isTrustee) {
-    tavelon::Req_Trusteeship msg;
-    msg.set_roomid(_tableInfo.roomID);
-    msg.set_tableid(_tableInfo.tableID);
+    auto msg = AtTable<tavelon::Req_Trusteeship>();
     msg.set_sign(isTrustee ? 1 : 0);
     SendMsg(Cmd::CMD_ID_TRUSTEE, msg, 0);
 }
 
 void GFW_Table::ReqKickUser(int userID, int reason, int subReason) {
-    tavelon::Req_KickUser msg;
-    msg.set_roomid(_tableInfo.roomID);
-    msg.set_tableid(_tableInfo.tableID);
+    auto msg = AtTable<tavelon::Req_KickUser>();
     msg.set_kickuserid(userID);
     msg.set_reason(reason);
     msg.set_subreason(subReason);
@@ -116,33 +108,25 @@ void GFW_Table::ReqKickUser(int userID, int reason, int subReason) {
 }
 
 void GFW_Table::ReqStandup() {
-    tavelon::Req_StandUp msg;
-    msg.set_roomid(_tableInfo.roomID);
-    msg.set_tableid(_tableInfo.tableID);
+    auto msg = AtTable<tavelon::Req_StandUp>();
     SendMsg(Cmd::CMD_ID_STAND_UP, msg, 0);
 }
 
 void GFW_Table::ReqSitdown(int seatId, bool autoReady) {
-    tavelon::Req_SitDown msg;
-    msg.set_roomid(_tableInfo.roomID);
-    msg.set_tableid(_tableInfo.tableID);
+    auto msg = AtTable<tavelon::Req_SitDown>();
     msg.set_seatid(seatId);
     msg.set_autoready(autoReady ? 1 : 0);
     SendMsg(Cmd::CMD_ID_SITE_DOWN, msg, 0);
 }
 
 void GFW_Table::ReqDissolveTable(int sign) {
-    tavelon::Req_Dissolve msg;
-    msg.set_roomid(_tableInfo.roomID);
-    msg.set_tableid(_tableInfo.tableID);
+    auto msg = AtTable<tavelon::Req_Dissolve>();
     msg.set_sign(sign);
     SendMsg(Cmd::CMD_ID_DISSOLVE, msg, 0);
 }
 
 void GFW_Table::SendInteractiveExpr(int id, const std::vector<int>& pubToUserID, const std::vector<int>& priToUserID) {
-    tavelon::Req_Pro_Gift msg;
-    msg.set_roomid(_tableInfo.roomID);
-    msg.set_tableid(_tableInfo.tableID);
+    auto msg = AtTable<tavelon::Req_Pro_Gift>();
     msg.set_newcmd(1);
     msg.set_id(id);
     CopyIds(pubToUserID, msg.mutable_pubtouserid());
@@ -152,9 +136,7 @@ void GFW_Table::SendInteractiveExpr(int id, const std::vector<int>& pubToUserID,
 
 void GFW_Table::SendChatMessage(const std::string& chatMsg, const std::vector<int>& pubToUserID,
                                 const std::vector<int>& priToUserID, int type) {
-    tavelon::Req_Pro_Chat msg;
-    msg.set_roomid(_tableInfo.roomID);
-    msg.set_tableid(_tableInfo.tableID);
+    auto msg = AtTable<tavelon::Req_Pro_Chat>();
     msg.set_msg(chatMsg);
     CopyIds(pubToUserID, msg.mutable_pubtouserid());
     CopyIds(priToUserID, msg.mutable_pritouserid());
@@ -163,9 +145,7 @@ void GFW_Table::SendChatMessage(const std::string& chatMsg, const std::vector<in
 }
 
 void GFW_Table::SendGameMessage(int cmdId, const NetWork::Bytes& bytes) {
-    tavelon::Pro_GameMsg msg;
-    msg.set_roomid(_tableInfo.roomID);
-    msg.set_tableid(_tableInfo.tableID);
+    auto msg = AtTable<tavelon::Pro_GameMsg>();
     msg.set_gamecmdid(cmdId);
     msg.set_parambytes(std::string(bytes.begin(), bytes.end()));
     SendMsg(Cmd::CMD_ID_GAME_MESSAGE, msg, 0);

@@ -193,6 +193,14 @@ private:
     void AnnouncePlayers();
     void AnnouncePlayer(const PlayerInfo& player);
     void OnAction(PlayerActionIDEnum action, const NetWork::Bytes& bytes);
+    /// A request for the current table: its room and table ids filled.
+    template <class T>
+    T AtTable() const {
+        T msg;
+        msg.set_roomid(_tableInfo.roomID);
+        msg.set_tableid(_tableInfo.tableID);
+        return msg;
+    }
     static bool IsSelf(int userID);
 
     // Sent with a table change; nothing sets it, so a change asks for game 0

@@ -126,6 +126,13 @@ protected:
             "");
         finishes.clear();  // the platform login of this layer answers nothing
     }
+    /// Frames with web requests carried until `done` holds (at most 400).
+    static void WebFramesUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            test::TickUntilWebIdle(1);
+            Common::SendMessageByMainThread();
+        }
+    }
     void Deliver(int cmd, const Bytes& body) { net.DispatchNetMessage(cmd, body, 0); }
 };
 
@@ -252,10 +259,7 @@ TEST_F(GameServerTest, AFailedSocketLoginReportsFailureOnce) {
 TEST_F(GameServerTest, NoGatewayOrAClosedPortFinishesWithFailure) {
     KeepCallback();
     Login().ConnServer();  // the gateway service is unreachable and there is no fallback
-    for (int i = 0; i < 400 && finishes.empty(); ++i) {
-        test::TickUntilWebIdle(1);
-        Common::SendMessageByMainThread();
-    }
+    WebFramesUntil([&] { return !finishes.empty(); });
     ASSERT_EQ(finishes.size(), 1u);
     EXPECT_FALSE(finishes[0].ret);
 
@@ -581,10 +585,7 @@ TEST_F(GameServerTest, TheSmsCodeRequestEscapesItsFormAndReadsTheReply) {
         std::vector<std::pair<bool, std::optional<std::string>>> got;
         Login().getLoginCode("138&action=X",
                              [&](bool ret, const std::optional<std::string>& msg) { got.emplace_back(ret, msg); });
-        for (int i = 0; i < 400 && got.empty(); ++i) {
-            test::TickUntilWebIdle(1);
-            Common::SendMessageByMainThread();
-        }
+        WebFramesUntil([&] { return !got.empty(); });
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].first, c.ret);
         EXPECT_EQ(got[0].second, c.msg);
@@ -603,10 +604,7 @@ TEST_F(GameServerTest, TheSmsCodeRequestEscapesItsFormAndReadsTheReply) {
         EXPECT_FALSE(ret);
         EXPECT_FALSE(msg.has_value());
     });
-    for (int i = 0; i < 400 && !called; ++i) {
-        test::TickUntilWebIdle(1);
-        Common::SendMessageByMainThread();
-    }
+    WebFramesUntil([&] { return called; });
     EXPECT_TRUE(called);
     EXPECT_TRUE(log.Contains("获取验证码失败"));
     SdkSettings::SetCurrent({});
