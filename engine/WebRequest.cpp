@@ -105,6 +105,10 @@ struct WebWorker {
         WebRequest::AbortAll();
         work.notify_all();
         for (auto& t : threads) t.join();
+        // Undelivered callbacks never run; dropping them frees what they hold
+        // (a callback may hold its own request).
+        for (auto& r : queue) r->onDone_ = nullptr;
+        for (auto& r : done) r->onDone_ = nullptr;
         if (curlReady) curl.globalCleanup();
     }
 
