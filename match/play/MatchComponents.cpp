@@ -27,11 +27,13 @@
 #include "match/pieces/anims/PowderCollect.h"
 #include "match/pieces/collectibles/DropItem.h"
 #include "match/pieces/collectibles/ItemBlindBox.h"
+#include "match/pieces/collectibles/ItemCoconut.h"
 #include "match/pieces/collectibles/ItemCoin.h"
 #include "match/pieces/collectibles/ItemDiamond.h"
 #include "match/pieces/collectibles/ItemFaceMask.h"
 #include "match/pieces/collectibles/ItemLipstick.h"
 #include "match/pieces/collectibles/ItemPerfume.h"
+#include "match/pieces/collectibles/ItemVase.h"
 #include "match/pieces/collectibles/ItemWatch.h"
 #include "match/pieces/obstacles/CarpetLayer.h"
 #include "match/pieces/obstacles/ConnectedObstacle.h"
@@ -91,6 +93,10 @@ void RegisterMatchComponents() {
     ObsBlindMach::Register();
     BlindBoxGenItem::Register();
     ItemBlindBox::Register();
+    ItemVase::Register();
+    ItemCoconut::Register();
+    ItemCoconutHalf::Register();
+    CutCoconut::Register();
     DropItem::Register();
     ItemDiamond::Register();
     ItemCoin::Register();
