@@ -29,6 +29,7 @@
 #include "match/pieces/collectibles/ItemBlindBox.h"
 #include "match/pieces/collectibles/ItemCoconut.h"
 #include "match/pieces/collectibles/ItemCoin.h"
+#include "match/pieces/collectibles/ItemCushion.h"
 #include "match/pieces/collectibles/ItemDiamond.h"
 #include "match/pieces/collectibles/ItemFaceMask.h"
 #include "match/pieces/collectibles/ItemLipstick.h"
@@ -97,6 +98,8 @@ void RegisterMatchComponents() {
     ItemCoconut::Register();
     ItemCoconutHalf::Register();
     CutCoconut::Register();
+    ItemCushion::Register();
+    FlowerExplosion::Register();
     DropItem::Register();
     ItemDiamond::Register();
     ItemCoin::Register();

@@ -36,7 +36,7 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         {2, "jeans", true},    {3, "diamonds", true, false}, {11, "gift boxes", false}, {12, "ice faces", false},
         {13, "cotton", false}, {14, "pianos", false, false},{15, "a bathtub", false},  {16, "perfume, a watch", false},
         {31, "bags", false},   {32, "blind boxes", false},     {33, "a shredder", false},  {34, "a blind-box machine", false},
-        {35, "vases", false},  {36, "coconuts", false},
+        {35, "vases, cushions", false},  {36, "coconuts", false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;
