@@ -92,7 +92,7 @@ void ItemBlindBox::RefrishSp() {
         auto* picture = t->GetChild(0)->gameObject()->GetComponent<engine::SpriteRenderer>();
         if (!picture) continue;
         if (engine::ParticleSystem* ps = bombChangeEffect.Get()) ps->Play();
-        picture->sprite = ResManager::LoadSprite(AtlasName::StaticItems, PrizeSprite(randomType));
+        picture->sprite = LuaFramework::ResManager::LoadSprite(AtlasName::StaticItems, PrizeSprite(randomType));
     }
 }
 

@@ -114,7 +114,7 @@ void ObsBlindMach::RefrishNum(int value) {
     engine::SpriteRenderer* digit = num.Get();
     if (!digit) return;
     const int shown = std::clamp(value, kBreakCount, kFullCount);
-    digit->sprite = ResManager::LoadSprite(AtlasName::StaticItems, "blind_Num_" + std::to_string(shown));
+    digit->sprite = LuaFramework::ResManager::LoadSprite(AtlasName::StaticItems, "blind_Num_" + std::to_string(shown));
 }
 
 void ObsBlindMach::RefrishhLight(bool open) {

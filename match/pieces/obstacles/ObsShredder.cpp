@@ -92,7 +92,7 @@ void ObsShredder::InitData() {
     layerCount = maxCount;
     const std::string atlas = elemInfo ? elemInfo->atlasName : "";
     if (engine::SpriteRenderer* head = shredderHead.Get())
-        head->sprite = ResManager::LoadSprite(atlas, "Shredder_" + std::to_string(direction_));
+        head->sprite = LuaFramework::ResManager::LoadSprite(atlas, "Shredder_" + std::to_string(direction_));
     effectRoot = tranEffects[static_cast<std::size_t>(direction_)];
     curMask = smMasks[static_cast<std::size_t>(direction_)];
     const int machineOrder = square ? square->index : 0;
@@ -130,7 +130,7 @@ void ObsShredder::SetLayerCount() {
         if (auto* sr = sheet->GetComponent<engine::SpriteRenderer>()) {
             const std::string name = i == maxCount - 1 ? "paper_" + std::to_string(direction_)
                                                        : std::string(kSheetSprite[direction_]);
-            sr->sprite = ResManager::LoadSprite(atlas, name);
+            sr->sprite = LuaFramework::ResManager::LoadSprite(atlas, name);
         }
     }
     InitSpriteOrder();

@@ -134,7 +134,9 @@ TEST_F(ObsBagTest, FlyBombsAimOnlyAtBagsWhoseReleaseTheSupplyStillCovers) {
         for (int r = 0; r < c.firstReservations; ++r) first->AddFlyBomb(700 + r);
         EXPECT_EQ(first->CanBeFlyTarget(42), c.firstAccepts);
         EXPECT_EQ(second->CanBeFlyTarget(42), c.secondAccepts);
-        if (c.firstReservations > 0) EXPECT_TRUE(first->CanBeFlyTarget(700)) << "its own bomb stays welcome";
+        if (c.firstReservations > 0) {
+            EXPECT_TRUE(first->CanBeFlyTarget(700)) << "its own bomb stays welcome";
+        }
         engine::Player::Reset();
         SetUp();
     }

@@ -78,8 +78,10 @@ TEST_F(ObsShredderTest, HitsInABurstQueueAndHitsPastTheLastSheetChangeNothing) {
 
 TEST_F(ObsShredderTest, AStripRunningOffTheBoardIsCutAtTheEdge) {
     engine::LogCapture log;
-    BuildWith(kStripBoard, 7, R"({"2211": 1, "1006": 99})",
-              R"({"12": [{"ID": 2211, "direction": 0, "layerNum": 3}]})");
+    const std::vector<std::string> board{
+        "ab.dabcda", "cd.bcdabc", "abcdabcda", "cdabcdabc", "abcdabcda", "cdabcdabc",
+    };
+    BuildWith(board, 7, R"({"2211": 1, "1006": 99})", R"({"12": [{"ID": 2211, "direction": 0, "layerNum": 3}]})");
     auto* owner = dynamic_cast<game::ObsPlaceholder*>(At(2, 1)->GetTopObstacle());
     ASSERT_NE(owner, nullptr);
     EXPECT_EQ(owner->Owner()->LayerCount(), 1);
