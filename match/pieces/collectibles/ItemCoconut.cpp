@@ -140,8 +140,7 @@ void CutCoconut::CreateTwoCoconut() {
         if (!flyer) {
             LogCtrl::EngineError(std::string("CutCoconut: pool ") + PoolObjName::GenCoconut + " gives no flyer");
             if (go) pooler->PutBack(go);
-            sq->SetPlayingEffects(sq->PlayingEffects() - 1);
-            if (piece) piece->turning = false;
+            GiveBackChosenCell(sq);
             continue;
         }
         engine::Transform* pose = coconuts[half].Get();

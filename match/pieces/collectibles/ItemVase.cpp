@@ -15,6 +15,7 @@
 #include "engine/Transform.h"
 #include "match/level/ElementID.h"
 #include "match/pieces/PieceHost.h"
+#include "match/pieces/obstacles/ObsFrozen.h"
 
 namespace game {
 
@@ -24,11 +25,7 @@ void ItemVase::Register() {
 
 void ItemVase::Awake() {
     elementId = ElementID::Vase;
-    srLayers.clear();
-    if (engine::Transform* root = layerRoot.Get())
-        for (int i = 0; i < root->childCount(); ++i)
-            if (auto* sr = root->GetChild(i)->gameObject()->GetComponent<engine::SpriteRenderer>())
-                srLayers.push_back(sr);
+    srLayers = LayerSprites(layerRoot.Get());
     DropItem::Awake();
 }
 

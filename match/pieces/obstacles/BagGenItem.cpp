@@ -12,6 +12,7 @@
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
 #include "engine/Tween.h"
+#include "match/board/BoardItem.h"
 #include "match/board/Square.h"
 #include "match/level/Utils.h"
 #include "match/pieces/Item.h"
@@ -26,6 +27,15 @@ constexpr int kArcSteps = 10;
 constexpr float kRotateBackTime = 0.5f;
 
 }  // namespace
+
+void GiveBackChosenCell(Square* cell) {
+    if (!cell) return;
+    cell->SetPlayingEffects(cell->PlayingEffects() - 1);
+    if (BoardItem* item = cell->Item()) {
+        item->turning = false;
+        item->CheckCombines();
+    }
+}
 
 glm::vec3 FlightControlPoint(glm::vec3 start, glm::vec3 end) {
     return {(start.x + end.x) * 0.5f, std::max(start.y, end.y) + kArcHeight, 0.0f};

@@ -52,6 +52,9 @@ private:
     std::string effectName_;
 };
 
+/// A cell chosen for a flight that never left: no longer busy, its piece no longer chosen.
+void GiveBackChosenCell(Square* cell);
+
 /// The control point of a released piece's arc: midway across, two units
 /// above the higher end.
 glm::vec3 FlightControlPoint(glm::vec3 start, glm::vec3 end);

@@ -174,11 +174,7 @@ void ObsBag::GenTargetItems() {
                 // Without a flyer the cell must not stay busy nor its piece chosen.
                 LogCtrl::EngineError(std::string("ObsBag: pool ") + PoolObjName::GenBagItem + " gives no flyer");
                 if (go) ObjectPooler::Ins()->PutBack(go);
-                target->SetPlayingEffects(target->PlayingEffects() - 1);
-                if (BoardItem* item = target->Item()) {
-                    item->turning = false;
-                    item->CheckCombines();
-                }
+                GiveBackChosenCell(target);
                 return;
             }
             go->transform()->SetLocalScale(glm::vec3(0.0f));

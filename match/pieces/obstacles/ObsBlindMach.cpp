@@ -199,11 +199,7 @@ void ObsBlindMach::BlindBoxAni() {
         if (!box) {
             LogCtrl::EngineError(std::string("ObsBlindMach: pool ") + PoolObjName::FlyBlinBox + " gives no box");
             if (go) pooler->PutBack(go);
-            target->SetPlayingEffects(target->PlayingEffects() - 1);
-            if (BoardItem* chosen = target->Item()) {
-                chosen->turning = false;
-                chosen->CheckCombines();
-            }
+            GiveBackChosenCell(target);
             return;
         }
         box->SetTarget(start.Get() ? start.Get()->position() : from, target, PoolObjName::FlyBlinBoxAniPool, flySpeed);
