@@ -66,8 +66,11 @@ TEST_F(LevelListScreenTest, TheBootedScreenListsTheLevelsScrollsAndReportsClicks
     ASSERT_TRUE(Boot(""));
     auto* list = engine::FindObjectOfType<game::UICircularScrollView>();
     ASSERT_NE(list, nullptr) << "Main opened the screen";
-    EXPECT_TRUE(Saw("LevelListShown [12]"));
-    EXPECT_EQ(list->m_MaxCount, 12);
+    const nlohmann::json doc = nlohmann::json::parse(
+        test::ReadFile(test::ContentDir() / "Resources" / "Modules" / "UI" / "LevelList.json"));
+    const int levels = static_cast<int>(doc.at("levels").size());
+    EXPECT_TRUE(Saw("LevelListShown [" + std::to_string(levels) + "]"));
+    EXPECT_EQ(list->m_MaxCount, levels);
     EXPECT_EQ(Labels(*list), (std::vector<std::string>{"Level 1", "Level 2", "Level 3", "Level 4"}))
         << "lines at 0, 210, 420 and 630 touch the 800-high view";
 
@@ -110,7 +113,10 @@ TEST(LevelListScreenContentTest, ThePlayersEventsShowTheScreen) {
     const test::PlayerRun run = test::RunPlayer("--content '" + test::ContentDir().string() + "' --data '" +
                                                 (dir.Path() / "data").string() + "' --frames 3 --events");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("event LevelListShown [12]"), std::string::npos) << run.output;
+    const nlohmann::json doc = nlohmann::json::parse(
+        test::ReadFile(test::ContentDir() / "Resources" / "Modules" / "UI" / "LevelList.json"));
+    const std::string shown = "event LevelListShown [" + std::to_string(doc.at("levels").size()) + "]";
+    EXPECT_NE(run.output.find(shown), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Lua error"), std::string::npos) << run.output;
 }
 
