@@ -130,10 +130,41 @@ private:
 
     // A cell without a fixed piece draws its first piece from its starting
     // rules; without one it would stay empty and the board never settle.
+    // Cells a multi-cell obstacle covers from its anchor hold no piece of their own.
+    std::vector<bool> CoveredCells() const {
+        std::vector<bool> covered(static_cast<std::size_t>(cells_), false);
+        const int rows = cols_ > 0 ? cells_ / cols_ : 0;
+        auto cover = [&](int col, int row) {
+            if (col >= 0 && col < cols_ && row >= 0 && row < rows)
+                covered[static_cast<std::size_t>(row * cols_ + col)] = true;
+        };
+        for (const auto& [cell, list] : level_.obsInfos) {
+            if (!InBoard(cell)) continue;
+            const int col = (cell - 1) % cols_;
+            const int row = (cell - 1) / cols_;
+            for (const ObstacleInfo& obs : list) {
+                if (obs.ID == IdOf(ElementID::Shredder)) {
+                    static constexpr int kStep[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+                    const int d = obs.direction >= 0 && obs.direction < 4 ? obs.direction : 0;
+                    for (int k = 1; k <= std::min(obs.layerNum, cells_); ++k)
+                        cover(col + kStep[d][0] * k, row + kStep[d][1] * k);
+                    continue;
+                }
+                const bool machine = obs.ID == IdOf(ElementID::BlindBoxMach);
+                const int w = machine ? 2 : std::min(obs.colNum, cols_);
+                const int h = machine ? 2 : std::min(obs.rowNum, rows);
+                for (int r = 0; r < h; ++r)
+                    for (int c = 0; c < w; ++c) cover(col + c, row + r);
+            }
+        }
+        return covered;
+    }
+
     bool FirstPieces() {
+        const std::vector<bool> covered = CoveredCells();
         for (int cell = 1; cell <= cells_; ++cell) {
             const auto at = static_cast<std::size_t>(cell - 1);
-            if (hole_[at] || level_.initElements[at] != 0 || level_.obsInfos.Contains(cell)) continue;
+            if (hole_[at] || covered[at] || level_.initElements[at] != 0 || level_.obsInfos.Contains(cell)) continue;
             const std::vector<int>* ruleIds = level_.initGridWeight.Find(cell);
             const bool drawn = ruleIds && std::any_of(ruleIds->begin(), ruleIds->end(), [this](int id) {
                                    return level_.initRules.Contains(id);

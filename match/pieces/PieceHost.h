@@ -71,6 +71,14 @@ struct PieceTuning : BoardTuning {
     float flyToTargetSpeed = 1.0f;
     float refindFlySpeed = 10.0f;
     float flyBombAddSpeed = 1.0f;
+    /// One sheet's turn through the shredder, and when its cell is freed within it.
+    float paperMoveTime = 0.5f;
+    float paperMoveFallDelayTime = 0.2f;
+    /// Seconds of a coconut half's flight.
+    float coconutFlySpeed = 1.0f;
+    /// Seconds of a released piece's flight, and the spacing of one release's flights.
+    float bagItemFlySpeed = 1.0f;
+    float bagItemIntervalTime = 0.1f;
 };
 
 /// What pieces ask of the level flow, which lives in a higher layer
@@ -172,6 +180,13 @@ public:
     virtual bool IsGameOver() const { return false; }
     /// Re-checks win and loss now; `info` names the caller in the log.
     virtual void CheckWinLose(const std::string& /*info*/) {}
+
+    // ---- bags and blind boxes ----------------------------------------------
+    /// Pieces the bags of the level still have to release.
+    virtual int IncubateLeftCount() const { return 0; }
+    virtual void SetIncubateLeftCount(int /*count*/) {}
+    /// A move was used since the board was last stable (blind boxes then redraw their prize).
+    virtual bool AttackBlindBox() const { return false; }
 
     // ---- delayed calls ----------------------------------------------------
     /// Runs `callback` after `delay` seconds, with the level's other delayed

@@ -94,6 +94,10 @@ public:
     bool IsGameOver() const override { return owner_.IsGameOver(); }
     void CheckWinLose(const std::string& info) override { owner_.CheckWinLose(info); }
 
+    int IncubateLeftCount() const override { return owner_.incubateLeftCount; }
+    void SetIncubateLeftCount(int count) override { owner_.incubateLeftCount = count; }
+    bool AttackBlindBox() const override { return owner_.attackBlindBox; }
+
     void DelayCall(float delay, Callback callback) override { owner_.DelayCall(delay, std::move(callback)); }
     void DelayCall(float delay, Callback callback, vp_Timer::Handle& handle) override {
         owner_.DelayCall(delay, std::move(callback), handle);

@@ -30,15 +30,24 @@
 #include "match/pieces/anims/JeansBCA.h"
 #include "match/pieces/anims/PowderCollect.h"
 #include "match/pieces/collectibles/DropItem.h"
+#include "match/pieces/collectibles/ItemBlindBox.h"
+#include "match/pieces/collectibles/ItemCoconut.h"
 #include "match/pieces/collectibles/ItemCoin.h"
+#include "match/pieces/collectibles/ItemCushion.h"
 #include "match/pieces/collectibles/ItemDiamond.h"
 #include "match/pieces/collectibles/ItemFaceMask.h"
 #include "match/pieces/collectibles/ItemLipstick.h"
 #include "match/pieces/collectibles/ItemPerfume.h"
+#include "match/pieces/collectibles/ItemVase.h"
 #include "match/pieces/collectibles/ItemWatch.h"
 #include "match/pieces/obstacles/CarpetLayer.h"
 #include "match/pieces/obstacles/ConnectedObstacle.h"
+#include "match/pieces/obstacles/BagGenItem.h"
+#include "match/pieces/obstacles/BlindBoxGenItem.h"
 #include "match/pieces/obstacles/MultiGridObstacle.h"
+#include "match/pieces/obstacles/ObsBag.h"
+#include "match/pieces/obstacles/ObsBlindMach.h"
+#include "match/pieces/obstacles/ObsShredder.h"
 #include "match/pieces/obstacles/ObsBathtub.h"
 #include "match/pieces/obstacles/ObsCotton.h"
 #include "match/pieces/obstacles/ObsFrozen.h"
@@ -83,6 +92,18 @@ void RegisterMatchComponents() {
     ObsPiano::Register();
     PianoSymbol::Register();
     ObsBathtub::Register();
+    ObsBag::Register();
+    BagGenItem::Register();
+    ObsShredder::Register();
+    ObsBlindMach::Register();
+    BlindBoxGenItem::Register();
+    ItemBlindBox::Register();
+    ItemVase::Register();
+    ItemCoconut::Register();
+    ItemCoconutHalf::Register();
+    CutCoconut::Register();
+    ItemCushion::Register();
+    FlowerExplosion::Register();
     DropItem::Register();
     ItemDiamond::Register();
     ItemCoin::Register();

@@ -40,7 +40,8 @@ std::vector<std::string> Lines(const std::string& text, const std::string& prefi
 // reach a result. Everything else logged as an error fails the run.
 bool IsUnbuiltKind(const std::string& line) {
     static const std::regex unbuilt(
-        "log error: (ChangeType: no piece of element 1105|there is no MULTICOLOR in pool "
+        "log error: ((ChangeType|ChangeItemTypeByElementID): no piece of element 1105"
+        "|there is no MULTICOLOR in pool "
         "|GenObstacle: pool Frozen gives no obstacle|GenItem: pool Diamond gives no board item)");
     return std::regex_search(line, unbuilt);
 }

@@ -30,11 +30,14 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         bool mustWinOnce;
         // Level 3's diamond drops follow conditions on state that one process
         // carries from play to play; separate runs of a seed repeat it (the
-        // player's --seed), plays within this process need not.
+        // player's --seed), plays within this process need not. Level 35's
+        // cushions lay cotton from pools the first play fills, likewise.
         bool repeatsInProcess = true;
     } levels[] = {
         {2, "jeans", true},    {3, "diamonds", true, false}, {11, "gift boxes", false}, {12, "ice faces", false},
         {13, "cotton", false}, {14, "pianos", false, false},{15, "a bathtub", false},  {16, "perfume, a watch", false},
+        {31, "bags", false},   {32, "blind boxes", false},     {33, "a shredder", false},  {34, "a blind-box machine", false},
+        {35, "vases, cushions", false, false},  {36, "coconuts", false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;
