@@ -24,7 +24,8 @@ Routine::~Routine() {
 Routine::Suspend Routine::promise_type::SetWait(Wait w) {
     wait = std::move(w);
     waitFrame = Time::frameCount();
-    waitStart = std::holds_alternative<WaitForSecondsRealtime>(wait) ? Time::realtimeSinceStartup() : Time::time();
+    waitStart = std::holds_alternative<WaitForSecondsRealtime>(wait) ? Time::realtimeSinceStartupAsDouble()
+                                                                      : Time::timeAsDouble();
     return {};
 }
 
@@ -142,9 +143,9 @@ bool Coroutines::Ready(Entry& entry, Phase phase) {
             if constexpr (std::is_same_v<W, std::monostate> || std::is_same_v<W, NextFrame>) {
                 return laterFrame;
             } else if constexpr (std::is_same_v<W, WaitForSeconds>) {
-                return laterFrame && Time::time() - p.waitStart >= w.seconds;
+                return laterFrame && Time::timeAsDouble() - p.waitStart >= w.seconds;
             } else if constexpr (std::is_same_v<W, WaitForSecondsRealtime>) {
-                return laterFrame && Time::realtimeSinceStartup() - p.waitStart >= w.seconds;
+                return laterFrame && Time::realtimeSinceStartupAsDouble() - p.waitStart >= w.seconds;
             } else if constexpr (std::is_same_v<W, Routine::WaitCondition>) {
                 return laterFrame && (!w.condition || w.condition() == w.resumeWhen);
             } else if constexpr (std::is_same_v<W, Routine::WaitRoutine>) {
