@@ -28,13 +28,9 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         int id;
         const char* shows;
         bool mustWinOnce;
-        // Level 3's diamond drops follow conditions on state that one process
-        // carries from play to play; separate runs of a seed repeat it (the
-        // player's --seed), plays within this process need not.
-        bool repeatsInProcess = true;
     } levels[] = {
-        {2, "jeans", true},    {3, "diamonds", true, false}, {11, "gift boxes", false}, {12, "ice faces", false},
-        {13, "cotton", false}, {14, "pianos", false, false},{15, "a bathtub", false},  {16, "perfume, a watch", false},
+        {2, "jeans", true},    {3, "diamonds", true},   {11, "gift boxes", false}, {12, "ice faces", false},
+        {13, "cotton", false}, {14, "pianos", false},   {15, "a bathtub", false},  {16, "perfume, a watch", false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;
@@ -55,7 +51,6 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
                 << game::AutoPlayer::ResultLine(a);
             wins += a.end == PlayResult::End::Win ? 1 : 0;
             const PlayResult b = player.Play(*file, seed, true, "level " + std::to_string(level.id));
-            if (!level.repeatsInProcess) continue;
             EXPECT_EQ(b.moves, a.moves);
             EXPECT_EQ(b.end, a.end);
             EXPECT_EQ(b.score, a.score);
