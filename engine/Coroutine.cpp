@@ -9,6 +9,12 @@
 
 namespace engine {
 
+namespace {
+// A wait of a whole number of frames whose seconds were rounded up a little
+// still ends on that frame.
+constexpr float kWaitSlack = 1e-4f;
+}  // namespace
+
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
         if (handle_) handle_.destroy();
@@ -143,7 +149,7 @@ bool Coroutines::Ready(Entry& entry, Phase phase) {
             if constexpr (std::is_same_v<W, std::monostate> || std::is_same_v<W, NextFrame>) {
                 return laterFrame;
             } else if constexpr (std::is_same_v<W, WaitForSeconds>) {
-                return laterFrame && Time::timeAsDouble() - p.waitStart >= w.seconds;
+                return laterFrame && Time::timeAsDouble() - p.waitStart >= w.seconds - kWaitSlack;
             } else if constexpr (std::is_same_v<W, WaitForSecondsRealtime>) {
                 return laterFrame && Time::realtimeSinceStartupAsDouble() - p.waitStart >= w.seconds;
             } else if constexpr (std::is_same_v<W, Routine::WaitCondition>) {

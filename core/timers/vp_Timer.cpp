@@ -16,6 +16,12 @@
 // 0 is a real time before the first frame.
 
 namespace game {
+
+namespace {
+// An interval of a whole number of frames whose seconds were rounded up a
+// little is still due on that frame.
+constexpr float kDueSlack = 1e-4f;
+}  // namespace
 namespace {
 
 constexpr float kStopwatchSeconds = 315360000.0f;
@@ -183,7 +189,7 @@ void vp_Timer::Update() {
 
         // A copy: a callback may empty the list.
         std::shared_ptr<Event> event = m_Active[static_cast<std::size_t>(m_EventIterator)];
-        if (engine::Time::timeAsDouble() >= event->DueTime || event->Id == 0) {
+        if (engine::Time::timeAsDouble() + kDueSlack >= event->DueTime || event->Id == 0) {
             Execute(event);
         } else if (event->Paused) {
             event->DueTime += engine::Time::deltaTime();
