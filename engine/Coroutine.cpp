@@ -10,8 +10,8 @@
 namespace engine {
 
 namespace {
-// The clock is a float: a wait of a whole number of frames ends on the same
-// frame whatever the time already run.
+// A wait of a whole number of frames whose seconds were rounded up a little
+// still ends on that frame.
 constexpr float kWaitSlack = 1e-4f;
 }  // namespace
 
@@ -30,7 +30,8 @@ Routine::~Routine() {
 Routine::Suspend Routine::promise_type::SetWait(Wait w) {
     wait = std::move(w);
     waitFrame = Time::frameCount();
-    waitStart = std::holds_alternative<WaitForSecondsRealtime>(wait) ? Time::realtimeSinceStartup() : Time::time();
+    waitStart = std::holds_alternative<WaitForSecondsRealtime>(wait) ? Time::realtimeSinceStartupAsDouble()
+                                                                      : Time::timeAsDouble();
     return {};
 }
 
@@ -148,9 +149,9 @@ bool Coroutines::Ready(Entry& entry, Phase phase) {
             if constexpr (std::is_same_v<W, std::monostate> || std::is_same_v<W, NextFrame>) {
                 return laterFrame;
             } else if constexpr (std::is_same_v<W, WaitForSeconds>) {
-                return laterFrame && Time::time() - p.waitStart >= w.seconds - kWaitSlack;
+                return laterFrame && Time::timeAsDouble() - p.waitStart >= w.seconds - kWaitSlack;
             } else if constexpr (std::is_same_v<W, WaitForSecondsRealtime>) {
-                return laterFrame && Time::realtimeSinceStartup() - p.waitStart >= w.seconds;
+                return laterFrame && Time::realtimeSinceStartupAsDouble() - p.waitStart >= w.seconds;
             } else if constexpr (std::is_same_v<W, Routine::WaitCondition>) {
                 return laterFrame && (!w.condition || w.condition() == w.resumeWhen);
             } else if constexpr (std::is_same_v<W, Routine::WaitRoutine>) {

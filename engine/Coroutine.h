@@ -82,7 +82,7 @@ public:
 
     struct promise_type {
         Wait wait;
-        float waitStart = 0.0f;  // clock value when the wait began
+        double waitStart = 0.0;  // clock value when the wait began (Time::timeAsDouble)
         int waitFrame = 0;
         std::exception_ptr error;
         Coroutines* scheduler = nullptr;  // the scheduler that holds this frame

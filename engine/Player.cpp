@@ -90,7 +90,7 @@ void Player::Tick(float dt) {
     RunHooks(Phase::PostUpdate);
     world.ForEachActive("LateUpdate", Behaviour::kLateUpdateHook, [](Behaviour& b) { b.LateUpdate(); });
     world.Routines().Resume(Coroutines::Phase::EndOfFrame);
-    world.FlushDestroyQueue(Time::time());
+    world.FlushDestroyQueue(Time::timeAsDouble());
     RunHooks(Phase::EndOfFrame);
     Time::EndFrame();
 }

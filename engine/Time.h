@@ -19,6 +19,12 @@ public:
     static int frameCount();
     /// Simulated seconds since start-up, unaffected by the time scale.
     static float realtimeSinceStartup();
+    /// `time()`, `unscaledTime()` and `realtimeSinceStartup()` without rounding
+    /// to float: the clock counts exact ticks, so the difference of two readings
+    /// is the same wherever on the clock it is taken. Waits and due times use these.
+    static double timeAsDouble();
+    static double unscaledTimeAsDouble();
+    static double realtimeSinceStartupAsDouble();
 
     /// Frame loop only: starts a frame of `dt` unscaled seconds.
     static void BeginFrame(float dt);

@@ -280,10 +280,10 @@ void World::CompactBehaviours() {
 // ---- Destruction ------------------------------------------------------------
 
 void World::QueueDestroy(Object* object, float delay) {
-    destroyQueue_.push_back({object->Id(), Time::time() + std::max(0.0f, delay)});
+    destroyQueue_.push_back({object->Id(), Time::timeAsDouble() + std::max(0.0f, delay)});
 }
 
-int World::FlushDestroyQueue(float now) {
+int World::FlushDestroyQueue(double now) {
     int destroyed = 0;
     std::vector<PendingDestroy> due;
     std::erase_if(destroyQueue_, [&](const PendingDestroy& p) {

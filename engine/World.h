@@ -69,7 +69,7 @@ public:
     void QueueDestroy(Object* object, float delay);
     void DestroyNow(Object* object);
     /// Destroys what was queued and is due. Returns how many objects went.
-    int FlushDestroyQueue(float now);
+    int FlushDestroyQueue(double now);
 
     /// Runs Start for the behaviours enabled since they woke that have not
     /// started; one enabled meanwhile starts in the next frame.
@@ -155,7 +155,7 @@ private:
     std::vector<Ref<Behaviour>> pendingStart_;
     struct PendingDestroy {
         ObjectId id;
-        float dueTime;
+        double dueTime;  // Time::timeAsDouble
     };
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<SceneData> scenes_;

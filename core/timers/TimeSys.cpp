@@ -14,7 +14,7 @@
 namespace game {
 namespace {
 
-float NowMs() { return engine::Time::realtimeSinceStartup() * 1000.0f; }
+double NowMs() { return engine::Time::realtimeSinceStartupAsDouble() * 1000.0; }
 
 float ToMilliseconds(float delay, TimeType type) {
     switch (type) {

@@ -15,7 +15,7 @@ enum class TimeType { Millisecond = 0, Second = 1, Minute = 2, Hour = 3, Day = 4
 /// A task on real time since start-up (milliseconds).
 struct TimerTask {
     engine::Action callback;
-    float bsetTime = 0.0f;  // due time
+    double bsetTime = 0.0;  // due time, on the exact clock (engine::Time::realtimeSinceStartupAsDouble)
     int currNum = 0;        // calls left; -1: forever
     float delayTime = 0.0f;
     int tID = 0;

@@ -18,8 +18,8 @@
 namespace game {
 
 namespace {
-// The clock is a float: an interval of a whole number of frames is due on the
-// same frame whatever the time already run.
+// An interval of a whole number of frames whose seconds were rounded up a
+// little is still due on that frame.
 constexpr float kDueSlack = 1e-4f;
 }  // namespace
 namespace {
@@ -106,7 +106,7 @@ void vp_Timer::Schedule(float delay, Callback function, ArgCallback argFunction,
         event->ArgFunction = std::move(argFunction);
         event->Arguments = std::move(arguments);
     }
-    const float now = engine::Time::time();
+    const double now = engine::Time::timeAsDouble();
     event->StartTime = now;
     event->DueTime = now + delay;
     event->Iterations = iterations;
@@ -189,7 +189,7 @@ void vp_Timer::Update() {
 
         // A copy: a callback may empty the list.
         std::shared_ptr<Event> event = m_Active[static_cast<std::size_t>(m_EventIterator)];
-        if (engine::Time::time() + kDueSlack >= event->DueTime || event->Id == 0) {
+        if (engine::Time::timeAsDouble() + kDueSlack >= event->DueTime || event->Id == 0) {
             Execute(event);
         } else if (event->Paused) {
             event->DueTime += engine::Time::deltaTime();
@@ -228,13 +228,13 @@ void vp_Timer::Execute(const std::shared_ptr<Event>& event) {
             return;
         }
     }
-    event->DueTime = engine::Time::time() + event->Interval;
+    event->DueTime = engine::Time::timeAsDouble() + event->Interval;
 }
 
 void vp_Timer::Recycle(const std::shared_ptr<Event>& event) {
     event->Id = 0;
-    event->DueTime = 0.0f;
-    event->StartTime = 0.0f;
+    event->DueTime = 0.0;
+    event->StartTime = 0.0;
     event->Function = nullptr;
     event->ArgFunction = nullptr;
     event->Arguments = Value{};
@@ -289,23 +289,23 @@ void vp_Timer::Handle::SetId(int value) {
 }
 
 void vp_Timer::Handle::Execute() {
-    if (Event* event = Live()) event->DueTime = engine::Time::time();
+    if (Event* event = Live()) event->DueTime = engine::Time::timeAsDouble();
 }
 
 float vp_Timer::Handle::TimeOfInitiation() const {
-    return Read([](const Event& e) { return e.StartTime; });
+    return Read([](const Event& e) { return static_cast<float>(e.StartTime); });
 }
 
 float vp_Timer::Handle::TimeOfFirstIteration() const {
-    return Read([this](const Event&) { return m_FirstDueTime; });
+    return Read([this](const Event&) { return static_cast<float>(m_FirstDueTime); });
 }
 
 float vp_Timer::Handle::TimeOfNextIteration() const {
-    return Read([](const Event& e) { return e.DueTime; });
+    return Read([](const Event& e) { return static_cast<float>(e.DueTime); });
 }
 
 float vp_Timer::Handle::TimeUntilNextIteration() const {
-    return Read([](const Event& e) { return e.DueTime - engine::Time::time(); });
+    return Read([](const Event& e) { return static_cast<float>(e.DueTime - engine::Time::timeAsDouble()); });
 }
 
 float vp_Timer::Handle::DurationLeft() const {
@@ -319,7 +319,9 @@ float vp_Timer::Handle::TimeOfLastIteration() const {
 }
 
 float vp_Timer::Handle::Delay() const {
-    return Read([this](const Event& e) { return std::round((m_FirstDueTime - e.StartTime) * 1000.0f) / 1000.0f; });
+    return Read([this](const Event& e) {
+        return static_cast<float>(std::round((m_FirstDueTime - e.StartTime) * 1000.0) / 1000.0);
+    });
 }
 
 float vp_Timer::Handle::Interval() const {

@@ -72,8 +72,10 @@ public:
         Value Arguments;
         int Iterations = 1;  // 0: repeat forever
         float Interval = -1.0f;
-        float DueTime = 0.0f;
-        float StartTime = 0.0f;
+        // On the exact clock (engine::Time::timeAsDouble), so a delay lasts
+        // the same frames wherever on the clock it starts.
+        double DueTime = 0.0;
+        double StartTime = 0.0;
         float LifeTime = 0.0f;  // time spent waiting unpaused
         bool Paused = false;
         bool cancellable = true;
@@ -130,7 +132,7 @@ public:
         std::weak_ptr<Event> m_Event;
         int m_Id = 0;
         int m_StartIterations = 0;
-        float m_FirstDueTime = 0.0f;
+        double m_FirstDueTime = 0.0;
     };
 
     static constexpr int MaxEventsPerFrame = 500;

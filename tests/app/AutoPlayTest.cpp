@@ -21,6 +21,7 @@
 #include "sdk/BaseGamePlat.h"
 #include "sdk/GameSDK.h"
 #include "tests/app/PlayerFixture.h"
+#include "tests/app/PlayerProcess.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ protected:
     }
 };
 
-// Every level of the content reaches a result, and a seed played again (after
-// the same play as before, in the same process) makes the same moves to the same result.
+// Every level of the content reaches a result, and a seed played again in the
+// same process makes the same moves to the same result.
 TEST_F(AutoPlayTest, EveryContentLevelReachesAResultAndASeedRepeatsItsMoves) {
     const int seeds[] = {1, 2};
     std::ostringstream out;
@@ -60,11 +61,6 @@ TEST_F(AutoPlayTest, EveryContentLevelReachesAResultAndASeedRepeatsItsMoves) {
     for (int id = 1; id <= 6; ++id) {
         const auto level = Level(id);
         ASSERT_NE(level, nullptr);
-        // What a play leaves (pooled pieces, the record) shapes the next one:
-        // a first play with the last seed puts every compared play after the
-        // same one.
-        ForgetTutorials();
-        player.Play(*level, seeds[1], true, "level " + std::to_string(id));
         std::map<int, PlayResult> first;
         for (int seed : seeds) {
             ForgetTutorials();
@@ -78,15 +74,49 @@ TEST_F(AutoPlayTest, EveryContentLevelReachesAResultAndASeedRepeatsItsMoves) {
             EXPECT_GT(a.moves.size(), 0u);
             ForgetTutorials();
             const PlayResult b = player.Play(*level, seed, true, "level " + std::to_string(id));
-            // Level 3's diamond drops follow state one process carries from
-            // play to play; a seed repeats in separate runs of the player.
-            if (id == 3) continue;
             EXPECT_EQ(b.moves, a.moves);
             EXPECT_EQ(b.end, a.end);
             EXPECT_EQ(b.movesUsed, a.movesUsed);
             EXPECT_EQ(b.score, a.score);
         }
     }
+}
+
+// A seed repeats its whole playthrough (every board, move and the result)
+// after any other plays in the same process, as the player run on it alone
+// plays it.
+TEST_F(AutoPlayTest, ASeedRepeatsItsPlaythroughAfterAnyOtherPlays) {
+    std::ostringstream out;
+    game::AutoPlayer player(out, {});
+    const auto transcript = [&](int id, int seed) {
+        const std::size_t from = out.str().size();
+        const PlayResult result = player.Play(*Level(id), seed, true, "level " + std::to_string(id));
+        out << game::AutoPlayer::ResultLine(result) << "\n";
+        std::string text = out.str().substr(from);
+        if (text.rfind("legend: ", 0) == 0) text.erase(0, text.find('\n') + 1);
+        return text;
+    };
+    const std::string first = transcript(3, 1);
+    ASSERT_NE(first.find("result: "), std::string::npos);
+    for (const auto& [id, seed] : {std::pair{2, 5}, {14, 2}, {3, 2}, {11, 1}, {1, 3}}) transcript(id, seed);
+    EXPECT_EQ(transcript(3, 1), first);
+
+    // The player's own run of the seed, its log lines left out.
+    const test::PlayerRun run = test::RunPlayer("--content '" + test::ContentDir().string() + "' --data '" +
+                                                (data.Path() / "alone").string() + "' --level 3 --seed 1 --autoplay");
+    std::istringstream lines(run.output);
+    std::string alone;
+    bool inPlay = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("legend: ", 0) == 0) {
+            inPlay = true;
+            continue;
+        }
+        if (!inPlay || line.rfind("log error: ", 0) == 0 || line.rfind("[", 0) == 0) continue;
+        alone += line + "\n";
+        if (line.rfind("result: ", 0) == 0) break;
+    }
+    EXPECT_EQ(alone, first);
 }
 
 TEST_F(AutoPlayTest, TheBoardIsPrintedAfterEachMoveAndTheResultLast) {

@@ -28,16 +28,11 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         int id;
         const char* shows;
         bool mustWinOnce;
-        // Level 3's diamond drops follow conditions on state that one process
-        // carries from play to play; separate runs of a seed repeat it (the
-        // player's --seed), plays within this process need not. Level 35's
-        // cushions lay cotton from pools the first play fills, likewise.
-        bool repeatsInProcess = true;
     } levels[] = {
-        {2, "jeans", true},    {3, "diamonds", true, false}, {11, "gift boxes", false}, {12, "ice faces", false},
-        {13, "cotton", false}, {14, "pianos", false, false},{15, "a bathtub", false},  {16, "perfume, a watch", false},
-        {31, "bags", false},   {32, "blind boxes", false},     {33, "a shredder", false},  {34, "a blind-box machine", false},
-        {35, "vases, cushions", false, false},  {36, "coconuts", false},
+        {2, "jeans", true},    {3, "diamonds", true},   {11, "gift boxes", false}, {12, "ice faces", false},
+        {13, "cotton", false}, {14, "pianos", false},   {15, "a bathtub", false},  {16, "perfume, a watch", false},
+        {31, "bags", false},   {32, "blind boxes", false}, {33, "a shredder", false}, {34, "a blind-box machine", false},
+        {35, "vases, cushions", false}, {36, "coconuts", false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;
@@ -58,7 +53,6 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
                 << game::AutoPlayer::ResultLine(a);
             wins += a.end == PlayResult::End::Win ? 1 : 0;
             const PlayResult b = player.Play(*file, seed, true, "level " + std::to_string(level.id));
-            if (!level.repeatsInProcess) continue;
             EXPECT_EQ(b.moves, a.moves);
             EXPECT_EQ(b.end, a.end);
             EXPECT_EQ(b.score, a.score);

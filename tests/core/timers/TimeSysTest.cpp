@@ -116,4 +116,17 @@ TEST_F(TimeSysTest, IdsSkipThoseInUseAndWrap) {
     EXPECT_EQ(sys->AddFrameTimerTask(1, Note(), 1), 2);  // 1 is taken
 }
 
+TEST_F(TimeSysTest, ATimerTaskLastsTheSameFramesWhereverOnTheClockItStarts) {
+    for (const float start : {0.0f, 333.3f, 4321.07f, 65432.1f}) {
+        SCOPED_TRACE(start);
+        SetUp();
+        if (start > 0.0f) Frames(1, start);
+        fired.clear();
+        const int from = engine::Time::frameCount();
+        sys->AddTimerTask(300, Note(), TimeType::Millisecond, 2);
+        Frames(60);
+        EXPECT_EQ(fired, (std::vector<int>{from + 18, from + 36}));
+    }
+}
+
 }  // namespace

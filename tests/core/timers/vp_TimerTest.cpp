@@ -329,4 +329,25 @@ TEST_F(vp_TimerTest, CallbackMayEmptyTheServiceWhileItRuns) {
     EXPECT_EQ(times.size(), 1u);
 }
 
+// A level played late in a long run waits as long as one played first.
+TEST_F(vp_TimerTest, ADelayLastsTheSameFramesWhereverOnTheClockItStarts) {
+    const struct {
+        float dt;
+        float delay;
+        int frames;
+    } delays[] = {{1.0f / 60.0f, 0.3f, 18}, {0.02f, 0.02f, 1}, {1.0f / 60.0f, 0.1f, 6}};
+    for (const auto& d : delays) {
+        for (const float start : {0.0f, 333.3f, 4321.07f, 65432.1f}) {
+            SCOPED_TRACE(std::to_string(d.delay) + " s from " + std::to_string(start) + " s");
+            engine::Player::Reset();
+            if (start > 0.0f) Frames(1, start);
+            int calledAfter = -1;
+            const int from = engine::Time::frameCount();
+            vp_Timer::In(d.delay, [&] { calledAfter = engine::Time::frameCount() - from; });
+            Frames(40, d.dt);
+            EXPECT_EQ(calledAfter, d.frames);
+        }
+    }
+}
+
 }  // namespace
