@@ -34,6 +34,7 @@
 #include "match/pieces/collectibles/ItemWatch.h"
 #include "match/pieces/obstacles/CarpetLayer.h"
 #include "match/pieces/obstacles/ConnectedObstacle.h"
+#include "match/pieces/obstacles/FurnitureObstacles.h"
 #include "match/pieces/obstacles/MultiGridObstacle.h"
 #include "match/pieces/obstacles/ObsBathtub.h"
 #include "match/pieces/obstacles/ObsCotton.h"
@@ -79,6 +80,10 @@ void RegisterMatchComponents() {
     ObsPiano::Register();
     PianoSymbol::Register();
     ObsBathtub::Register();
+    ObsShoeCabinet::Register();
+    ObsNailPolish::Register();
+    ObsSculpture::Register();
+    ObsWineCooler::Register();
     DropItem::Register();
     ItemDiamond::Register();
     ItemCoin::Register();
