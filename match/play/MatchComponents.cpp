@@ -35,6 +35,7 @@
 #include "match/pieces/obstacles/CarpetLayer.h"
 #include "match/pieces/obstacles/ConnectedObstacle.h"
 #include "match/pieces/obstacles/FurnitureObstacles.h"
+#include "match/pieces/obstacles/ObsCarpet.h"
 #include "match/pieces/obstacles/MultiGridObstacle.h"
 #include "match/pieces/obstacles/ObsBathtub.h"
 #include "match/pieces/obstacles/ObsCotton.h"
@@ -80,6 +81,7 @@ void RegisterMatchComponents() {
     ObsPiano::Register();
     PianoSymbol::Register();
     ObsBathtub::Register();
+    ObsCarpet::Register();
     ObsShoeCabinet::Register();
     ObsNailPolish::Register();
     ObsSculpture::Register();

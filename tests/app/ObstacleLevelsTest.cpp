@@ -36,6 +36,7 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         {2, "jeans", true},    {3, "diamonds", true, false}, {11, "gift boxes", false}, {12, "ice faces", false},
         {13, "cotton", false}, {14, "pianos", false, false},{15, "a bathtub", false},  {16, "perfume, a watch", false},
         {21, "furniture", true},
+        {22, "carpet", false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;
