@@ -36,6 +36,7 @@
 #include "match/pieces/obstacles/ConnectedObstacle.h"
 #include "match/pieces/obstacles/FurnitureObstacles.h"
 #include "match/pieces/obstacles/ObsCarpet.h"
+#include "match/pieces/obstacles/ObsLetter.h"
 #include "match/pieces/obstacles/MultiGridObstacle.h"
 #include "match/pieces/obstacles/ObsBathtub.h"
 #include "match/pieces/obstacles/ObsCotton.h"
@@ -82,6 +83,9 @@ void RegisterMatchComponents() {
     PianoSymbol::Register();
     ObsBathtub::Register();
     ObsCarpet::Register();
+    ObsLetter_1::Register();
+    ObsLetter_2::Register();
+    ObsLetter_3::Register();
     ObsShoeCabinet::Register();
     ObsNailPolish::Register();
     ObsSculpture::Register();

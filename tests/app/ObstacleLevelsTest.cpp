@@ -37,6 +37,7 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         {13, "cotton", false}, {14, "pianos", false, false},{15, "a bathtub", false},  {16, "perfume, a watch", false},
         {21, "furniture", true},
         {22, "carpet", false},
+        {23, "letters under carpet", false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;
