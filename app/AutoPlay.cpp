@@ -40,6 +40,9 @@ namespace game {
 
 namespace {
 
+// The match scene's fly bomb start speed (cells per second).
+constexpr float kSceneFlyToTargetSpeed = 10.0f;
+
 constexpr int kRainbow = 1105;
 constexpr const char* kMatchMainPath = "Modules/Match/Prefabs/UI/MatchMain";
 constexpr const char* kGameCameraPath = "Modules/Match/Prefabs/GameCamera";
@@ -120,6 +123,8 @@ void AutoPlayer::EnsureScene() {
     engine::GameObject* root = engine::GameObject::Create("Match");
     root_ = root;
     LevelManager* lm = root->AddComponent<LevelManager>();
+    // The scene's flight speed: a fly bomb lands within the level end's one-second watch.
+    lm->flyToTargetSpeed = kSceneFlyToTargetSpeed;
     // The match screen goes under the interface root the controller found; the scripts fill its target bar.
     if (engine::RectTransform* ui = lm->uiCanvas.Get()) {
         if (engine::GameObject* screen = LuaFramework::ResManager::SpawnPrefabAlone(kMatchMainPath, ui->transform())) {

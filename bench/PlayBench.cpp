@@ -19,6 +19,7 @@
 #include "app/AutoPlay.h"
 #include "app/Boot.h"
 #include "core/lua/LuaManager.h"
+#include "core/pools/ObjectPooler.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
@@ -29,6 +30,7 @@
 #include "match/board/Square.h"
 #include "match/level/LevelData.h"
 #include "match/play/AI.h"
+#include "match/pieces/IFindTarget.h"
 #include "match/play/LevelManager.h"
 
 namespace {
@@ -218,6 +220,63 @@ BENCHMARK(BM_FrameWithCascade)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
+
+int FlyersInTheAir() {
+    int n = 0;
+    for (game::IFindTarget* finder : game::IFindTarget::Active())
+        if (finder->IsFlying()) ++n;
+    return n;
+}
+
+// Sets off a fly bomb on each of `cells` (column, row) of `board`.
+void LaunchFlyBombs(game::FieldBoard& board, const std::vector<std::pair<int, int>>& cells) {
+    for (const auto& [col, row] : cells) {
+        game::Square* sq = board.GetSquare(col, row);
+        if (!sq) continue;
+        if (game::BoardItem* old = sq->Item()) {
+            sq->ClearItemQuietly();
+            game::ObjectPooler::Ins()->PutBack(old->gameObject());
+        }
+        if (sq->GenItem(1101, false, false)) sq->DestroyItem(true, -1, -1, false);
+    }
+}
+
+// One frame of a 9 x 9 board with three fly bombs in the air (choosing, arcing or closing in).
+void BM_FrameWithThreeFlyers(benchmark::State& state) {
+    BootedContent content;
+    std::ostringstream quiet;
+    game::AutoPlayer::Settings settings;
+    settings.printBoards = false;
+    game::AutoPlayer player(quiet, settings);
+    const auto level = content.SquareLevel(9);
+    if (!level) {
+        state.SkipWithError("no level");
+        return;
+    }
+    player.Play(*level, 1, false, "square");
+    game::LevelManager* lm = game::LevelManager::Ins();
+    if (!lm || !lm->field) {
+        state.SkipWithError("no board");
+        return;
+    }
+    lm->limitStep = 1 << 20;
+    FrameTimes frames;
+    for (auto _ : state) {
+        // Only frames with all three in the air are timed; the launches and landings are not.
+        state.PauseTiming();
+        for (int guard = 0; FlyersInTheAir() < 3 && guard < 600; ++guard) {
+            if (FlyersInTheAir() == 0 && Settled()) LaunchFlyBombs(*lm->field, {{1, 1}, {7, 1}, {4, 7}});
+            engine::Player::Tick(1.0f / 60.0f);
+        }
+        state.ResumeTiming();
+        const auto start = FrameTimes::Clock::now();
+        engine::Player::Tick(1.0f / 60.0f);
+        frames.Add(FrameTimes::Clock::now() - start);
+    }
+    state.counters["cells"] = 81;
+    frames.Report(state);
+}
+BENCHMARK(BM_FrameWithThreeFlyers)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 // A whole seeded playthrough of a content level to its result, at simulation
 // speed: level 1 (25 moves, seed 1001), level 2 (jeans, 30 moves, seed 2002),

@@ -10,7 +10,8 @@ namespace engine {
 class Button : public Behaviour, public IPointerClickHandler {
 public:
     Button() = default;
-    Button(const Button&) = default;
+    /// A copy keeps the settings; listeners added at run time stay with the original.
+    Button(const Button& other) : Behaviour(other), interactable(other.interactable) {}
 
     bool interactable = true;
     Event<> onClick;

@@ -11,6 +11,15 @@ namespace engine {
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
+/// Vertex channels a canvas can pass to its shaders beyond position, colour and uv0.
+enum ShaderChannel : int {
+    TexCoord1 = 1 << 0,
+    TexCoord2 = 1 << 1,
+    TexCoord3 = 1 << 2,
+    Normal = 1 << 3,
+    Tangent = 1 << 4,
+};
+
 /// The root (or a nested override) of interface drawing order.
 class Canvas : public Behaviour {
 public:
@@ -22,6 +31,8 @@ public:
     float planeDistance = 100.0f;
     bool overrideSorting = false;
     int sortingOrder = 0;
+    /// Extra vertex channels its graphics' meshes carry (`ShaderChannel` bits).
+    int additionalShaderChannels = 0;
     std::string sortingLayerName = "Default";
 
     /// True when no canvas above it in the hierarchy.

@@ -9,6 +9,12 @@
 
 namespace engine {
 
+namespace {
+// The clock is a float: a wait of a whole number of frames ends on the same
+// frame whatever the time already run.
+constexpr float kWaitSlack = 1e-4f;
+}  // namespace
+
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
         if (handle_) handle_.destroy();
@@ -142,7 +148,7 @@ bool Coroutines::Ready(Entry& entry, Phase phase) {
             if constexpr (std::is_same_v<W, std::monostate> || std::is_same_v<W, NextFrame>) {
                 return laterFrame;
             } else if constexpr (std::is_same_v<W, WaitForSeconds>) {
-                return laterFrame && Time::time() - p.waitStart >= w.seconds;
+                return laterFrame && Time::time() - p.waitStart >= w.seconds - kWaitSlack;
             } else if constexpr (std::is_same_v<W, WaitForSecondsRealtime>) {
                 return laterFrame && Time::realtimeSinceStartup() - p.waitStart >= w.seconds;
             } else if constexpr (std::is_same_v<W, Routine::WaitCondition>) {

@@ -10,6 +10,7 @@
 #include "engine/EventSystem.h"
 #include "engine/EventTrigger.h"
 #include "engine/InputField.h"
+#include "engine/LayoutGroup.h"
 #include "engine/Mask.h"
 #include "engine/MeshRenderer.h"
 #include "engine/RawImage.h"
@@ -51,6 +52,9 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Mask>("Mask");
     ComponentRegistry::Register<EventTrigger>("EventTrigger");
     ComponentRegistry::Register<TrailRenderer>("TrailRenderer");
+    ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup");
+    ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
     AudioClip::RegisterResourceLoaders();
     EventSystem::Install();
 }

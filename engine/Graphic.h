@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Material.h"
 #include "engine/Object.h"
+#include "engine/UIVertex.h"
 
 namespace engine {
 
@@ -32,6 +33,30 @@ public:
     RectTransform* rectTransform() const;
     /// True while enabled on an object that is active in the hierarchy.
     bool IsActive() const;
+
+    /// The mesh as drawn: the graphic's own geometry, then every enabled mesh
+    /// effect on its object in component order. Built on each call.
+    UIMesh BuildMesh();
+    /// Marks the geometry for rebuilding; counts the requests.
+    virtual void SetVerticesDirty() { ++verticesDirtied; }
+    /// How often the geometry was marked for rebuilding.
+    int verticesDirtied = 0;
+
+protected:
+    /// The graphic's own geometry: its rectangle as two triangles, in its colour.
+    virtual void OnPopulateMesh(UIMesh& mesh);
+};
+
+/// A component that changes the mesh of the graphic on its object.
+class BaseMeshEffect : public Behaviour {
+public:
+    BaseMeshEffect() = default;
+    BaseMeshEffect(const BaseMeshEffect&) = default;
+
+    /// The graphic of the same object, or null.
+    Graphic* graphic() const;
+    /// Changes `mesh` in place.
+    virtual void ModifyMesh(UIMesh& mesh) = 0;
 };
 
 }  // namespace engine

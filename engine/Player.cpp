@@ -6,6 +6,7 @@
 #include "engine/Animator.h"
 #include "engine/Coroutine.h"
 #include "engine/Log.h"
+#include "engine/NativeGallery.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
 #include "engine/TrailRenderer.h"
@@ -124,6 +125,7 @@ void Player::AddResetHook(Hook hook) { State().resetHooks.push_back(std::move(ho
 void Player::Reset() {
     for (const Hook& hook : State().resetHooks) hook();
     Tween::Reset();
+    NativeGallery::Reset();
     World::Get().Reset();
     State().fixedAccumulator = 0.0f;
     Time::Reset();

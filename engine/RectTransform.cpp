@@ -1,6 +1,7 @@
 #include "engine/RectTransform.h"
 
 #include "engine/GameObject.h"
+#include "engine/SerializedObject.h"
 
 namespace engine {
 
@@ -19,6 +20,14 @@ void RectTransform::GetWorldCorners(glm::vec3 corners[4]) const {
     const glm::vec3 local[4] = {{r.xMin(), r.yMin(), 0.0f}, {r.xMin(), r.yMax(), 0.0f},
                                 {r.xMax(), r.yMax(), 0.0f}, {r.xMax(), r.yMin(), 0.0f}};
     for (int i = 0; i < 4; ++i) corners[i] = transform()->TransformPoint(local[i]);
+}
+
+void RectTransform::Deserialize(const SerializedObject& fields) {
+    fields.Read("anchorMin", anchorMin);
+    fields.Read("anchorMax", anchorMax);
+    fields.Read("anchoredPosition", anchoredPosition);
+    fields.Read("sizeDelta", sizeDelta);
+    fields.Read("pivot", pivot);
 }
 
 RectTransform* RectTransform::Of(GameObject* object) {

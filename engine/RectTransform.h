@@ -32,6 +32,8 @@ public:
     /// upper-right, lower-right), placed by the object's Transform.
     void GetWorldCorners(glm::vec3 corners[4]) const;
 
+    void Deserialize(const SerializedObject& fields) override;
+
     /// The RectTransform of an object, added when it has none; null for none.
     static RectTransform* Of(GameObject* object);
 };

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/CloneMap.h"
 #include "engine/GameObject.h"
+#include "engine/SerializedObject.h"
+#include "engine/Transform.h"
 
 namespace engine {
 
@@ -30,8 +33,29 @@ void ScrollRect::SetNormalizedPosition(glm::vec2 value) {
     if (!c) return;
     const glm::vec2 range = Range();
     const glm::vec2 clamped = glm::clamp(value, glm::vec2(0.0f), glm::vec2(1.0f));
-    c->anchoredPosition = {-clamped.x * range.x, (1.0f - clamped.y) * range.y};
+    MoveContentTo({-clamped.x * range.x, (1.0f - clamped.y) * range.y});
     onValueChanged.Invoke(normalizedPosition());
+}
+
+void ScrollRect::Deserialize(const SerializedObject& fields) {
+    if (GameObject* go = fields.ReadObject("content")) content = RectTransform::Of(go);
+    if (GameObject* go = fields.ReadObject("viewport")) viewport = RectTransform::Of(go);
+    fields.Read("horizontal", horizontal);
+    fields.Read("vertical", vertical);
+}
+
+void ScrollRect::OnCloned(const CloneMap& map) {
+    content = map.Remap(content);
+    viewport = map.Remap(viewport);
+}
+
+void ScrollRect::MoveContentTo(glm::vec2 p) {
+    RectTransform* c = content.Get();
+    if (!c) return;
+    const glm::vec2 delta = p - c->anchoredPosition;
+    c->anchoredPosition = p;
+    Transform* t = c->transform();
+    t->SetLocalPosition(t->localPosition() + glm::vec3(delta, 0.0f));
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData&) { dragging = isActiveAndEnabled(); }
@@ -44,7 +68,7 @@ void ScrollRect::OnDrag(PointerEventData& eventData) {
     if (horizontal) p.x = std::clamp(p.x + eventData.delta.x, -range.x, 0.0f);
     if (vertical) p.y = std::clamp(p.y + eventData.delta.y, 0.0f, range.y);
     if (p == c->anchoredPosition) return;
-    c->anchoredPosition = p;
+    MoveContentTo(p);
     onValueChanged.Invoke(normalizedPosition());
 }
 

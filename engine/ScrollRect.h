@@ -16,7 +16,13 @@ namespace engine {
 class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
     ScrollRect() = default;
-    ScrollRect(const ScrollRect&) = default;
+    /// A copy keeps the settings; listeners added at run time stay with the original.
+    ScrollRect(const ScrollRect& other)
+        : Behaviour(other),
+          content(other.content),
+          viewport(other.viewport),
+          horizontal(other.horizontal),
+          vertical(other.vertical) {}
 
     Ref<RectTransform> content;
     Ref<RectTransform> viewport;
@@ -28,9 +34,15 @@ public:
     bool dragging = false;
 
     glm::vec2 normalizedPosition() const;
+    /// Puts the content at anchored position `p`; its Transform moves by the
+    /// same offset, so hit tests follow the scroll. Raises no event.
+    void MoveContentTo(glm::vec2 p);
     void SetNormalizedPosition(glm::vec2 value);
     float horizontalNormalizedPosition() const { return normalizedPosition().x; }
     float verticalNormalizedPosition() const { return normalizedPosition().y; }
+
+    void Deserialize(const SerializedObject& fields) override;
+    void OnCloned(const CloneMap& map) override;
 
     void OnBeginDrag(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Graphic.h"
 
@@ -16,6 +17,19 @@ public:
     int fontSize = 14;
 
     void Deserialize(const SerializedObject& fields) override;
+
+    /// The text generator: four vertices (top-left, top-right, bottom-right,
+    /// bottom-left) for every code point of `s`, tags and line breaks
+    /// included. Glyphs are `fontSize` high and half as wide, from the rect's
+    /// top-left corner; a line break is an empty glyph that starts a new line,
+    /// and a glyph that would pass the rect's right edge starts one too.
+    std::vector<UIVertex> GenerateQuads(const std::string& s) const;
+    /// Two triangles for each quad of `quads`.
+    static UIMesh Triangulate(const std::vector<UIVertex>& quads);
+
+protected:
+    /// The quads of `text`, as triangles.
+    void OnPopulateMesh(UIMesh& mesh) override;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "core/log/LogCtrl.h"
 #include "engine/Time.h"
 #include "sdk/GFW_Advert.h"
+#include "sdk/GFW_Report.h"
 #include "sdk/GameSDK.h"
 #include "sdk/HostText.h"
 #include "sdk/ModuleManager.h"
@@ -24,12 +25,13 @@ bool AdMgr::clickedVideo() const {
     return engine::Time::realtimeSinceStartup() < guardUntil_;
 }
 
-void AdMgr::ShowVideoAd(const std::string& adunitId, ResultCallback callback, const std::string& /*module*/) {
+void AdMgr::ShowVideoAd(const std::string& adunitId, ResultCallback callback, const std::string& module) {
     if (clickedVideo()) {
         if (callback) callback(false);
         return;
     }
     guardUntil_ = engine::Time::realtimeSinceStartup() + kGuardSeconds;
+    SDKMgr::SendMutiParamEvent(module, "playVideo", ReportValues{adunitId});
     ShowAd(
         adunitId, kRewardedVideo,
         [callback](int result, const std::string&, const nlohmann::json&) {

@@ -4,22 +4,22 @@
 #include <optional>
 #include <string>
 
-#include "core/platform/PlatformActions.h"
 #include "core/boot/StartupServices.h"
 #include "core/config/GameConfig.h"
+#include "core/platform/PlatformActions.h"
 #include "core/record/UserDataSdk.h"
+#include "engine/GameObject.h"
 #include "match/level/GridConfig.h"
-#include "match/level/LoadFindLevelMgr.h"
 #include "match/level/LoadFindLevelMgr.h"
 #include "match/level/LoadLevelMgr.h"
 #include "match/play/LevelReportSdk.h"
-#include "engine/GameObject.h"
-#include "sdk/HttpManager.h"
-#include "engine/GameObject.h"
 #include "sdk/HttpManager.h"
 #include "sdk/HttpProxy.h"
+#include "sdk/NativeCall.h"
+#include "sdk/ReportMgr.h"
 #include "sdk/SDKMgr.h"
 #include "sdk/SwMgr.h"
+#include "ui/LUtils.h"
 
 namespace game {
 namespace {
@@ -62,6 +62,18 @@ public:
 class SdkLevelReport : public LevelReportSdk {
 public:
     void AddPlayGameTimes() override { SDKMgr::Ins().SetPlayGameTimes(SDKMgr::Ins().PlayGameTimes() + 1); }
+    void SendLevelEvent(int level, int status, int levelType, int leftStep, int reviveTimes, bool isFirst) override {
+        ReportMgr::Ins().SendLevelEvent(level, status, levelType, leftStep, reviveTimes, isFirst);
+    }
+};
+
+class SdkPhotoGallery : public LUtils::PhotoGallery {
+public:
+    void SavePhoto(const engine::Texture2D* texture, LUtils::PhotoCallback callback) override {
+        NativeCall::SavePhoto(texture, [callback](bool ok, const std::string& path) {
+            if (callback) callback(ok, path);
+        });
+    }
 };
 
 class SdkStartupServices : public StartupServices {
@@ -95,6 +107,7 @@ void InstallSdkServices() {
     LoadFindLevelSdk::Install(std::make_shared<SdkFindLevelSwitches>());
     LevelReportSdk::Install(std::make_shared<SdkLevelReport>());
 
+    LUtils::PhotoGallery::Install(std::make_shared<SdkPhotoGallery>());
     StartupServices::Install(std::make_shared<SdkStartupServices>());
 }
 

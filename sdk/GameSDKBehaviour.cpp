@@ -60,10 +60,11 @@ void GameSDKBehaviour::onInit() {
 }
 
 void GameSDKBehaviour::OnDestroy() {
+    // Bound to this object: removed whether or not the instance slot still names it.
+    GameSDK::onInitFrameWork.Remove(FrameWorkHandler::Bind(this, &GameSDKBehaviour::InitFrameWork));
     if (_instace.Get() != this) return;
     Debuger::debugerEvent.Remove(Debuger::Handler(&GameSDKBehaviour::OnDebugerEvent));
     Prefs::PrefsEvent.Remove(Prefs::Handler(&GameSDKBehaviour::OnPrefsEvent));
-    GameSDK::onInitFrameWork.Remove(FrameWorkHandler::Bind(this, &GameSDKBehaviour::InitFrameWork));
 }
 
 void GameSDKBehaviour::Update() {

@@ -1,132 +1,165 @@
 #include "sdk/HttpProxy.h"
 
-#include <chrono>
-
-#include <nlohmann/json.hpp>
-
-#include "core/platform/Common.h"
 #include "core/log/LogCtrl.h"
-#include "core/util/MD5.h"
 #include "core/timers/Timer.h"
 #include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/Url.h"
 #include "engine/Time.h"
-#include "engine/WebRequest.h"
 #include "sdk/SDKMgr.h"
 
 namespace game {
 namespace {
 
-std::string Escape(const std::string& text) { return engine::EscapeUrl(text); }
-
-std::optional<AlpTestInfo> ParseAlphaTest(const std::string& body) {
-    nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
-    if (!doc.is_object()) return std::nullopt;
-    auto data = doc.find("data");
-    if (data == doc.end() || !data->is_object()) return std::nullopt;
-    AlpTestInfo info;
-    if (auto ids = data->find("ids"); ids != data->end() && ids->is_array()) {
-        for (const auto& id : *ids) {
-            if (id.is_string())
-                info.ids.push_back(id.get<std::string>());
-            else if (id.is_number())
-                info.ids.push_back(id.dump());
-        }
-    }
-    if (auto dir = data->find("dir"); dir != data->end() && dir->is_string()) info.dir = dir->get<std::string>();
-    if (auto of = data->find("o_f"); of != data->end() && of->is_number_integer()) info.o_f = of->get<int>();
-    return info;
+std::int64_t NowSeconds() {
+    return SDK::Scripts::Utils::Timer::GetTimeStamp(false);
 }
 
 }  // namespace
 
+bool HttpProxy::IsHasNet() const {
+    return engine::Application::internetReachability != engine::NetworkReachability::NotReachable;
+}
+
+void HttpProxy::SDKLogin(LoginCallback callback, const std::string& loginType) {
+    loginSend_.IsLogin = false;
+    loginCallback_ = std::move(callback);
+    SDKMgr::Ins().Login(SDKMgr::LoginCallback([](UserInfo user) { HttpProxy::Instance().LoginResult(user); }),
+                        loginType);
+}
+
+void HttpProxy::LoginResult(const UserInfo& userInfo) {
+    _userInfo = userInfo;
+    LoginCallback waiting = std::move(loginCallback_);
+    loginCallback_ = nullptr;
+    Login(std::move(waiting));
+}
+
+void HttpProxy::Login(LoginCallback callback) {
+    loginSend_.Send(_userInfo, [this, callback = std::move(callback)](bool success, const std::string& text) {
+        if (success)
+            ResetThrottle();
+        else
+            CountFailure();
+        if (callback) callback(success, _userInfo, text);
+    });
+}
+
 void HttpProxy::AddUpdata(const std::string& key, const std::string& userData, UploadCallback callback) {
-    pending_[key] = userData;
-    callbacks_[key] = std::move(callback);
-    lastChange_ = engine::Time::time();
+    updatas_[key] = ServerUpdata{userData, std::move(callback)};
+    curTime_ = engine::Time::time();
 }
 
 void HttpProxy::Update() {
-    if (engine::Application::internetReachability == engine::NetworkReachability::NotReachable) return;
-    if (!isLogin || pending_.empty()) return;
-    const auto now = static_cast<float>(SDK::Scripts::Utils::Timer::GetTimeStamp(false));
-    if (now - lastFailTime < 300.0f && failCount > 2) {
+    if (!IsCanUpData) return;
+    if (!IsHasNet()) return;
+    if (!loginSend_.IsLogin || updatas_.empty()) return;
+    if (NowSeconds() - lastFailTime < 300 && failCount > 2) {
         LogCtrl::LogError("HttpProxy  is fail,failCount =" + std::to_string(failCount));
         return;
     }
-    if (engine::Time::time() - lastChange_ < delayTime) return;
+    if (engine::Time::time() - curTime_ < delayTime) return;
     nlohmann::json batch = tempUpData_ ? *tempUpData_ : nlohmann::json::object();
-    for (const auto& [key, text] : pending_) {
-        nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
+    for (const auto& [key, entry] : updatas_) {
+        nlohmann::json record = nlohmann::json::parse(entry.data, nullptr, false);
         if (!record.is_object()) {
             LogCtrl::LogError("HttpProxy upload '" + key + "' is not a JSON object; dropped");
             continue;
         }
         batch[key] = std::move(record);
     }
-    pending_.clear();
-    callbacks_.clear();
+    updatas_.clear();
+    // A kept object goes on carrying every key sent since, each with its newest text.
+    if (tempUpData_) {
+        ++batchSeq_;
+        for (const auto& [name, value] : batch.items()) tempSeq_[name] = batchSeq_;
+        tempUpData_ = batch;
+    }
     Updata("userData", batch);
 }
 
 void HttpProxy::Updata(const std::string& key, const nlohmann::json& data) {
-    auto done = [this, data](bool ok) {
+    const std::uint64_t seq = ++batchSeq_;
+    uploadSend_.Send(key, data, [this, data, seq](bool ok, int) {
         if (ok) {
-            failCount = 0;
-            lastFailTime = 0.0f;
-            tempUpData_.reset();
+            ResetThrottle();
             return;
         }
-        tempUpData_ = data;
-        ++failCount;
-        lastFailTime = static_cast<float>(SDK::Scripts::Utils::Timer::GetTimeStamp(false));
-    };
-    if (!uploadSend) {
-        done(false);
-        return;
-    }
-    uploadSend(key, data.dump(), done);
-}
-
-void HttpProxy::GetAlphaTest(AlphaTestCallback callback) {
-    if (!callback) return;
-    if (engine::Application::internetReachability == engine::NetworkReachability::NotReachable ||
-        ServerUrl.empty()) {
-        LogCtrl::LogWarning(ServerUrl.empty() ? "network -> no web API address" : "network -> Net is not connect");
-        callback(std::nullopt);
-        return;
-    }
-    const std::string time = std::to_string(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-    const std::string user = std::to_string(SDKMgr::userId);
-    const std::string digest = SDK::Scripts::Utils::MD5::GetMD5(time + user + serviceSalt);
-    std::string query = "?command=6667&open_id=" + Escape(SDKMgr::openId) + "&token=" + digest + "&time=" + time +
-                        "&test=1&userId=" + user + "&gameId=" + std::to_string(SDKMgr::gameId) +
-                        "&appid=" + std::to_string(SDKMgr::appId) +
-                        "&imei=" + Escape(SDKMgr::Ins().deviceImei()) +
-                        "&rand=" + std::to_string(SDK::Scripts::Utils::Common::Tick());
-    // The digest and the open id stay out of the log.
-    LogCtrl::LogWarning("network -> alpha test request " + ServerUrl + "?command=6667");
-    auto request = engine::WebRequest::Get(ServerUrl + query);
-    request->SetTimeout(5);
-    request->Send([callback](engine::WebRequest& r) {
-        if (r.result() != engine::WebRequest::Result::Success) {
-            LogCtrl::LogWarning("network -> alpha test failed: " + r.error());
-            callback(std::nullopt);
-            return;
+        // A member kept from a later batch is newer than this one's: it stays.
+        if (!tempUpData_) tempUpData_ = nlohmann::json::object();
+        if (data.is_object()) {
+            for (const auto& [name, value] : data.items()) {
+                auto at = tempSeq_.find(name);
+                if (at != tempSeq_.end() && at->second > seq) continue;
+                (*tempUpData_)[name] = value;
+                tempSeq_[name] = seq;
+            }
         }
-        auto info = ParseAlphaTest(r.text());
-        if (!info) LogCtrl::LogWarning("network -> alpha test reply unreadable");
-        callback(info);
+        CountFailure();
     });
 }
 
+void HttpProxy::CountFailure() {
+    ++failCount;
+    lastFailTime = NowSeconds();
+}
+
+void HttpProxy::ResetThrottle() {
+    failCount = 0;
+    lastFailTime = 0;
+}
+
+void HttpProxy::VisitSend(int visitUserId, int limitLevel, Net::TextCallback callback) {
+    visitSend_.Send(visitUserId, limitLevel, std::move(callback));
+}
+
+void HttpProxy::VisitFeelSend(int visitUserId, int faceType, Net::ResultCallback callback) {
+    visitFeelSend_.Send(visitUserId, faceType, std::move(callback));
+}
+
+void HttpProxy::SpoofInfoSend(int visitUserId, const std::string& tempSpoofInfo, Net::TextCallback callback) {
+    spoofInfoSend_.Send(visitUserId, tempSpoofInfo, 0, std::move(callback));
+}
+
+void HttpProxy::DelSpoofInfo(Net::TextCallback callback) {
+    spoofInfoSend_.Send(0, "", 1, std::move(callback));
+}
+
+void HttpProxy::ReciveFPowerSend(int visitUserId, int power, Net::TextCallback callback) {
+    reciveFPowerSend_.Send(visitUserId, power, std::move(callback));
+}
+
+void HttpProxy::PowerSend(int visitUserId, int type, Net::TextCallback callback) {
+    powerSend_.Send(visitUserId, type, std::move(callback));
+}
+
+void HttpProxy::LetterInfoSend(const std::string& type, Net::TextCallback callback) {
+    letterInfoSend_.Send(type, std::move(callback));
+}
+
+void HttpProxy::FriendOpSend(int id, int type, Net::TextCallback callback) {
+    friendOpSend_.Send(id, type, std::move(callback));
+}
+
+void HttpProxy::GetAlphaTest(AlphaTestCallback callback) {
+    noLoginSend_.Send(std::move(callback));
+}
+
+void HttpProxy::DelVisitRecord(int visitId, std::function<void(bool)> callback) {
+    delVisitRecord_.Send(visitId, std::move(callback));
+}
+
+void HttpProxy::BindFaceBook(int, const std::string&, Net::TextCallback) {}
+
 void HttpProxy::SaveProp(const std::string& key, const std::string& value) {
-    LogCtrl::LogWarning("HttpProxy prop Updata txt00 =" + value);
-    // No login exists yet: nothing is sent without a logged-in player.
-    if (SDKMgr::userId == 0) return;
-    (void)key;
+    propSaveSend_.Send(key, value, {});
+}
+
+void HttpProxy::Send(int command, const std::string& data, Net::TextCallback callback) {
+    Net::SendCallback reply;
+    if (callback)
+        reply = [callback = std::move(callback)](const std::string& text, int, const nlohmann::json*) {
+            callback(text);
+        };
+    baseSend_.Send(command, data, std::move(reply), false);
 }
 
 }  // namespace game

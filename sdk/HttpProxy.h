@@ -1,72 +1,114 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/platform/AlpTestInfo.h"
 #include "core/util/Singleton.h"
+#include "sdk/NetSend.h"
+#include "sdk/UserInfo.h"
 
 namespace game {
 
-/// The web API proxy: the record upload queue and the alpha-test query.
+/// The one entry of the game's web API: the platform login followed by the
+/// web login, the batched record upload with its failure throttle, the
+/// alpha-test query, the bag save, the social requests and a generic
+/// command call. Main thread only.
 class HttpProxy : public Singleton<HttpProxy> {
 public:
-    using UploadCallback = std::function<void(bool ok)>;
+    using LoginCallback = std::function<void(bool success, const UserInfo& user, const std::string& text)>;
+    using UploadCallback = std::function<void()>;
     using AlphaTestCallback = std::function<void(const std::optional<AlpTestInfo>& info)>;
+
+    /// A pending record: the newest JSON object text of its key.
+    struct ServerUpdata {
+        std::string data;
+        UploadCallback callback;
+    };
 
     static HttpProxy& Instance() { return Ins(); }
 
-    /// Sends one upload (command 3002) and reports whether the server took it.
-    using UploadSend = std::function<void(const std::string& key, const std::string& data,
-                                          std::function<void(bool ok)> done)>;
+    /// False only while the platform reports the network as not reachable.
+    bool IsHasNet() const;
+    /// The platform login, then the web login with its user.
+    void SDKLogin(LoginCallback callback, const std::string& loginType);
+    void LoginResult(const UserInfo& userInfo);
+    /// The web login (3001) with the stored platform user.
+    void Login(LoginCallback callback);
 
-    /// Stores (or replaces) the pending upload of `key` and restarts the quiet period.
+    /// Keeps `userData` as the newest text of `key` and restarts the quiet period.
     void AddUpdata(const std::string& key, const std::string& userData, UploadCallback callback = {});
-    /// Pending uploads by key (sent once a logged-in player exists).
-    const std::map<std::string, std::string>& PendingUploads() const { return pending_; }
-    /// The upload pump, once a frame: with the network up, a web login, pending
-    /// entries, no throttle (more than 2 failures within 300 s of the last
-    /// one) and 5 s of game time since the last AddUpdata, merges every
-    /// pending entry (key -> its data read as JSON) into one object, clears
-    /// them and uploads the object as "userData".
+    /// The upload pump, once a frame.
     void Update();
-    /// One upload of `data` under `key`; a failure keeps the object for the
-    /// next batch and counts against the throttle.
+    /// One upload (3002); a failure keeps the object for the next batch and counts against the throttle.
     void Updata(const std::string& key, const nlohmann::json& data);
 
-    /// Set by the web login (command 3001) when the server accepted it.
-    bool isLogin = false;
-    /// The web API's upload request; without it an upload counts as failed.
-    UploadSend uploadSend;
-    /// Failures counted by the throttle, and the Unix second of the last one.
-    int failCount = 0;
-    float lastFailTime = 0.0f;
-    /// Quiet period after the last AddUpdata, in seconds of game time.
-    static constexpr float delayTime = 5.0f;
-
-    /// Command 6667. `callback` always comes back exactly once: with the
-    /// reply's record, or with nothing when there is no network, the request
-    /// failed or the reply is unreadable.
+    void VisitSend(int visitUserId, int limitLevel, Net::TextCallback callback);
+    void VisitFeelSend(int visitUserId, int faceType, Net::ResultCallback callback);
+    void SpoofInfoSend(int visitUserId, const std::string& tempSpoofInfo, Net::TextCallback callback);
+    void DelSpoofInfo(Net::TextCallback callback);
+    void ReciveFPowerSend(int visitUserId, int power, Net::TextCallback callback);
+    void PowerSend(int visitUserId, int type, Net::TextCallback callback);
+    void LetterInfoSend(const std::string& type, Net::TextCallback callback);
+    void FriendOpSend(int id, int type, Net::TextCallback callback);
+    /// Command 6667: the record, or nothing (no network, failure, no record).
     void GetAlphaTest(AlphaTestCallback callback);
-    /// Sends "key=value" (command 3113) for a logged-in player; nothing otherwise.
+    void DelVisitRecord(int visitId, std::function<void(bool)> callback);
+    /// Sends nothing.
+    void BindFaceBook(int id, const std::string& friendInfos, Net::TextCallback callback);
+    /// Command 3113 "key=value" with the player fields; the result is not reported.
     void SaveProp(const std::string& key, const std::string& value);
+    /// Any command with the caller's data fragment; the callback gets the reply text.
+    void Send(int command, const std::string& data, Net::TextCallback callback);
 
-    /// Base address of every web API request (set from the configuration at creation).
+    /// Pending records by key.
+    const std::map<std::string, ServerUpdata>& updatas() const { return updatas_; }
+    Net::LoginSend& loginSend() { return loginSend_; }
+    const std::optional<nlohmann::json>& tempUpData() const { return tempUpData_; }
+
+    int failCount = 0;
+    /// Unix second of the last counted failure, held whole.
+    std::int64_t lastFailTime = 0;
+    float delayTime = 5.0f;
+    bool IsCanUpData = true;
+
+    /// Base address of every request (the configuration's server address).
     inline static std::string ServerUrl;
-    /// Salt of the request digest: the SDK configuration's "secretKey".
+    /// Salt of the request token: the SDK configuration's "secretKey".
     inline static std::string serviceSalt;
 
 private:
-    std::map<std::string, std::string> pending_;
-    std::map<std::string, UploadCallback> callbacks_;
-    float lastChange_ = 0.0f;
-    /// After a failed upload: the object sent, which later batches extend.
+    void CountFailure();
+    void ResetThrottle();
+
+    Net::BaseSend baseSend_;
+    Net::LoginSend loginSend_;
+    Net::UploadSend uploadSend_;
+    Net::DelVisitRecord delVisitRecord_;
+    Net::BindFaceBook bindFaceBook_;
+    Net::FriendOpSend friendOpSend_;
+    Net::LetterInfoSend letterInfoSend_;
+    Net::PowerSend powerSend_;
+    Net::ReciveFPowerSend reciveFPowerSend_;
+    Net::SpoofInfoSend spoofInfoSend_;
+    Net::VisitFeelSend visitFeelSend_;
+    Net::VisitSend visitSend_;
+    Net::PropSaveSend propSaveSend_;
+    Net::NoLoginSend noLoginSend_;
+
+    UserInfo _userInfo;
+    LoginCallback loginCallback_;
+    std::map<std::string, ServerUpdata> updatas_;
     std::optional<nlohmann::json> tempUpData_;
+    float curTime_ = 0.0f;
+    /// Batches numbered as they leave; the batch each kept member came from.
+    std::uint64_t batchSeq_ = 0;
+    std::map<std::string, std::uint64_t> tempSeq_;
 };
 
 }  // namespace game

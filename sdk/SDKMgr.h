@@ -10,6 +10,7 @@
 #include "core/util/Singleton.h"
 #include "engine/Delegate.h"
 #include "engine/Rect.h"
+#include "sdk/GFW_Report.h"
 #include "sdk/UserInfo.h"
 
 namespace game {
@@ -75,6 +76,10 @@ public:
     /// The platform layer's base query of the web services.
     static std::string HttpParams();
 
+    /// Bill 1017: module, events, 0, 0, 0, then every element of `params` (no user gate).
+    static void SendMutiParamEvent(const std::string& module, const std::string& events, const ReportValues& params);
+    /// Bill 1017: module, events, step, 0, "0".
+    static void SendCustomEvent(const std::string& module, const std::string& events, int step);
     /// Forwards a numbered platform action with its text (the result is dropped).
     static void DoAction(int id, const std::string& msg);
     /// Every platform result: upload (2036) and unzip (2023) results, then the action callback.

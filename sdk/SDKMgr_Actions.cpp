@@ -8,10 +8,12 @@
 #include "core/log/LogCtrl.h"
 #include "sdk/BaseGamePlat.h"
 #include "sdk/GFW_Friends.h"
+#include "sdk/GFW_Report.h"
 #include "sdk/GFW_Share.h"
 #include "sdk/GameSDK.h"
 #include "sdk/HostText.h"
 #include "sdk/ModuleManager.h"
+#include "sdk/ReportMgr.h"
 #include "sdk/SwMgr.h"
 
 namespace game {
@@ -108,6 +110,7 @@ void SDKMgr::ShareToSystem(int way, const std::string& url) {
                 return;
             }
             LogCtrl::Log("分享系统成功~");
+            ReportMgr::Ins().SendInviteFriend(1);
         });
 }
 
@@ -125,6 +128,20 @@ void SDKMgr::GetFBFriendsData(TextCallback callback) {
     });
     friends->gfw_FriendsDelegate.Add(*self);
     friends->GetFBFriendList();
+}
+
+}  // namespace game
+
+namespace game {
+
+void SDKMgr::SendMutiParamEvent(const std::string& module, const std::string& events, const ReportValues& params) {
+    ReportValues values{module, events, 0LL, 0LL, 0LL};
+    values.insert(values.end(), params.begin(), params.end());
+    if (auto* report = GameSDK::ModuleMgr().Module<GFW_Report>()) report->SendEvent(1017, values);
+}
+
+void SDKMgr::SendCustomEvent(const std::string& module, const std::string& events, int step) {
+    if (auto* report = GameSDK::ModuleMgr().Module<GFW_Report>()) report->SendCustomEvent(module, events, step);
 }
 
 }  // namespace game

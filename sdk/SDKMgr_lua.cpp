@@ -1,6 +1,7 @@
 #include "engine/lua/Binding.h"
 #include "sdk/AdMgr.h"
 #include "sdk/GFW_Zf.h"
+#include "sdk/ReportValues_lua.h"
 #include "sdk/SDKMgr.h"
 #include "sdk/SdkLua.h"
 
@@ -32,6 +33,11 @@ void RegisterSDKMgrLua(engine::lua::LuaState& lua) {
         .Static("ShowToast", engine::lua::Fn<&SDKMgr::ShowToast>)
         .Static("GetSafeArea", engine::lua::Fn<&SDKMgr::GetSafeArea>)
         .Static("CheckIsNewUser", engine::lua::Fn<&SDKMgr::CheckIsNewUser>)
+        .Static("SendMutiParamEvent",
+                [](const std::string& module, const std::string& events, const engine::lua::LuaRef& params) {
+                    SDKMgr::SendMutiParamEvent(module, events, ReportValuesOf(params));
+                })
+        .Static("SendCustomEvent", engine::lua::Fn<&SDKMgr::SendCustomEvent>)
         .Static("Shake", engine::lua::Fn<&SDKMgr::Shake>)
         .Static("ShowAgreement", engine::lua::Fn<&SDKMgr::ShowAgreement>)
         .Static("SignOut", engine::lua::Fn<&SDKMgr::SignOut>)

@@ -14,6 +14,9 @@ void RegisterUiLua(engine::lua::LuaState& lua) {
     RegisterMyUIMaskLua(lua);
     RegisterLUtilsLua(lua);
     RegisterUICircularScrollViewLua(lua);
+    RegisterExpandListsLua(lua);
+    RegisterAnimEventRelaysLua(lua);
+    RegisterShopSlideCtrlLua(lua);
 }
 
 }  // namespace game

@@ -19,5 +19,8 @@ void RegisterDOLocalMoveTweenLua(engine::lua::LuaState& lua);
 void RegisterMyUIMaskLua(engine::lua::LuaState& lua);
 void RegisterLUtilsLua(engine::lua::LuaState& lua);
 void RegisterUICircularScrollViewLua(engine::lua::LuaState& lua);
+void RegisterExpandListsLua(engine::lua::LuaState& lua);
+void RegisterAnimEventRelaysLua(engine::lua::LuaState& lua);
+void RegisterShopSlideCtrlLua(engine::lua::LuaState& lua);
 
 }  // namespace game

@@ -102,6 +102,7 @@ function Main()
         local isNew = user:Init()
         LogCtrl.Log("Main.lua: player level " .. tostring(user.Level) .. (isNew and " (new player)" or ""))
     end
+    require("LevelListScreen").Open()
     MessageCenter.Add("RunLua", function(msg)
         LogCtrl.Log("Main.lua: RunLua received")
     end)

@@ -1,5 +1,6 @@
 #include "core/timers/Timer.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -95,7 +96,18 @@ private:
 
 }  // namespace
 
-std::int64_t Timer::GetTimeStamp(bool isMS) { return GetTimeStamp(isMS, std::chrono::system_clock::now()); }
+namespace {
+std::atomic<std::int64_t> clockShiftMs{0};
+}  // namespace
+
+std::int64_t Timer::GetTimeStamp(bool isMS) {
+    const auto shift = std::chrono::milliseconds(clockShiftMs.load(std::memory_order_relaxed));
+    return GetTimeStamp(isMS, std::chrono::system_clock::now() + shift);
+}
+
+void Timer::ShiftClock(std::int64_t milliseconds) { clockShiftMs.fetch_add(milliseconds, std::memory_order_relaxed); }
+
+void Timer::ResetClockShift() { clockShiftMs.store(0, std::memory_order_relaxed); }
 
 std::int64_t Timer::GetTimeStamp(bool isMS, std::chrono::system_clock::time_point at) {
     const auto sinceEpoch = at.time_since_epoch();

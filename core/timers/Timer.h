@@ -23,6 +23,9 @@ public:
     static std::int64_t GetTimeStamp(bool isMS);
     /// The same for the instant `at`.
     static std::int64_t GetTimeStamp(bool isMS, std::chrono::system_clock::time_point at);
+    /// Tests only: moves the clock GetTimeStamp(isMS) reads by this many milliseconds.
+    static void ShiftClock(std::int64_t milliseconds);
+    static void ResetClockShift();
 
     /// Starts a one-shot timer of `time` milliseconds. It fires once and runs
     /// `cb` on the system timer thread, whether or not an SDK host exists; a

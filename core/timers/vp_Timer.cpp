@@ -16,6 +16,12 @@
 // 0 is a real time before the first frame.
 
 namespace game {
+
+namespace {
+// The clock is a float: an interval of a whole number of frames is due on the
+// same frame whatever the time already run.
+constexpr float kDueSlack = 1e-4f;
+}  // namespace
 namespace {
 
 constexpr float kStopwatchSeconds = 315360000.0f;
@@ -183,7 +189,7 @@ void vp_Timer::Update() {
 
         // A copy: a callback may empty the list.
         std::shared_ptr<Event> event = m_Active[static_cast<std::size_t>(m_EventIterator)];
-        if (engine::Time::time() >= event->DueTime || event->Id == 0) {
+        if (engine::Time::time() + kDueSlack >= event->DueTime || event->Id == 0) {
             Execute(event);
         } else if (event->Paused) {
             event->DueTime += engine::Time::deltaTime();

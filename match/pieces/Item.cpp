@@ -80,6 +80,8 @@ void Item::InitData() {
 }
 
 void Item::ResetItemData() {
+    // A pooled piece comes back with no fly bomb aiming at it.
+    flyBombIds.clear();
     ResetOrder();
     if (anim) anim->SetEnabled(false);
     destroying = false;

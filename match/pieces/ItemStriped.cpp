@@ -11,6 +11,7 @@
 #include "engine/Tween.h"
 #include "match/board/Square.h"
 #include "match/level/GridConfig.h"
+#include "match/pieces/ElementOrder.h"
 #include "match/pieces/PieceHost.h"
 
 namespace game {
@@ -20,12 +21,6 @@ namespace {
 constexpr int kLineOrder = -1;
 // The cheer of a line + line pair.
 constexpr int kPairCheer = 2;
-
-int OrderOf(const BaseElement& piece) {
-    if (piece.elemInfo) return piece.elemInfo->order;
-    const Element* element = GridConfig::GetElementById(piece.elementIntId);
-    return element ? element->order : Element{}.order;
-}
 
 // A special whose kind has no behaviour of its own yet (only the shared base).
 bool IsUnbuiltSpecial(const Item& piece) {
@@ -48,7 +43,7 @@ void ItemStriped::InitData() {
 
 void ItemStriped::SwitchCor(Square* arSquare) {
     auto* partner = dynamic_cast<Item*>(arSquare ? arSquare->Item() : nullptr);
-    if (partner && partner->isBomb && OrderOf(*partner) < kLineOrder) {
+    if (partner && partner->isBomb && ElementOrderOf(*partner) < kLineOrder) {
         if (IsUnbuiltSpecial(*partner)) {
             LogCtrl::LogError("line bomb pair with element " + std::to_string(partner->elementIntId) +
                               ", whose kind has no pair handling; the swap is dropped");

@@ -11,6 +11,7 @@
 #include "match/board/BoardHost.h"
 #include "match/board/GameState.h"
 #include "match/level/GuideData.h"
+#include "match/level/IntMap.h"
 
 namespace engine {
 class Animator;
@@ -64,6 +65,12 @@ struct PieceTuning : BoardTuning {
     /// How far and how long a particle shadow slides aside.
     float particleShadowOffset = 0.08f;
     float particleShadowTime = 1.0f;
+    float startFlyTime = 0.3f;
+    float flyBombAttactDelay = 0.1f;
+    float flyBombAreaDelayTime = 0.1f;
+    float flyToTargetSpeed = 1.0f;
+    float refindFlySpeed = 10.0f;
+    float flyBombAddSpeed = 1.0f;
 };
 
 /// What pieces ask of the level flow, which lives in a higher layer
@@ -114,7 +121,19 @@ public:
                                                    float /*lifetime*/) {
         return nullptr;
     }
+    /// The same; `onEnd` runs when the effect ends (never when none is played).
+    virtual engine::GameObject* PlayParticleEffect(const std::string& /*tag*/, glm::vec3 /*position*/,
+                                                   float /*lifetime*/, Callback /*onEnd*/) {
+        return nullptr;
+    }
     virtual void PlayCheerEffect(Square* /*square*/, int /*index*/) {}
+    /// The ring routine of area bombs around `center`, run by the level flow.
+    virtual void DestroyItemsFromCenter(Square* /*center*/, int /*maxColOffset*/, int /*maxRowOffset*/,
+                                        bool /*isRainbow*/, int /*instanceId*/, Callback /*callback*/,
+                                        bool /*withRug*/) {}
+    /// Post-processing on or off (a counted switch) and the camera shake.
+    virtual void SetPostProcessing(bool /*isOn*/) {}
+    virtual void PlayShakeAnim(bool /*isStrong*/) {}
     /// The note of a piano hit: at most one a frame and three sounding at once; −1 for silence.
     virtual int GetPianoNoteIndex() { return -1; }
     /// A world position in the match interface's space (neutral: unchanged).
@@ -141,6 +160,8 @@ public:
     virtual void AddCleanNum(BoardItem* /*item*/, bool /*isTrigger*/, BoardItem* /*center*/) {}
     /// A settlement coin flying from `startPos` after `delayTime` seconds.
     virtual void AddSettleReward(glm::vec3 /*startPos*/, float /*delayTime*/) {}
+    /// The level's remaining targets (element id to count), or null.
+    virtual const IntMap<int>* LevelTargets() const { return nullptr; }
     /// The interface cell of level target `elemId`, or null.
     virtual engine::Transform* TargetCell(int /*elemId*/) const { return nullptr; }
     /// The animator of that cell, or null.
@@ -207,6 +228,10 @@ public:
     virtual void RemoveMultiObs(ObsLetter* /*obs*/) {}
     /// A cover of a letter of `elemId` that fly bomb `instanceID` may hit, or null.
     virtual BaseElement* GetMultiObsFlyTarget(int /*elemId*/, int /*instanceID*/) { return nullptr; }
+    /// Whether `elemId` is a kind of multi-cell obstacle on this level.
+    virtual bool IsMultiGridObs(int /*elemId*/) const { return false; }
+    /// The element ids that curtains wait for, in their order.
+    virtual std::vector<int> CurtainWaitIds() const { return {}; }
 
     /// The nails, each once.
     virtual void AddObsNail(ObsNail* /*obs*/) {}

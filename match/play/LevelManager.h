@@ -140,11 +140,6 @@ public:
     float lineEmitSpeed = 10.0f;
     float lineFadeOutTime = 0.5f;
     float lineBackDelay = 0.2f;
-    float startFlyTime = 0.3f;
-    float flyBombAttactDelay = 0.1f;
-    float flyToTargetSpeed = 1.0f;
-    float refindFlySpeed = 10.0f;
-    float flyBombAddSpeed = 1.0f;
     float paperMoveTime = 0.5f;
     float paperMoveFallDelayTime = 0.2f;
     float nailAppearDelayTime = 0.45f;

@@ -9,6 +9,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Transform.h"
+#include "match/board/CameraManager.h"
 #include "match/pieces/PieceHost.h"
 #include "match/play/AI.h"
 #include "match/play/GuideManager.h"
@@ -45,7 +46,22 @@ public:
     engine::GameObject* PlayParticleEffect(const std::string& tag, glm::vec3 position, float lifetime) override {
         return owner_.PlayParticleEffect(tag, position, lifetime, nullptr);
     }
+    engine::GameObject* PlayParticleEffect(const std::string& tag, glm::vec3 position, float lifetime,
+                                           Callback onEnd) override {
+        return owner_.PlayParticleEffect(tag, position, lifetime, std::move(onEnd));
+    }
     void PlayCheerEffect(Square* square, int index) override { owner_.PlayCheerEffect(square, index); }
+    void DestroyItemsFromCenter(Square* center, int maxColOffset, int maxRowOffset, bool isRainbow, int instanceId,
+                                Callback callback, bool withRug) override {
+        owner_.StartCoroutine(owner_.IDestroyItemsFromCenter(center, maxColOffset, maxRowOffset, isRainbow,
+                                                             instanceId, std::move(callback), withRug));
+    }
+    void SetPostProcessing(bool isOn) override {
+        if (CameraManager* camera = CameraManager::Ins()) camera->SetPostProcessing(isOn);
+    }
+    void PlayShakeAnim(bool isStrong) override {
+        if (CameraManager* camera = CameraManager::Ins()) camera->PlayShakeAnim(isStrong);
+    }
     int GetPianoNoteIndex() override { return owner_.GetPianoNoteIndex(); }
     glm::vec3 World2MatchUIPos(glm::vec3 position) const override { return owner_.World2MatchUIPos(position); }
     void SetWorldTransToMatch(engine::Transform* worldTrans, engine::RectTransform* uiTrans) override {
@@ -72,6 +88,8 @@ public:
         auto it = owner_.targetAnims.find(elemId);
         return it == owner_.targetAnims.end() ? nullptr : dynamic_cast<engine::Animator*>(it->second.Get());
     }
+
+    const IntMap<int>* LevelTargets() const override { return owner_.levelTargets; }
 
     bool IsGameOver() const override { return owner_.IsGameOver(); }
     void CheckWinLose(const std::string& info) override { owner_.CheckWinLose(info); }
@@ -127,6 +145,13 @@ public:
     void RemoveMultiObs(ObsLetter* obs) override { owner_.RemoveMultiObs(obs); }
     BaseElement* GetMultiObsFlyTarget(int elemId, int instanceID) override {
         return owner_.GetMultiObsFlyTarget(elemId, instanceID);
+    }
+
+    bool IsMultiGridObs(int elemId) const override { return owner_.multiGridObs.contains(elemId); }
+    std::vector<int> CurtainWaitIds() const override {
+        std::vector<int> ids;
+        for (const auto& entry : owner_.obsCurtains) ids.push_back(entry.first);
+        return ids;
     }
 
     void AddObsNail(ObsNail* obs) override { owner_.AddObsNail(obs); }

@@ -8,6 +8,10 @@
 #include "match/pieces/IColorableComponent.h"
 #include "match/pieces/Item.h"
 #include "match/pieces/ItemSimple.h"
+#include "match/pieces/FlyFanItem.h"
+#include "match/pieces/IFindTarget.h"
+#include "match/pieces/ItemMarmalade.h"
+#include "match/pieces/ItemPackage.h"
 #include "match/pieces/ItemStriped.h"
 #include "match/pieces/StripesEffect.h"
 #include "match/pieces/TargetItem.h"
@@ -111,6 +115,11 @@ void RegisterMatchComponents() {
     GuideCtrl::Register();
     BombItem::Register();
     ItemStriped::Register();
+    ItemPackage::Register();
+    RangeCombineLine::Register();
+    ItemMarmalade::Register();
+    IFindTarget::Register();
+    FlyFanItem::Register();
     TargetItem::Register();
     StripesEffect::Register();
 }

@@ -10,6 +10,7 @@
 #include "app/AutoPlay.h"
 #include "core/record/GameUserInfo.h"
 #include "core/record/LocalDataManager.h"
+#include "engine/AndroidBridge.h"
 #include "engine/Camera.h"
 #include "engine/SpriteMask.h"
 #include "match/board/CameraManager.h"
@@ -17,6 +18,8 @@
 #include "match/board/Square.h"
 #include "match/level/LevelData.h"
 #include "match/play/LevelManager.h"
+#include "sdk/BaseGamePlat.h"
+#include "sdk/GameSDK.h"
 #include "tests/app/PlayerFixture.h"
 
 namespace {
@@ -109,6 +112,27 @@ TEST_F(AutoPlayTest, TheBoardIsPrintedAfterEachMoveAndTheResultLast) {
 namespace {
 
 // The frame budgets end a level that reaches no result with the reason, never a hang.
+// The level controller's start report goes through the SDK's report manager
+// to the platform (the recording Android bridge) for a logged-in player online.
+TEST_F(AutoPlayTest, ALevelWonByAutoplayWasReportedThroughTheReportManager) {
+    engine::Application::internetReachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    game::GameSDK::GamePlat().ParseLoginMsg(R"({"ret":1,"userId":42})");
+    std::ostringstream out;
+    game::AutoPlayer player(out, {});
+    PlayResult result;
+    for (int seed = 1; seed <= 6 && result.end != PlayResult::End::Win; ++seed) {
+        engine::AndroidBridge::ClearCalls();
+        result = player.Play(*Level(1), seed, true, "level 1");
+    }
+    ASSERT_EQ(result.end, PlayResult::End::Win) << game::AutoPlayer::ResultLine(result);
+    std::vector<std::string> reports;
+    for (const auto& call : engine::AndroidBridge::Calls())
+        if (call.method == "action" && call.args.size() == 5 && call.args[2] == "70") reports.push_back(call.args[3]);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("VESK|android|", 0), 0u) << reports[0];
+    EXPECT_NE(reports[0].find("|42|1017|300|"), std::string::npos) << reports[0];
+}
+
 TEST_F(AutoPlayTest, FrameBudgetsEndALevelWithoutAResult) {
     std::ostringstream out;
     game::AutoPlayer::Settings settings;
@@ -139,7 +163,7 @@ TEST_F(AutoPlayTest, ASeededPlaythroughIsPinnedByItsHash) {
         hash ^= c;
         hash *= 1099511628211ull;
     }
-    EXPECT_EQ(hash, 15797657056812390089ull) << game::AutoPlayer::ResultLine(result);
+    EXPECT_EQ(hash, 16365329666376857810ull) << game::AutoPlayer::ResultLine(result);
 }
 
 }  // namespace

@@ -68,4 +68,77 @@ TEST(CircularScrollScriptTest, ADevelopmentScriptReachesTheRecyclingList) {
     EXPECT_EQ(run.output.find("Lua error"), std::string::npos) << run.output;
 }
 
+// One boot-scene object per scripted class of the lists and widgets.
+constexpr const char* kWidgetObjects = R"([
+  {"name": "List2", "tag": "List2", "components": [{"type": "ScrollRect"}, {"type": "UICircularScrollView2"}]},
+  {"name": "Tips", "tag": "Tips", "components": [{"type": "ScrollRect"}, {"type": "ExpandTipsCircularScrollView"}]},
+  {"name": "Paged", "tag": "Paged", "components": [{"type": "ScrollRect"}, {"type": "FlipPageCircularScrollView"}]},
+  {"name": "Groups", "tag": "Groups", "components": [{"type": "ScrollRect"}, {"type": "VerticalExpandScrollView"}]},
+  {"name": "OldGroups", "tag": "OldGroups", "components": [{"type": "ScrollRect"}, {"type": "ExpandCircularScrollView"}]},
+  {"name": "Centre", "tag": "Centre", "components": [{"type": "ScrollRect"}, {"type": "CenterOnChild"}]},
+  {"name": "Banners", "tag": "Banners", "components": [{"type": "ShopSlideCtrl"}]},
+  {"name": "Relays", "tag": "Relays", "components": [{"type": "Animator"}, {"type": "DialogeAnimEvent"}, {"type": "DailyAniCallBack"},
+                                    {"type": "BingTexture2D"}]}
+])";
+
+constexpr const char* kWidgetScript = R"(
+local function get(name, type)
+    local c = LUtils.FindObjectByTag(name):GetComponent(type)
+    if c == nil then error("widget reach failed: " .. type) end
+    return c
+end
+
+function Main()
+    local NS = CircularScrollView
+    local list2 = get("List2", "CircularScrollView.UICircularScrollView2")
+    list2:Init(function(cell, i) end)
+    list2:ShowList(2, true, 0.2)
+    list2:RemoveCell(1)
+    local moving = list2:IsMoveing()
+    local tips = get("Tips", "CircularScrollView.ExpandTipsCircularScrollView")
+    tips.m_TipsSpacing = 4
+    tips:Init(function(cell, i) end, function(cell, i) end)
+    tips:ShowList(3)
+    local paged = get("Paged", "CircularScrollView.FlipPageCircularScrollView")
+    paged:Init(function(cell, i) end)
+    paged:ShowList(3)
+    paged:SetToPageIndex(2)
+    local groups = get("Groups", "CircularScrollView.VerticalExpandScrollView")
+    groups:Init(function(h, c, g, i) end, nil)
+    local info = NS.VerticalExpandInfo.New()
+    local described = NS.ExpandVerticalInfo.New("A")
+    local cellInfo = NS.VerticalCellInfo.New()
+    local old = get("OldGroups", "CircularScrollView.ExpandCircularScrollView")
+    old:Init1(function(h, c, g, i) end)
+    local centre = get("Centre", "CenterOnChild")
+    centre.moveDis = 400
+    local banners = get("Banners", "ShopSlideCtrl")
+    banners:InitScroll(0)
+    local dialog = get("Relays", "DialogeAnimEvent")
+    dialog:SetCallback(function(code) end)
+    local daily = get("Relays", "DailyAniCallBack")
+    daily:AniCompleteCallBack()
+    local holder = get("Relays", "BingTexture2D")
+    print("widget reach ok " .. tostring(moving) .. " " .. info.YSpacing .. described.itemName .. tostring(cellInfo.obj))
+end
+)";
+
+TEST(CircularScrollScriptTest, ADevelopmentScriptReachesEveryScriptedListAndWidget) {
+    test::TempDir dir;
+    const fs::path content = dir.Path() / "content";
+    fs::copy(test::ContentDir(), content, fs::copy_options::recursive);
+    fs::copy(GAME_CONTENT_BUNDLES, content / "StreamingAssets", fs::copy_options::recursive);
+    nlohmann::json boot = nlohmann::json::parse(test::ReadFile(content / "Scenes" / "Boot.json"));
+    for (const nlohmann::json& object : nlohmann::json::parse(kWidgetObjects)) boot["objects"].push_back(object);
+    dir.Write("content/Scenes/Boot.json", boot.dump());
+    dir.Write("lua/Main.lua", kWidgetScript);
+
+    const test::PlayerRun run =
+        test::RunPlayer("--content '" + content.string() + "' --data '" + (dir.Path() / "data").string() +
+                        "' --frames 5 --lua '" + (dir.Path() / "lua").string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("widget reach ok true 3Anil"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Lua error"), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -35,12 +35,12 @@ std::vector<std::string> Lines(const std::string& text, const std::string& prefi
     return out;
 }
 
-// Lines of piece kinds the board does not have yet (fly bomb, range bomb,
-// rainbow; the ice layer and the diamond collectible): their levels still
+// Lines of piece kinds the board does not have yet (the rainbow; the ice
+// layer and the diamond collectible): their levels still
 // reach a result. Everything else logged as an error fails the run.
 bool IsUnbuiltKind(const std::string& line) {
     static const std::regex unbuilt(
-        "log error: (ChangeType: no piece of element 110[145]|there is no (MARMALADE|PACKAGE|MULTICOLOR) in pool "
+        "log error: (ChangeType: no piece of element 1105|there is no MULTICOLOR in pool "
         "|GenObstacle: pool Frozen gives no obstacle|GenItem: pool Diamond gives no board item)");
     return std::regex_search(line, unbuilt);
 }

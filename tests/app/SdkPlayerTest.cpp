@@ -86,4 +86,35 @@ TEST(SdkPlayerTest, ScriptsReachTheSdkManagerSwitchesAdvertsAndPayment) {
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }
 
+// The report manager and the web API facade as scripts reach them from the
+// player's own registration.
+TEST(SdkPlayerTest, ScriptsReachTheReportManagerAndTheWebApi) {
+    test::TempDir dir;
+    dir.Write("lua/Main.lua", R"(function Main()
+        local r = ReportMgr.Ins
+        r:SendRateEvent(false, 5)
+        r:SendLevelEvent(3, 3, 1, 2, 0, true)
+        r:SendLevelEvent(3, 2, 1, 2, 0, true, 1, 2, 3, 4, 0, 0)
+        r:SendCustomEvent({"10099", 1, 2.5, "a|b"})
+        r:SendCustomEvent("raw text")
+        r:StartGame()
+        r:EndGame()
+        SDKMgr.SendMutiParamEvent("module", "playVideo", {5})
+        SDKMgr.SendCustomEvent("module", "open", 1)
+        print("report reach " .. tostring(ReportMgr.New() ~= nil))
+        local web = HttpProxy.Instance
+        web:AddUpdata("baseUserData", "{}")
+        web:Send(3020, "x=1")
+        web:VisitSend(7, 1, function(text) print("visit '" .. text .. "'") end)
+        print("web reach " .. tostring(web:IsHasNet()))
+        LUtils.SavePhoto(Texture2D.New(4, 2), function(ok, path) print("photo " .. tostring(ok) .. " " .. path) end)
+    end
+)");
+    const test::PlayerRun run = RunScripts(dir, 5);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Lua error"), std::string::npos) << run.output;
+    for (const char* line : {"report reach true", "web reach ", "visit ''", "photo true /storage/emulated/0/DCIM/"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+
 }  // namespace

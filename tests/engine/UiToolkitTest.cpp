@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
+#include "engine/ScrollRect.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -30,6 +31,25 @@ TEST_F(UiToolkitTest, ButtonClicksOnlyWhileInteractableAndActive) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(engine::ExecuteEvents::PointerDown(go, data), 0);  // a button has no down handler
     EXPECT_EQ(data.pointerPress.Get(), go);
+}
+
+TEST_F(UiToolkitTest, ACopyKeepsSettingsButNotRunTimeListeners) {
+    auto* go = engine::GameObject::Create("button");
+    auto* button = go->AddComponent<engine::Button>();
+    button->interactable = false;
+    auto* scroll = go->AddComponent<engine::ScrollRect>();
+    scroll->vertical = false;
+    int calls = 0;
+    button->onClick.AddListener([&calls] { ++calls; });
+    scroll->onValueChanged.AddListener([&calls](glm::vec2) { ++calls; });
+    engine::GameObject* copy = engine::Instantiate(go);
+    auto* copiedButton = copy->GetComponent<engine::Button>();
+    auto* copiedScroll = copy->GetComponent<engine::ScrollRect>();
+    EXPECT_FALSE(copiedButton->interactable);
+    EXPECT_FALSE(copiedScroll->vertical);
+    copiedButton->onClick.Invoke();
+    copiedScroll->onValueChanged.Invoke({0.0f, 0.0f});
+    EXPECT_EQ(calls, 0);
 }
 
 TEST_F(UiToolkitTest, ImageNativeSizeAndStretchedRect) {

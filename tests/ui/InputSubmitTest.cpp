@@ -157,7 +157,8 @@ TEST_F(InputSubmitTest, DragsOnItemsAndFieldsScrollTheirList) {
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.8f, 1e-5f);
     EXPECT_EQ(onDrag->mCurPos, glm::vec2(500, 700));
     EXPECT_FALSE(values.empty());
-    EXPECT_EQ(drops, 0) << "released off the item: no drop on it";
+    EXPECT_FLOAT_EQ(item->transform()->position().y, 700.0f) << "the item moved with the content";
+    EXPECT_EQ(drops, 1) << "so the release lands on it";
 
     GameObject* fieldObject = NewElement(content, "Field", {500, 400});
     auto* field = fieldObject->AddComponent<engine::InputField>();

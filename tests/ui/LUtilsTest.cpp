@@ -255,6 +255,8 @@ TEST_F(LUtilsTest, HierarchyLayersGreyAndClipboard) {
 TEST_F(LUtilsTest, SavePhotoGoesToTheInstalledGallery) {
     Texture2D picture(2, 2);
     std::vector<std::string> outcomes;
+    // The player's start-up installs the SDK's gallery; without one the save fails.
+    LUtils::PhotoGallery::Install(nullptr);
     LUtils::SavePhoto(&picture, [&](bool ok, const std::string& path) { outcomes.push_back(ok ? path : "failed"); });
     EXPECT_EQ(outcomes, (std::vector<std::string>{"failed"})) << "no gallery: it fails at once";
 

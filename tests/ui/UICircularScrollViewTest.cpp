@@ -8,7 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/ScrollRect.h"
-#include "tests/ui/UiFixture.h"
+#include "tests/ui/CircularListFixture.h"
 #include "ui/UICircularScrollView.h"
 #include "ui/UIUtils.h"
 
@@ -19,55 +19,7 @@ using engine::RectTransform;
 using game::e_Direction;
 using game::UICircularScrollView;
 
-// A list with a 400 x 300 visible area on a scroll view whose content holds
-// one 100 x 100 cell template; spacing 10.
-class UICircularScrollViewTest : public test::UiLuaTest {
-protected:
-    GameObject* root = nullptr;
-    GameObject* content = nullptr;
-    GameObject* cellTemplate = nullptr;
-    engine::ScrollRect* scroll = nullptr;
-    UICircularScrollView* list = nullptr;
-    std::vector<std::pair<std::string, int>> fills;
-
-    void Make(e_Direction direction, int row, GameObject* firstArrow = nullptr, GameObject* endArrow = nullptr) {
-        root = GameObject::Create("List");
-        RectTransform::Of(root)->sizeDelta = {400.0f, 300.0f};
-        content = GameObject::Create("Content");
-        content->transform()->SetParent(root->transform());
-        RectTransform::Of(content)->sizeDelta = {400.0f, 300.0f};
-        cellTemplate = GameObject::Create("Cell");
-        cellTemplate->transform()->SetParent(content->transform());
-        RectTransform::Of(cellTemplate)->sizeDelta = {100.0f, 100.0f};
-        RectTransform::Of(cellTemplate)->anchorMin = RectTransform::Of(cellTemplate)->anchorMax = {0.0f, 1.0f};
-        scroll = root->AddComponent<engine::ScrollRect>();
-        scroll->content = RectTransform::Of(content);
-        list = root->AddComponent<UICircularScrollView>();
-        list->m_Direction = direction;
-        list->m_Row = row;
-        list->m_Spacing = 10.0f;
-        list->m_PointingFirstArrow = firstArrow;
-        list->m_PointingEndArrow = endArrow;
-        list->Init([this](GameObject* cell, int index) { fills.emplace_back(cell->name, index); });
-    }
-    /// The names of the shown cells under the content, in child order.
-    std::vector<std::string> Shown() const {
-        std::vector<std::string> names;
-        for (int i = 0; i < content->transform()->childCount(); ++i) {
-            const GameObject* cell = content->transform()->GetChild(i)->gameObject();
-            if (cell->activeSelf()) names.push_back(cell->name);
-        }
-        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            return std::stoi(a) < std::stoi(b);
-        });
-        return names;
-    }
-    static std::vector<std::string> Names(int first, int last) {
-        std::vector<std::string> out;
-        for (int i = first; i <= last; ++i) out.push_back(std::to_string(i));
-        return out;
-    }
-};
+using UICircularScrollViewTest = test::CircularListTest<UICircularScrollView>;
 
 TEST_F(UICircularScrollViewTest, CellsExistOnlyForEntriesInViewAndRecycleWhileScrolling) {
     Make(e_Direction::Vertical, 2);

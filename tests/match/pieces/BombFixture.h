@@ -53,11 +53,14 @@ protected:
         folder.Use(dir.Path() / "Resources");
         ContentFolder::DevelopmentConfig();
         dir.Write("Resources/Scriptable/PoolSettings.json", R"({
-            "dropItems": [{"poolName": "HORIZONTAL_STRIPED"}, {"poolName": "VERTICAL_STRIPED"}],
+            "dropItems": [{"poolName": "HORIZONTAL_STRIPED"}, {"poolName": "VERTICAL_STRIPED"},
+                          {"poolName": "PACKAGE"}, {"poolName": "MARMALADE"}],
             "commonEffects": [{"poolName": "StripesEffect", "effectType": 0},
-                              {"poolName": "shouji_lizi", "effectType": 0}],
+                              {"poolName": "shouji_lizi", "effectType": 0},
+                              {"poolName": "zhixian_zhadan", "effectType": 0}],
             "others": [{"poolName": "TargetItem", "objectPath": "Modules/Match/Prefabs/UI/TargetItem"}]})");
-        for (const char* path : {"DropItems/HORIZONTAL_STRIPED", "DropItems/VERTICAL_STRIPED", "Effects/StripesEffect",
+        for (const char* path : {"DropItems/HORIZONTAL_STRIPED", "DropItems/VERTICAL_STRIPED", "DropItems/PACKAGE",
+                                 "DropItems/MARMALADE", "Effects/StripesEffect", "Effects/zhixian_zhadan",
                                  "Effects/shouji_lizi", "UI/TargetItem"})
             Shipped(path);
         if (!withController) {

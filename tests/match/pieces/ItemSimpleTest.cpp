@@ -264,7 +264,7 @@ TEST_F(ItemSwipeTest, TheSameSeedGivesTheSameOutcome) {
 
 namespace {
 
-TEST_F(ItemSwipeTest, ABlockOfFourSlidesIntoItsCentreAndAnAbsentSpecialIsLoggedNotCrashed) {
+TEST_F(ItemSwipeTest, ABlockOfFourSlidesIntoItsCentreAndBecomesAFlyBomb) {
     // Swapping (1, 5) and (2, 5) squares up four 'b' in the bottom-left corner.
     std::vector<std::string> board = test::kBoard;
     board[4] = "acbdabc";
@@ -276,29 +276,26 @@ TEST_F(ItemSwipeTest, ABlockOfFourSlidesIntoItsCentreAndAnAbsentSpecialIsLoggedN
     EXPECT_EQ(lm->curUseSteps, 1);
     int sliding = 0;
     int frames = 0;
-    std::vector<bool> stayed(block.size(), true);
     while (!Settled() && frames < 900) {
         Frames(1);
         ++frames;
         int n = 0;
-        for (std::size_t i = 0; i < block.size(); ++i) {
-            n += block[i]->partOfBomb ? 1 : 0;
-            if (!block[i]->gameObject()->activeSelf() || !block[i]->square) stayed[i] = false;
-        }
+        for (Item* piece : block) n += piece->partOfBomb ? 1 : 0;
         sliding = std::max(sliding, n);
     }
     EXPECT_EQ(sliding, 4) << "the four pieces slid to the centre together";
-    EXPECT_LT(frames, 900) << "the board settles without the special";
-    EXPECT_TRUE(log.Contains("there is no")) << "the special's missing pool is logged";
+    EXPECT_LT(frames, 900) << "the board settles with the special";
+    EXPECT_FALSE(log.Contains("there is no"));
     for (Item* piece : block) EXPECT_FALSE(piece->partOfBomb);
-    // The centre stays as the colour piece it was; the other three went.
-    EXPECT_EQ(std::count(stayed.begin(), stayed.end(), true), 1);
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        if (stayed[i]) {
-            EXPECT_EQ(block[i]->elementIntId, 1002);
-        }
+    int flyBombs = 0;
+    int specials = 0;
+    for (game::Square* sq : field->nonEmtpySquares) {
+        if (!sq->Item() || game::IsColourId(sq->Item()->elementIntId)) continue;
+        ++specials;
+        if (sq->Item()->elementIntId == 1101) ++flyBombs;
     }
-    EXPECT_EQ(ActiveMembers("NORMAL"), 49);
+    EXPECT_GE(flyBombs, 1) << "the block's centre became a fly bomb";
+    EXPECT_EQ(ActiveMembers("NORMAL") + specials, 49);
 }
 
 }  // namespace

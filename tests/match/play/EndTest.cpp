@@ -19,6 +19,7 @@
 #include "match/board/Square.h"
 #include "match/level/LevelType.h"
 #include "match/pieces/IFindTarget.h"
+#include "match/pieces/IFlyItem.h"
 #include "match/play/AI.h"
 #include "match/play/LevelManager.h"
 #include "tests/match/pieces/ItemBoard.h"
@@ -29,10 +30,17 @@ namespace {
 using game::GameState;
 using game::LevelType;
 
-class FlyingBomb : public game::IFindTarget {
+// A flyer in the air, with the target search the stability check finds.
+class FlyingBomb : public engine::MonoBehaviour, public game::IFlyItem {
 public:
     bool flying = true;
     bool IsFlying() const override { return flying; }
+    bool Spreadable() const override { return false; }
+    void AttackTarget(game::Square* /*selectSquare*/) override {}
+    void DestroyItem() override {}
+
+protected:
+    void Awake() override { gameObject()->AddComponent<game::IFindTarget>()->flyItem = this; }
 };
 
 using EndTest = test::EndSceneTest;
