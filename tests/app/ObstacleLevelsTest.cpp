@@ -28,7 +28,7 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         int id;
         const char* shows;
         bool mustWinOnce;
-        // Level 3's diamond drops follow conditions on state that one process
+        // Level 3's diamond drops (and level 23's letters) follow conditions on state that one process
         // carries from play to play; separate runs of a seed repeat it (the
         // player's --seed), plays within this process need not.
         bool repeatsInProcess = true;
@@ -37,7 +37,7 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         {13, "cotton", false}, {14, "pianos", false, false},{15, "a bathtub", false},  {16, "perfume, a watch", false},
         {21, "furniture", true},
         {22, "carpet", false},
-        {23, "letters under carpet", false},
+        {23, "letters under carpet", false, false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;
