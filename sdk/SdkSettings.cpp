@@ -57,6 +57,7 @@ SdkSettings SdkSettings::Parse(const std::string& configText) {
     Take(doc, "accountHost", out.accountHost, IsHostLabel, "a host label");
     Take(doc, "vornHttpHost", out.vornHttpHost, IsHostLabel, "a host name");
     Take(doc, "vornServHost", out.vornServHost, IsHostLabel, "a host name");
+    Take(doc, "smsCodeHost", out.smsCodeHost, IsHostLabel, "a host name");
     return out;
 }
 

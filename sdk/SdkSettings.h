@@ -21,6 +21,8 @@ struct SdkSettings {
     /// Hosts of the two publisher service bases the scripts read.
     std::string vornHttpHost = "vorn-api.example.com";
     std::string vornServHost = "vorn.example.com";
+    /// Host of the SMS login-code service.
+    std::string smsCodeHost = "sms.example.com";
 
     /// The settings of a configuration text over the defaults; each value of
     /// the wrong form is logged and keeps its default.

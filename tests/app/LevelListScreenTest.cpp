@@ -21,6 +21,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// Ids of the content's level files.
+std::set<int> ContentLevelIds() {
+    std::set<int> ids;
+    for (const auto& entry : fs::directory_iterator(test::ContentDir() / "Resources" / "Level"))
+        if (entry.path().extension() == ".json") ids.insert(std::stoi(entry.path().stem().string()));
+    return ids;
+}
+
+std::string ShownEvent() { return "LevelListShown [" + std::to_string(ContentLevelIds().size()) + "]"; }
+
 // The sample screen as the player boots it: a recycling list of the
 // content's levels (cells 600 x 200, spacing 10, in a 600 x 800 view whose
 // top-left corner is at screen (240, 1360)).
@@ -66,8 +76,8 @@ TEST_F(LevelListScreenTest, TheBootedScreenListsTheLevelsScrollsAndReportsClicks
     ASSERT_TRUE(Boot(""));
     auto* list = engine::FindObjectOfType<game::UICircularScrollView>();
     ASSERT_NE(list, nullptr) << "Main opened the screen";
-    EXPECT_TRUE(Saw("LevelListShown [12]"));
-    EXPECT_EQ(list->m_MaxCount, 12);
+    EXPECT_TRUE(Saw(ShownEvent()));
+    EXPECT_EQ(list->m_MaxCount, static_cast<int>(ContentLevelIds().size()));
     EXPECT_EQ(Labels(*list), (std::vector<std::string>{"Level 1", "Level 2", "Level 3", "Level 4"}))
         << "lines at 0, 210, 420 and 630 touch the 800-high view";
 
@@ -99,10 +109,7 @@ TEST(LevelListScreenContentTest, TheScreensLevelListMatchesTheContentsLevelFiles
     const nlohmann::json doc =
         nlohmann::json::parse(test::ReadFile(content / "Resources" / "Modules" / "UI" / "LevelList.json"));
     std::set<int> listed(doc.at("levels").begin(), doc.at("levels").end());
-    std::set<int> files;
-    for (const auto& entry : fs::directory_iterator(content / "Resources" / "Level"))
-        if (entry.path().extension() == ".json") files.insert(std::stoi(entry.path().stem().string()));
-    EXPECT_EQ(listed, files);
+    EXPECT_EQ(listed, ContentLevelIds());
 }
 
 TEST(LevelListScreenContentTest, ThePlayersEventsShowTheScreen) {
@@ -110,7 +117,7 @@ TEST(LevelListScreenContentTest, ThePlayersEventsShowTheScreen) {
     const test::PlayerRun run = test::RunPlayer("--content '" + test::ContentDir().string() + "' --data '" +
                                                 (dir.Path() / "data").string() + "' --frames 3 --events");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("event LevelListShown [12]"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("event " + ShownEvent()), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Lua error"), std::string::npos) << run.output;
 }
 
