@@ -40,7 +40,6 @@
 #include "match/pieces/obstacles/ConnectedObstacle.h"
 #include "match/pieces/obstacles/FurnitureObstacles.h"
 #include "match/pieces/obstacles/ObsCarpet.h"
-#include "match/pieces/obstacles/ObsCupHolder.h"
 #include "match/pieces/obstacles/ObsLetter.h"
 #include "match/pieces/obstacles/MultiGridObstacle.h"
 #include "match/pieces/obstacles/ObsBathtub.h"
@@ -88,7 +87,6 @@ void RegisterMatchComponents() {
     PianoSymbol::Register();
     ObsBathtub::Register();
     ObsCarpet::Register();
-    ObsCupHolder::Register();
     ObsLetter_1::Register();
     ObsLetter_2::Register();
     ObsLetter_3::Register();
