@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "avatar/CharacterRotate.h"
+#include "avatar/DressPartEffects.h"
 #include "avatar/FurRenderFeature.h"
+#include "avatar/MaterialDrivers.h"
+#include "avatar/RoleAvatarControl.h"
 #include "avatar/RoleCtrl.h"
 #include "avatar/RoleMaterialCtrl.h"
 #include "avatar/RolePartInfo.h"
@@ -35,6 +38,13 @@ void RegisterAvatarComponents() {
     CharacterRotate::Register();
     RoleSlideCtrl::Register();
     ShellControllerTest::Register();
+    RoleAvatarControl::Register();
+    DressPartAdd::Register();
+    DressPartDestroy::Register();
+    DitherTransparency::Register();
+    SetDissolveOffset::Register();
+    ShaderRenderQueue::Register();
+    ShaderCtrl::Register();
 }
 
 void InstallAvatarRenderHook() {

@@ -6,6 +6,8 @@ void RegisterAvatarLua(engine::lua::LuaState& lua) {
     RegisterRoleMaterialCtrlLua(lua);
     RegisterRoleCtrlLua(lua);
     RegisterCharacterRotateLua(lua);
+    RegisterRoleAvatarControlLua(lua);
+    RegisterDressPartEffectsLua(lua);
 }
 
 }  // namespace game

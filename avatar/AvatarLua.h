@@ -14,5 +14,7 @@ void RegisterAvatarLua(engine::lua::LuaState& lua);
 void RegisterRoleMaterialCtrlLua(engine::lua::LuaState& lua);
 void RegisterRoleCtrlLua(engine::lua::LuaState& lua);
 void RegisterCharacterRotateLua(engine::lua::LuaState& lua);
+void RegisterRoleAvatarControlLua(engine::lua::LuaState& lua);
+void RegisterDressPartEffectsLua(engine::lua::LuaState& lua);
 
 }  // namespace game

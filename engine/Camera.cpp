@@ -10,18 +10,43 @@
 
 namespace engine {
 
-Camera::~Camera() = default;
+namespace {
+
+// Every camera alive, in creation order. Never freed: cameras of static
+// worlds may go after other statics at exit.
+std::vector<Camera*>& LiveCameras() {
+    static auto* live = new std::vector<Camera*>;
+    return *live;
+}
+
+// What finding objects of a type would list: enabled, on an active object
+// that is neither a template nor being destroyed.
+bool Listed(const Camera* c) {
+    const GameObject* object = c->gameObject();
+    return object && !object->IsTemplate() && !object->IsDestroying() && object->activeInHierarchy() && c->enabled();
+}
+
+}  // namespace
+
+Camera::Camera() { LiveCameras().push_back(this); }
+
+Camera::Camera(const Camera& other) : Behaviour(other), CameraSettings(other) { LiveCameras().push_back(this); }
+
+Camera::~Camera() {
+    std::vector<Camera*>& live = LiveCameras();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
 
 Camera* Camera::main() {
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->enabled() && c->CompareTag("MainCamera")) return c;
+    for (Camera* c : LiveCameras())
+        if (Listed(c) && c->CompareTag("MainCamera")) return c;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->enabled()) out.push_back(c);
+    for (Camera* c : LiveCameras())
+        if (Listed(c)) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }

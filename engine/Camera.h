@@ -11,14 +11,8 @@ namespace engine {
 
 class RenderTexture;
 
-/// A camera: projection, depth and viewport, and the point conversions the
-/// game uses. Headless: nothing is drawn.
-class Camera : public Behaviour {
-public:
-    Camera() = default;
-    Camera(const Camera&) = default;
-    ~Camera() override;
-
+/// A camera's settings, copied with it.
+struct CameraSettings {
     float depth = 0.0f;
     bool orthographic = false;
     float orthographicSize = 5.0f;
@@ -32,6 +26,17 @@ public:
     /// When set, the camera renders into a texture of that size.
     int targetWidth = 0;
     int targetHeight = 0;
+};
+
+/// A camera: projection, depth and viewport, and the point conversions the
+/// game uses. Headless: nothing is drawn. Every camera alive is on a list of
+/// its own, so finding cameras never walks the world's objects.
+class Camera : public Behaviour, public CameraSettings {
+public:
+    Camera();
+    Camera(const Camera& other);
+    Camera& operator=(const Camera&) = delete;
+    ~Camera() override;
 
     /// The first enabled camera tagged "MainCamera", or null.
     static Camera* main();

@@ -2,6 +2,7 @@
 
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
+#include "engine/AvatarParts.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -45,6 +46,10 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<RectTransform>("RectTransform");
     ComponentRegistry::Register<RawImage>("RawImage");
     ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
+    ComponentRegistry::Register<Avatar>("Avatar");
+    ComponentRegistry::Register<AvatarPart>("AvatarPart");
+    ComponentRegistry::Register<Cloth>("Cloth");
+    ComponentRegistry::Register<ClothCollider>("ClothCollider");
     ComponentRegistry::Register<Toggle>("Toggle");
     ComponentRegistry::Register<ToggleGroup>("ToggleGroup");
     ComponentRegistry::Register<InputField>("InputField");

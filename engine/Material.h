@@ -56,6 +56,19 @@ public:
     bool IsKeywordEnabled(const std::string& keyword) const { return keywords_.count(keyword) > 0; }
     const std::set<std::string>& shaderKeywords() const { return keywords_; }
 
+    /// Override tags ("RenderType"); an unset tag reads as the empty text.
+    void SetOverrideTag(const std::string& tag, const std::string& value) { tags_[tag] = value; }
+    std::string GetTag(const std::string& tag) const {
+        const auto it = tags_.find(tag);
+        return it != tags_.end() ? it->second : std::string();
+    }
+    /// Shader passes by light-mode name ("ShadowCaster"); on unless turned off.
+    void SetShaderPassEnabled(const std::string& pass, bool enabled) {
+        if (enabled) disabledPasses_.erase(pass);
+        else disabledPasses_.insert(pass);
+    }
+    bool GetShaderPassEnabled(const std::string& pass) const { return !disabledPasses_.contains(pass); }
+
     /// Reads a ".mat" asset (JSON, docs/bundles.md); its shader is found by
     /// name among the live shaders. Broken text is logged naming `source`
     /// and gives null.
@@ -75,6 +88,8 @@ private:
     std::map<std::string, glm::mat4, std::less<>> matrices_;
     std::map<std::string, Ref<Texture2D>, std::less<>> textures_;
     std::set<std::string> keywords_;
+    std::map<std::string, std::string, std::less<>> tags_;
+    std::set<std::string, std::less<>> disabledPasses_;
 };
 
 }  // namespace engine

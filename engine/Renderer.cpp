@@ -79,6 +79,10 @@ Material* Renderer::material() {
     return materials().front();
 }
 
+void Renderer::AdoptCopy(Material* copy) {
+    if (copy && !IsOwnCopy(copy)) copies_.emplace_back(copy);
+}
+
 std::vector<Material*> Renderer::ownMaterialCopies() const {
     std::vector<Material*> list;
     for (const Ref<Material>& c : copies_)

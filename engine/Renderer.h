@@ -46,6 +46,8 @@ public:
     std::vector<Material*> materials();
     /// materials()[0].
     Material* material();
+    /// Takes `copy` (made with new) as one of its own copies, destroyed with the renderer.
+    void AdoptCopy(Material* copy);
     /// The copies made so far that are still alive.
     std::vector<Material*> ownMaterialCopies() const;
 
