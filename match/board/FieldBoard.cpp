@@ -79,7 +79,9 @@ void FieldBoard::AddConnectObs(BoardObstacle* cObs) {
 
 void FieldBoard::AddCount(int type, int count) {
     if (type < 0) return;
-    itemsCount[type] += count;
+    // A kind counted once per part (a cabinet's shoes) stops at zero.
+    int& held = itemsCount[type];
+    held = std::max(0, held + count);
     BoardHost& host = BoardHost::Current();
     if (IsColourId(type) && initComplete) host.ChangeElemSort(type, count > 0);
     host.CheckElemCondition(type);

@@ -44,6 +44,9 @@
 #include "match/pieces/obstacles/ConnectedObstacle.h"
 #include "match/pieces/obstacles/BagGenItem.h"
 #include "match/pieces/obstacles/BlindBoxGenItem.h"
+#include "match/pieces/obstacles/FurnitureObstacles.h"
+#include "match/pieces/obstacles/ObsCarpet.h"
+#include "match/pieces/obstacles/ObsLetter.h"
 #include "match/pieces/obstacles/MultiGridObstacle.h"
 #include "match/pieces/obstacles/ObsBag.h"
 #include "match/pieces/obstacles/ObsBlindMach.h"
@@ -104,6 +107,14 @@ void RegisterMatchComponents() {
     CutCoconut::Register();
     ItemCushion::Register();
     FlowerExplosion::Register();
+    ObsCarpet::Register();
+    ObsLetter_1::Register();
+    ObsLetter_2::Register();
+    ObsLetter_3::Register();
+    ObsShoeCabinet::Register();
+    ObsNailPolish::Register();
+    ObsSculpture::Register();
+    ObsWineCooler::Register();
     DropItem::Register();
     ItemDiamond::Register();
     ItemCoin::Register();

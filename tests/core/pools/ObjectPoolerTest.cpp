@@ -426,7 +426,8 @@ TEST(PoolSettingsContentTest, ShippedSettingsNameTemplatesThatExist) {
     // Pieces and obstacles are pooled under their element-table names.
     for (const std::string_view name : {"Diamond", "Coin", "Lipstick", "Perfume", "Watch", "FaceMask", "PortalEnterance",
                                         "GiftBox", "IceFace", "Cotton", "Piano", "Bathtub", "Bag", "Shredder",
-                                        "BlindBoxMach", "BlindBox", "Vase", "Cushion", "Coconut", "CoconutHalf"})
+                                        "BlindBoxMach", "BlindBox", "Vase", "Cushion", "Coconut", "CoconutHalf", "Carpet", "Letter_1",
+                                        "Letter_2", "Bikini", "ShoeCabinet", "NailPolish", "Sculpture", "WineCooler"})
         keys.insert(name);
     // The piano's note fireworks are named by their number.
     for (const std::string_view name : {"yinfu_yanhua_01", "yinfu_yanhua_02", "yinfu_yanhua_03", "yinfu_yanhua_04"})
