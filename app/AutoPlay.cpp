@@ -67,16 +67,18 @@ std::string FirstError(const engine::LogCapture& log, const std::string& fallbac
     return fallback;
 }
 
-std::string Cell(const Square* sq) { return std::to_string(sq->col) + "," + std::to_string(sq->row); }
+std::string Cell(const Square* sq) {
+    return std::to_string(sq->col) + "," + std::to_string(sq->row);
+}
 
 }  // namespace
 
 std::shared_ptr<LevelData> ReadPlayableLevel(const LevelSource& source, std::string& error) {
     const bool ofContent = source.file.empty();
     const std::string name = ofContent ? "level " + std::to_string(source.id) : source.file;
-    const std::string path = ofContent ? engine::Application::dataPath + "/Resources/Level/" +
-                                             std::to_string(source.id) + ".json"
-                                       : source.file;
+    const std::string path =
+        ofContent ? engine::Application::dataPath + "/Resources/Level/" + std::to_string(source.id) + ".json"
+                  : source.file;
     std::string problem;
     const std::optional<std::string> text = engine::RegularFile::Read(path, LevelFile::kMaxFileBytes, problem);
     if (!text) {
@@ -286,7 +288,8 @@ PlayResult AutoPlayer::Play(const LevelData& source, int seed, bool autoplay, co
                         sinceMove = 0;
                         break;
                     case TutorialAction::Click:
-                    case TutorialAction::None: break;
+                    case TutorialAction::None:
+                        break;
                 }
             }
             continue;
@@ -334,8 +337,9 @@ bool AutoPlayer::MakeMove(Run& run) {
     // The hint engine's list, as its hint takes it; without plain moves, the
     // usable specials: a tap, else a swap with each neighbour.
     std::vector<std::pair<Square*, Square*>> options;
-    const std::vector<CombineTip>& tips =
-        !ai->targetTip.empty() ? ai->targetTip : !ai->bombTip.empty() ? ai->bombTip : ai->threeTip;
+    const std::vector<CombineTip>& tips = !ai->targetTip.empty() ? ai->targetTip
+                                          : !ai->bombTip.empty() ? ai->bombTip
+                                                                 : ai->threeTip;
     for (const CombineTip& tip : tips)
         if (tip.switchSquare && tip.center) options.emplace_back(tip.switchSquare, tip.center);
     if (options.empty()) {
@@ -343,8 +347,8 @@ bool AutoPlayer::MakeMove(Run& run) {
             BoardItem* item = sq->Item();
             if (!item || !item->isBomb || !sq->CanGoOutAndTouch()) continue;
             if (item->elementIntId != kRainbow) options.emplace_back(sq, nullptr);
-            for (Square* n : {sq->GetNeighborRight(), sq->GetNeighborLeft(), sq->GetNeighborBottom(),
-                              sq->GetNeighborTop()})
+            for (Square* n :
+                 {sq->GetNeighborRight(), sq->GetNeighborLeft(), sq->GetNeighborBottom(), sq->GetNeighborTop()})
                 if (n && n->Item() && n->CanGoOutAndTouch()) options.emplace_back(sq, n);
         }
     }
@@ -379,13 +383,15 @@ AutoPlayer::TutorialAction AutoPlayer::FollowTutorial(Run& run) {
     Square* to = cell(1);
     if (step->fingerEvent == FingerEvent::ElemSlide && from && to) {
         run.result.moves.push_back(Cell(from) + ">" + Cell(to));
-        if (settings_.printBoards) out_ << "move " << run.result.moves.size() << ": " << run.result.moves.back() << " (tutorial)\n";
+        if (settings_.printBoards)
+            out_ << "move " << run.result.moves.size() << ": " << run.result.moves.back() << " (tutorial)\n";
         Swipe(from, to);
         return TutorialAction::Move;
     }
     if (step->fingerEvent == FingerEvent::ElemClick && from) {
         run.result.moves.push_back(Cell(from));
-        if (settings_.printBoards) out_ << "move " << run.result.moves.size() << ": tap " << run.result.moves.back() << " (tutorial)\n";
+        if (settings_.printBoards)
+            out_ << "move " << run.result.moves.size() << ": tap " << run.result.moves.back() << " (tutorial)\n";
         Tap(from);
         return TutorialAction::Move;
     }
@@ -449,10 +455,18 @@ void AutoPlayer::PrintBoard(const Run& run) {
 std::string AutoPlayer::ResultLine(const PlayResult& result) {
     std::ostringstream line;
     switch (result.end) {
-        case PlayResult::End::Win: line << "result: win"; break;
-        case PlayResult::End::Lose: line << "result: lose"; break;
-        case PlayResult::End::Stuck: line << "result: none"; break;
-        case PlayResult::End::Unplayable: line << "result: none"; break;
+        case PlayResult::End::Win:
+            line << "result: win";
+            break;
+        case PlayResult::End::Lose:
+            line << "result: lose";
+            break;
+        case PlayResult::End::Stuck:
+            line << "result: none";
+            break;
+        case PlayResult::End::Unplayable:
+            line << "result: none";
+            break;
     }
     line << " moves " << result.movesUsed << " score " << result.score;
     if (!result.message.empty()) line << " (" << result.message << ")";

@@ -11,12 +11,18 @@ namespace {
 char ItemChar(int elemId) {
     if (elemId >= 1001 && elemId <= 1006) return static_cast<char>('a' + (elemId - 1001));
     switch (elemId) {
-        case 1101: return '>';
-        case 1102: return '-';
-        case 1103: return '|';
-        case 1104: return '+';
-        case 1105: return '*';
-        default: break;
+        case 1101:
+            return '>';
+        case 1102:
+            return '-';
+        case 1103:
+            return '|';
+        case 1104:
+            return '+';
+        case 1105:
+            return '*';
+        default:
+            break;
     }
     if (elemId >= 1200 && elemId < 1300) return '$';
     return '?';

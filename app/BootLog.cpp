@@ -6,7 +6,9 @@
 
 namespace game {
 
-void BootLog::Deserialize(const engine::SerializedObject& fields) { fields.Read("message", message); }
+void BootLog::Deserialize(const engine::SerializedObject& fields) {
+    fields.Read("message", message);
+}
 
 void BootLog::Start() {
     engine::Debug::Log(message + " (frame " + std::to_string(engine::Time::frameCount()) + ", scene '" +

@@ -32,8 +32,7 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
     float seconds = 0.0f;
     CLI::App cli{"Headless game player: boots a content folder and runs its frame loop."};
     cli.add_option("--content", options.content, "content folder to boot")->capture_default_str();
-    cli.add_option("--data", options.data, "persistent data folder (player record, downloads)")
-        ->capture_default_str();
+    cli.add_option("--data", options.data, "persistent data folder (player record, downloads)")->capture_default_str();
     cli.add_option("--frames", options.frames, "frames to run")->capture_default_str()->check(CLI::NonNegativeNumber);
     cli.add_option("--dt", options.dt, "seconds per frame")->capture_default_str()->check(CLI::PositiveNumber);
     auto* secondsOption =
@@ -44,8 +43,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, char** argv, int& exit
     cli.add_flag("--events", options.events, "print every dispatched event: event <key> <payload as JSON array>");
     int level = 0;
     int seed = 0;
-    auto* levelOption = cli.add_option("--level", level, "play this level of the content (its id)")
-                            ->check(CLI::PositiveNumber);
+    auto* levelOption =
+        cli.add_option("--level", level, "play this level of the content (its id)")->check(CLI::PositiveNumber);
     auto* levelFileOption =
         cli.add_option("--level-file", options.levelFile, "play this level file (a level file anywhere)");
     levelOption->excludes(levelFileOption);

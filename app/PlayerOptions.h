@@ -7,8 +7,8 @@ namespace game {
 
 /// The headless player's command line.
 struct PlayerOptions {
-    std::string content;       // content folder
-    std::string data;          // persistent data folder
+    std::string content;  // content folder
+    std::string data;     // persistent data folder
     int frames = 60;
     float dt = 1.0f / 60.0f;
     std::optional<float> seconds;  // run until this much simulated time instead of a frame count

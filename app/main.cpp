@@ -13,15 +13,13 @@
 #include "app/AutoPlay.h"
 #include "app/Boot.h"
 #include "app/DataFolderLock.h"
-#include "match/level/LevelData.h"
 #include "app/PlayerOptions.h"
+#include "core/boot/StartGame.h"
 #include "core/config/AppConfig.h"
 #include "core/config/GameConfig.h"
 #include "core/content/BundleFiles.h"
-#include "core/boot/StartGame.h"
-#include "core/lua/LuaManager.h"
 #include "core/events/MessageCenter.h"
-#include "engine/lua/ValueJson.h"
+#include "core/lua/LuaManager.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineComponents.h"
@@ -32,6 +30,8 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
+#include "engine/lua/ValueJson.h"
+#include "match/level/LevelData.h"
 
 namespace {
 
@@ -67,7 +67,6 @@ std::string ReadBootScene(const std::filesystem::path& content) {
     return it->get<std::string>();
 }
 
-
 // Why the game never reached the scripts' Main (or Main raised): the first
 // error logged on the way, else what is missing.
 std::string WhyNoMain(const engine::LogCapture& beforeMain, const std::string& bootScene, int frames) {
@@ -101,8 +100,7 @@ int PlayLevels(const game::PlayerOptions& options) {
     }
     const std::string name = source.file.empty() ? "level " + std::to_string(source.id) : source.file;
     int first = options.seed.value_or(level->randomSeed);
-    if (first == -1)
-        first = static_cast<int>(std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff);
+    if (first == -1) first = static_cast<int>(std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff);
     // Seeds S to S+N-1 are board seeds: they must all be ints.
     if (static_cast<long long>(first) + options.runs - 1 > std::numeric_limits<int>::max()) {
         std::cout << "player: --runs " << options.runs << " from seed " << first << " goes past "
@@ -147,8 +145,7 @@ int PlayLevels(const game::PlayerOptions& options) {
     }
     if (options.autoplay && options.runs > 1) {
         std::cout << "win rate: " << wins << "/" << results << " (" << (results ? 100 * wins / results : 0)
-                  << "%), mean moves used: " << (results ? static_cast<double>(movesUsed) / results : 0.0)
-                  << std::endl;
+                  << "%), mean moves used: " << (results ? static_cast<double>(movesUsed) / results : 0.0) << std::endl;
         if (stuck > 0) std::cout << "no result: " << stuck << " of " << options.runs << " seeds" << std::endl;
     }
     return stuck > 0 ? 6 : 0;
@@ -213,13 +210,14 @@ int main(int argc, char** argv) {
     int frames = options->frames;
     // Counted wide: a long run over a short step must not overflow the int.
     if (options->seconds)
-        frames = static_cast<int>(std::min<double>(std::ceil(static_cast<double>(*options->seconds) / options->dt - 1e-4),
-                                                   std::numeric_limits<int>::max()));
+        frames = static_cast<int>(std::min<double>(
+            std::ceil(static_cast<double>(*options->seconds) / options->dt - 1e-4), std::numeric_limits<int>::max()));
     // A level is played once the scripts' Main ran.
     if (playLevel) frames = 600;
     for (int i = 0; i < frames && !engine::Application::QuitRequested() && !(playLevel && reachedMain); ++i) {
         // Simulated frames outrun the network: give a pending request a moment to answer.
-        if (engine::WebRequest::PendingCount() > 0) engine::WebRequest::WaitForAnyCompletion(std::chrono::milliseconds(200));
+        if (engine::WebRequest::PendingCount() > 0)
+            engine::WebRequest::WaitForAnyCompletion(std::chrono::milliseconds(200));
         engine::Player::Tick(options->dt);
         checkMain();
     }
@@ -238,7 +236,7 @@ int main(int argc, char** argv) {
 
     if (!playLevel)
         engine::Debug::Log("player: stopped after " + std::to_string(engine::Time::frameCount()) + " frames, " +
-                       std::to_string(engine::Time::time()) + " s");
+                           std::to_string(engine::Time::time()) + " s");
     const bool quit = engine::Application::QuitRequested();
     std::string whyNoMain;
     if (!reachedMain && !quit) whyNoMain = WhyNoMain(*beforeMain, bootScene, frames);

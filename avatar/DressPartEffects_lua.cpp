@@ -41,8 +41,9 @@ void RegisterDressPartEffectsLua(engine::lua::LuaState& lua) {
         .Constructor<>()
         .Static("ChangeTransparentMat",
                 [](engine::Renderer* r) { return PublicFuntion::ChangeTransparentMat(r, Blend::Alpha); })
-        .Static("ChangeTransparentMat",
-                [](engine::Renderer* r, int b) { return PublicFuntion::ChangeTransparentMat(r, static_cast<Blend>(b)); })
+        .Static(
+            "ChangeTransparentMat",
+            [](engine::Renderer* r, int b) { return PublicFuntion::ChangeTransparentMat(r, static_cast<Blend>(b)); })
         .Static("ChangeWallTransparency",
                 [](engine::Material* m, bool transparent) { PublicFuntion::ChangeWallTransparency(m, transparent); })
         .Static("ChangeWallTransparency",
@@ -52,8 +53,9 @@ void RegisterDressPartEffectsLua(engine::lua::LuaState& lua) {
         .Static("SetCameraFieldofView", &PublicFuntion::SetCameraFieldofView)
         .Constant("defaultRadio", PublicFuntion::defaultRadio)
         .Constant("defaultValue", PublicFuntion::defaultValue);
-    lua.Enum("PublicFuntion.BlendMode",
-             {std::pair<std::string_view, std::int64_t>{"Alpha", 0}, {"Premultiply", 1}, {"Additive", 2}, {"Multiply", 3}});
+    lua.Enum(
+        "PublicFuntion.BlendMode",
+        {std::pair<std::string_view, std::int64_t>{"Alpha", 0}, {"Premultiply", 1}, {"Additive", 2}, {"Multiply", 3}});
     lua.Enum("PublicFuntion.SurfaceType", {std::pair<std::string_view, std::int64_t>{"Opaque", 0}, {"Transparent", 1}});
 
     lua.Class<DitherTransparency>("DitherTransparency")
@@ -63,7 +65,9 @@ void RegisterDressPartEffectsLua(engine::lua::LuaState& lua) {
         .Base<engine::Behaviour>()
         .Method("OnApply", &SetDissolveOffset::OnApply)
         .Field("offset", &SetDissolveOffset::offset);
-    lua.Class<ShaderRenderQueue>("ShaderRenderQueue").Base<engine::Behaviour>().Field("RenderQueue", &ShaderRenderQueue::RenderQueue);
+    lua.Class<ShaderRenderQueue>("ShaderRenderQueue")
+        .Base<engine::Behaviour>()
+        .Field("RenderQueue", &ShaderRenderQueue::RenderQueue);
     lua.Class<ShaderCtrl>("ShaderCtrl").Base<engine::Behaviour>();
 }
 

@@ -90,7 +90,8 @@ void PublicFuntion::SetCameraFieldofView(engine::Transform* tran) {
     const float aspect = static_cast<float>(engine::Screen::width) / static_cast<float>(engine::Screen::height);
     char text[32];
     std::snprintf(text, sizeof text, "%.7g", static_cast<double>(aspect));
-    engine::Debug::Log("SetCameraFieldofView radio=" + std::string(text) + "  " + std::to_string(engine::Screen::width));
+    engine::Debug::Log("SetCameraFieldofView radio=" + std::string(text) + "  " +
+                       std::to_string(engine::Screen::width));
     camera->fieldOfView = FieldOfViewFor(aspect);
 }
 

@@ -22,7 +22,8 @@ public:
     /// "Shader/Lit" (kept by the renderer) and returns the copy.
     static engine::Material* ChangeTransparentMat(engine::Renderer* render, BlendMode b = BlendMode::Alpha);
     /// Switches a lit material between opaque and transparent with blend `b`.
-    static void ChangeWallTransparency(engine::Material* wallMaterial, bool transparent, BlendMode b = BlendMode::Alpha);
+    static void ChangeWallTransparency(engine::Material* wallMaterial, bool transparent,
+                                       BlendMode b = BlendMode::Alpha);
     /// Applies the blend rules of the material's "_Surface", "_Blend" and "_AlphaClip".
     static void SetupMaterialBlendMode(engine::Material* material);
     /// Field of view for the screen's aspect on the camera of `tran`.

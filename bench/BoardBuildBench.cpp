@@ -33,14 +33,13 @@ namespace fs = std::filesystem;
 class Content : public bench::BenchContent {
 public:
     Content()
-        : BenchContent("board-build-bench",
-                       {{"Resources/Scriptable/PoolSettings.json",
-                         R"({"dropItems": [{"poolName": "NORMAL"}],
+        : BenchContent("board-build-bench", {{"Resources/Scriptable/PoolSettings.json",
+                                              R"({"dropItems": [{"poolName": "NORMAL"}],
                   "others": [{"poolName": "EmptySquare", "objectPath": "Modules/Match/Prefabs/Board/EmptySquare"}]})"},
-                        {"Resources/Res/Modules/Match/Prefabs/Board/EmptySquare.prefab",
-                         R"({"name": "cell", "components": [{"type": "Match.Square"}]})"},
-                        {"Resources/Res/Modules/Match/Prefabs/DropItems/NORMAL.prefab",
-                         R"({"name": "piece", "components": [{"type": "TestPiece"}]})"}}) {
+                                             {"Resources/Res/Modules/Match/Prefabs/Board/EmptySquare.prefab",
+                                              R"({"name": "cell", "components": [{"type": "Match.Square"}]})"},
+                                             {"Resources/Res/Modules/Match/Prefabs/DropItems/NORMAL.prefab",
+                                              R"({"name": "piece", "components": [{"type": "TestPiece"}]})"}}) {
         engine::ComponentRegistry::Register<game::Square>("Match.Square");
         engine::ComponentRegistry::Register<test::TestPiece>("TestPiece");
         game::GridConfig::Init();

@@ -251,8 +251,7 @@ public:
     /// Runs the bound and the hand-written loop alternately, each
     /// `loop(object, kCalls)`, and reports the time per call of both and
     /// their ratio. Alternating keeps machine noise out of the ratio.
-    void Pair(benchmark::State& state, const char* boundLoop, const char* bound, const char* rawLoop,
-              const char* raw) {
+    void Pair(benchmark::State& state, const char* boundLoop, const char* bound, const char* rawLoop, const char* raw) {
         bench::SideBySide(
             state, kCalls, "bound_ns", "raw_ns", [&] { return Loop(state, boundLoop, bound); },
             [&] { return Loop(state, rawLoop, raw); });

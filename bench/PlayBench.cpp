@@ -29,8 +29,8 @@
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
 #include "match/level/LevelData.h"
-#include "match/play/AI.h"
 #include "match/pieces/IFindTarget.h"
+#include "match/play/AI.h"
 #include "match/play/LevelManager.h"
 
 namespace {
@@ -76,8 +76,8 @@ public:
 
     /// A square level of `side` cells a side: random first fill, spawners on the top row.
     std::shared_ptr<game::LevelData> SquareLevel(int side) const {
-        nlohmann::json level = nlohmann::json::parse(std::ifstream(fs::path(GAME_SOURCE_CONTENT) / "Resources" /
-                                                                   "Level" / "4.json"));
+        nlohmann::json level =
+            nlohmann::json::parse(std::ifstream(fs::path(GAME_SOURCE_CONTENT) / "Resources" / "Level" / "4.json"));
         level["id"] = 900 + side;
         level["boardSize"] = {{"row", side}, {"col", side}};
         level["emptyPos"] = nlohmann::json::array();

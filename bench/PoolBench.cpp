@@ -1,7 +1,6 @@
 // Taking a piece from its pool and giving it back, against instantiating and
 // destroying the same template (with the frame that carries the destruction).
 
-
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchContent.h"
@@ -16,7 +15,6 @@
 
 namespace {
 
-
 constexpr const char* kPiece = R"({
   "name": "NORMAL",
   "components": [{"type": "SpriteRenderer", "fields": {"sortingOrder": 5}}],
@@ -27,10 +25,9 @@ constexpr const char* kPiece = R"({
 class Content : public bench::BenchContent {
 public:
     Content()
-        : BenchContent("pool-bench",
-                       {{"Resources/Scriptable/PoolSettings.json",
-                         R"({"dropItems": [{"poolName": "NORMAL", "amountToPool": 8}]})"},
-                        {"Resources/Res/Modules/Match/Prefabs/DropItems/NORMAL.prefab", kPiece}}) {
+        : BenchContent("pool-bench", {{"Resources/Scriptable/PoolSettings.json",
+                                       R"({"dropItems": [{"poolName": "NORMAL", "amountToPool": 8}]})"},
+                                      {"Resources/Res/Modules/Match/Prefabs/DropItems/NORMAL.prefab", kPiece}}) {
         MakeConfig();
     }
 };
@@ -57,10 +54,14 @@ void TakeAndPutBack(benchmark::State& state, bool frame) {
     }
 }
 
-void BM_PoolTakeAndPutBack(benchmark::State& state) { TakeAndPutBack(state, false); }
+void BM_PoolTakeAndPutBack(benchmark::State& state) {
+    TakeAndPutBack(state, false);
+}
 BENCHMARK(BM_PoolTakeAndPutBack);
 
-void BM_PoolTakeAndPutBackWithFrame(benchmark::State& state) { TakeAndPutBack(state, true); }
+void BM_PoolTakeAndPutBackWithFrame(benchmark::State& state) {
+    TakeAndPutBack(state, true);
+}
 BENCHMARK(BM_PoolTakeAndPutBackWithFrame);
 
 void BM_InstantiateAndDestroyWithFrame(benchmark::State& state) {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <thread>
 
+#include <benchmark/benchmark.h>
 #include <asio/ip/tcp.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
-#include <benchmark/benchmark.h>
 
 #include "bench/SideBySide.h"
 #include "sdk/NetMsg.h"

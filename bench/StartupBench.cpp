@@ -41,8 +41,7 @@ bool RunToMain(const std::string& player, const fs::path& data) {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
     const std::string dataArg = data.string();
-    std::vector<std::string> args = {player, "--content", GAME_SOURCE_CONTENT, "--data", dataArg,
-                                     "--frames", "600"};
+    std::vector<std::string> args = {player, "--content", GAME_SOURCE_CONTENT, "--data", dataArg, "--frames", "600"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

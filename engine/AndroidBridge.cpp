@@ -51,15 +51,21 @@ std::string AndroidBridge::Invoke(const std::string& method, std::vector<std::st
     return it->second(args);
 }
 
-void AndroidBridge::SetAnswer(const std::string& method, Answer answer) { State().answers[method] = std::move(answer); }
+void AndroidBridge::SetAnswer(const std::string& method, Answer answer) {
+    State().answers[method] = std::move(answer);
+}
 
 void AndroidBridge::QueueAnswer(const std::string& method, std::string answer) {
     State().queued[method].push_back(std::move(answer));
 }
 
-const std::vector<AndroidBridge::Call>& AndroidBridge::Calls() { return State().calls; }
+const std::vector<AndroidBridge::Call>& AndroidBridge::Calls() {
+    return State().calls;
+}
 
-void AndroidBridge::ClearCalls() { State().calls.clear(); }
+void AndroidBridge::ClearCalls() {
+    State().calls.clear();
+}
 
 void AndroidBridge::Reset() {
     BridgeState& s = State();

@@ -90,7 +90,9 @@ const std::shared_ptr<const AnimatorController>& EmptyController() {
 // Bounds the loop passes one frame can fire for a very short looping clip.
 constexpr long long kMaxPassesPerStep = 1000;
 
-float Normalized(const AnimatorState& state, float time) { return state.length > 0.0f ? time / state.length : 1.0f; }
+float Normalized(const AnimatorState& state, float time) {
+    return state.length > 0.0f ? time / state.length : 1.0f;
+}
 
 }  // namespace
 
@@ -103,7 +105,9 @@ Animator::Animator(const Animator& other)
     ResetToDefaults();
 }
 
-Animator::~Animator() { Enabled().Remove(order_); }
+Animator::~Animator() {
+    Enabled().Remove(order_);
+}
 
 void Animator::Deserialize(const SerializedObject& fields) {
     fields.Read("speed", speed);
@@ -119,7 +123,9 @@ void Animator::Awake() {
     if (layers_.size() != controller_->layers.size()) ResetToDefaults();
 }
 
-void Animator::OnEnable() { Enabled().Add(this, order_); }
+void Animator::OnEnable() {
+    Enabled().Add(this, order_);
+}
 
 void Animator::OnDisable() {
     Enabled().Remove(order_);
@@ -166,8 +172,8 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
         }
     }
     if (found < 0) {
-        WarnOnce("state:" + stateName, "Animator.Play: '" + Debug::Clip(name()) + "' has no state '" +
-                                           Debug::Clip(stateName) + "'");
+        WarnOnce("state:" + stateName,
+                 "Animator.Play: '" + Debug::Clip(name()) + "' has no state '" + Debug::Clip(stateName) + "'");
         return;
     }
     const LayerState& current = layers_[static_cast<std::size_t>(foundLayer)];
@@ -267,7 +273,9 @@ int Animator::StringToHash(const std::string& text) {
     return static_cast<int>(h);
 }
 
-int Animator::layerCount() const { return static_cast<int>(layers_.size()); }
+int Animator::layerCount() const {
+    return static_cast<int>(layers_.size());
+}
 
 bool Animator::HasState(int layer, const std::string& stateName) const {
     if (layer < 0 || layer >= static_cast<int>(controller_->layers.size())) return false;
@@ -408,12 +416,24 @@ bool Animator::Holds(const AnimatorTransition& t, float normalizedTime) const {
         const float number = p.type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
         bool ok = false;
         switch (c.mode) {
-            case AnimatorConditionMode::If: ok = v.b; break;
-            case AnimatorConditionMode::IfNot: ok = !v.b; break;
-            case AnimatorConditionMode::Greater: ok = number > c.threshold; break;
-            case AnimatorConditionMode::Less: ok = number < c.threshold; break;
-            case AnimatorConditionMode::Equals: ok = number == c.threshold; break;
-            case AnimatorConditionMode::NotEqual: ok = number != c.threshold; break;
+            case AnimatorConditionMode::If:
+                ok = v.b;
+                break;
+            case AnimatorConditionMode::IfNot:
+                ok = !v.b;
+                break;
+            case AnimatorConditionMode::Greater:
+                ok = number > c.threshold;
+                break;
+            case AnimatorConditionMode::Less:
+                ok = number < c.threshold;
+                break;
+            case AnimatorConditionMode::Equals:
+                ok = number == c.threshold;
+                break;
+            case AnimatorConditionMode::NotEqual:
+                ok = number != c.threshold;
+                break;
         }
         if (!ok) return false;
     }

@@ -80,16 +80,22 @@ public:
     template <class T>
     void AddEventHandler(const std::string& name, T* owner, void (T::*method)()) {
         Ref<T> ref(owner);
-        AddHandler(name, Ref<Object>(owner), EventHandler([ref, method](const AnimationEvent&) {
-                       if (T* o = ref.Get()) (o->*method)();
-                   }, DelegateKey::Of(owner, method)));
+        AddHandler(name, Ref<Object>(owner),
+                   EventHandler(
+                       [ref, method](const AnimationEvent&) {
+                           if (T* o = ref.Get()) (o->*method)();
+                       },
+                       DelegateKey::Of(owner, method)));
     }
     template <class T>
     void AddEventHandler(const std::string& name, T* owner, void (T::*method)(const AnimationEvent&)) {
         Ref<T> ref(owner);
-        AddHandler(name, Ref<Object>(owner), EventHandler([ref, method](const AnimationEvent& e) {
-                       if (T* o = ref.Get()) (o->*method)(e);
-                   }, DelegateKey::Of(owner, method)));
+        AddHandler(name, Ref<Object>(owner),
+                   EventHandler(
+                       [ref, method](const AnimationEvent& e) {
+                           if (T* o = ref.Get()) (o->*method)(e);
+                       },
+                       DelegateKey::Of(owner, method)));
     }
     /// Drops every handler `owner` added.
     void RemoveEventHandlers(const Object* owner);

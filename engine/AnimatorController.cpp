@@ -96,8 +96,8 @@ struct Reader {
             {"If", AnimatorConditionMode::If},           {"IfNot", AnimatorConditionMode::IfNot},
             {"Greater", AnimatorConditionMode::Greater}, {"Less", AnimatorConditionMode::Less},
             {"Equals", AnimatorConditionMode::Equals},   {"NotEqual", AnimatorConditionMode::NotEqual}};
-        const auto* found = std::find_if(std::begin(kModes), std::end(kModes),
-                                         [&mode](const auto& m) { return mode == m.first; });
+        const auto* found =
+            std::find_if(std::begin(kModes), std::end(kModes), [&mode](const auto& m) { return mode == m.first; });
         if (found == std::end(kModes)) {
             Error(where, "unknown condition mode '" + Debug::Clip(mode) + "'");
             return false;
@@ -251,7 +251,7 @@ std::vector<AnimatorController::Clip> AnimatorController::animationClips() const
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(const nlohmann::json& fields,
-                                                                     const std::string& source) {
+                                                                    const std::string& source) {
     auto controller = std::make_shared<AnimatorController>();
     if (!fields.is_object()) return controller;
     const Reader reader{source};

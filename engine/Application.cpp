@@ -12,8 +12,12 @@ void Application::Quit(int code) {
     exitCode = code;
     quitRequested = true;
 }
-bool Application::QuitRequested() { return quitRequested; }
-int Application::ExitCode() { return exitCode; }
+bool Application::QuitRequested() {
+    return quitRequested;
+}
+int Application::ExitCode() {
+    return exitCode;
+}
 void Application::ResetQuit() {
     quitRequested = false;
     exitCode = 0;

@@ -110,7 +110,8 @@ int AvatarRuntime::AddAvatarParts(AvatarPart* part, Transform* root) {
 }
 
 bool AvatarRuntime::RemoveAvatarParts(int id) {
-    auto it = std::find_if(parts.begin(), parts.end(), [id](const Ref<AvatarPart>& p) { return p && p->PartId() == id; });
+    auto it =
+        std::find_if(parts.begin(), parts.end(), [id](const Ref<AvatarPart>& p) { return p && p->PartId() == id; });
     if (it == parts.end()) return false;
     AvatarPart* part = it->Get();
     parts.erase(it);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/Component.h"
-#include "engine/PointerEventData.h"
 #include "engine/Event.h"
+#include "engine/PointerEventData.h"
 
 namespace engine {
 

@@ -28,9 +28,13 @@ bool Listed(const Camera* c) {
 
 }  // namespace
 
-Camera::Camera() { LiveCameras().push_back(this); }
+Camera::Camera() {
+    LiveCameras().push_back(this);
+}
 
-Camera::Camera(const Camera& other) : Behaviour(other), CameraSettings(other) { LiveCameras().push_back(this); }
+Camera::Camera(const Camera& other) : Behaviour(other), CameraSettings(other) {
+    LiveCameras().push_back(this);
+}
 
 Camera::~Camera() {
     std::vector<Camera*>& live = LiveCameras();
@@ -61,7 +65,9 @@ int Camera::pixelHeight() const {
     return std::max(1, static_cast<int>(static_cast<float>(h) * rect.height));
 }
 
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
 
 glm::mat4 Camera::projectionMatrix() const {
     if (orthographic) {

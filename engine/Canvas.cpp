@@ -29,7 +29,9 @@ void Canvas::Deserialize(const SerializedObject& fields) {
     if (fields.Has("worldCamera")) worldCamera = fields.ReadComponent<Camera>("worldCamera");
 }
 
-void Canvas::OnCloned(const CloneMap& map) { worldCamera = map.Remap(worldCamera); }
+void Canvas::OnCloned(const CloneMap& map) {
+    worldCamera = map.Remap(worldCamera);
+}
 
 void CanvasScaler::Deserialize(const SerializedObject& fields) {
     fields.Read("uiScaleMode", uiScaleMode);

@@ -15,10 +15,18 @@ Component::Component(const Component& other) : Object(other), typeName_(other.ty
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
-const std::string& Component::name() const { return owner_ ? owner_->name : kEmpty; }
-const std::string& Component::tag() const { return owner_ ? owner_->tag() : kEmpty; }
-bool Component::CompareTag(const std::string& t) const { return owner_ && owner_->CompareTag(t); }
+Transform* Component::transform() const {
+    return owner_ ? owner_->transform() : nullptr;
+}
+const std::string& Component::name() const {
+    return owner_ ? owner_->name : kEmpty;
+}
+const std::string& Component::tag() const {
+    return owner_ ? owner_->tag() : kEmpty;
+}
+bool Component::CompareTag(const std::string& t) const {
+    return owner_ && owner_->CompareTag(t);
+}
 void Component::Deserialize(const SerializedObject&) {}
 void Component::OnCloned(const CloneMap&) {}
 
@@ -50,8 +58,12 @@ Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
     return World::Get().Routines().Start(this, std::move(routine));
 }
 
-void MonoBehaviour::StopCoroutine(Coroutine coroutine) { World::Get().Routines().Stop(coroutine); }
+void MonoBehaviour::StopCoroutine(Coroutine coroutine) {
+    World::Get().Routines().Stop(coroutine);
+}
 
-void MonoBehaviour::StopAllCoroutines() { World::Get().Routines().StopAll(this); }
+void MonoBehaviour::StopAllCoroutines() {
+    World::Get().Routines().StopAll(this);
+}
 
 }  // namespace engine

@@ -118,7 +118,8 @@ private:
         std::uint8_t hooks = 0;
         if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Hook>; }) hooks |= kUpdateHook;
         if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Hook>; }) hooks |= kLateUpdateHook;
-        if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Hook>; }) hooks |= kFixedUpdateHook;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Hook>; })
+            hooks |= kFixedUpdateHook;
         return hooks;
     }
 

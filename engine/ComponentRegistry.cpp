@@ -28,7 +28,9 @@ void ComponentRegistry::AddCloner(std::type_index type, Cloner cloner) {
     Data().cloners.try_emplace(type, std::move(cloner));
 }
 
-void ComponentRegistry::SetTypeName(Component& c, const std::string& name) { c.typeName_ = name; }
+void ComponentRegistry::SetTypeName(Component& c, const std::string& name) {
+    c.typeName_ = name;
+}
 
 std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) {
     auto it = Data().factories.find(name);
@@ -44,7 +46,9 @@ std::unique_ptr<Component> ComponentRegistry::Clone(const Component& component) 
     return copy;
 }
 
-bool ComponentRegistry::Has(const std::string& name) { return Data().factories.count(name) != 0; }
+bool ComponentRegistry::Has(const std::string& name) {
+    return Data().factories.count(name) != 0;
+}
 
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> out;

@@ -31,7 +31,7 @@ Routine::Suspend Routine::promise_type::SetWait(Wait w) {
     wait = std::move(w);
     waitFrame = Time::frameCount();
     waitStart = std::holds_alternative<WaitForSecondsRealtime>(wait) ? Time::realtimeSinceStartupAsDouble()
-                                                                      : Time::timeAsDouble();
+                                                                     : Time::timeAsDouble();
     return {};
 }
 
@@ -78,7 +78,9 @@ std::function<bool()> ParkedConditions::Take(std::uint32_t slot) {
     return out;
 }
 
-Coroutines::~Coroutines() { Clear(); }
+Coroutines::~Coroutines() {
+    Clear();
+}
 
 void Coroutines::Clear() {
     for (Entry& e : entries_) Kill(e);

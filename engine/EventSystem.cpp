@@ -56,7 +56,8 @@ bool Contains(const glm::vec2 corners[4], glm::vec2 p) {
 
 int SortingOrderOf(const GameObject* go, const Canvas& root) {
     for (const GameObject* at = go; at; at = ParentOf(at)) {
-        if (const auto* canvas = at->GetComponent<Canvas>(); canvas && canvas->overrideSorting) return canvas->sortingOrder;
+        if (const auto* canvas = at->GetComponent<Canvas>(); canvas && canvas->overrideSorting)
+            return canvas->sortingOrder;
     }
     return root.sortingOrder;
 }
@@ -165,7 +166,8 @@ void EventSystem::GetScreenCorners(const GameObject& element, glm::vec2 corners[
     const Canvas* canvas = nullptr;
     for (const GameObject* at = &element; at && !canvas; at = ParentOf(at)) canvas = at->GetComponent<Canvas>();
     const Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
-    const Camera* camera = root && root->renderMode != RenderMode::ScreenSpaceOverlay ? root->worldCamera.Get() : nullptr;
+    const Camera* camera =
+        root && root->renderMode != RenderMode::ScreenSpaceOverlay ? root->worldCamera.Get() : nullptr;
     for (int i = 0; i < 4; ++i) {
         corners[i] = camera ? glm::vec2(camera->WorldToScreenPoint(world[i])) : glm::vec2(world[i]);
     }
@@ -195,9 +197,13 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPoint) {
     return hits;
 }
 
-GameObject* EventSystem::currentSelectedGameObject() { return State().selected.Get(); }
+GameObject* EventSystem::currentSelectedGameObject() {
+    return State().selected.Get();
+}
 
-const PointerEventData& EventSystem::current() { return State().data; }
+const PointerEventData& EventSystem::current() {
+    return State().data;
+}
 
 EventSystem* EventSystem::Current() {
     static EventSystem system;

@@ -9,8 +9,16 @@
 namespace engine {
 
 /// The pointer events an event-trigger entry can listen to.
-enum class EventTriggerType { PointerEnter = 0, PointerExit = 1, PointerDown = 2, PointerUp = 3, PointerClick = 4,
-                              Drag = 5, BeginDrag = 13, EndDrag = 14 };
+enum class EventTriggerType {
+    PointerEnter = 0,
+    PointerExit = 1,
+    PointerDown = 2,
+    PointerUp = 3,
+    PointerClick = 4,
+    Drag = 5,
+    BeginDrag = 13,
+    EndDrag = 14
+};
 
 /// A behaviour that receives every pointer event of its element and runs the
 /// entries added for that event; derived listeners override the calls they

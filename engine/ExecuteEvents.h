@@ -37,7 +37,8 @@ public:
     /// of that kind, or null.
     template <class Handler>
     static GameObject* GetEventHandler(GameObject* target) {
-        for (GameObject* go = target; go; go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr) {
+        for (GameObject* go = target; go;
+             go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr) {
             if (!go->activeInHierarchy()) continue;
             for (const auto& c : go->Components()) {
                 if (!dynamic_cast<Handler*>(c.get())) continue;

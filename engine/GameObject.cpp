@@ -5,8 +5,7 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string objectName, bool isTemplate)
-    : name(std::move(objectName)), isTemplate_(isTemplate) {
+GameObject::GameObject(std::string objectName, bool isTemplate) : name(std::move(objectName)), isTemplate_(isTemplate) {
     auto t = std::make_unique<Transform>();
     t->owner_ = this;
     t->ownerActive_ = activeInHierarchy();
@@ -16,7 +15,9 @@ GameObject::GameObject(std::string objectName, bool isTemplate)
 
 GameObject::~GameObject() = default;
 
-GameObject* GameObject::Create(std::string objectName) { return World::Get().NewObject(std::move(objectName), false); }
+GameObject* GameObject::Create(std::string objectName) {
+    return World::Get().NewObject(std::move(objectName), false);
+}
 
 GameObject* GameObject::CreateTemplate(std::string objectName) {
     return World::Get().NewObject(std::move(objectName), true);
@@ -96,8 +97,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
 
 GameObject* GameObject::FindWithTag(const std::string& t) {
     for (const auto& object : World::Get().Objects())
-        if (object && !object->isTemplate_ && !object->destroying_ && object->activeInHierarchy() &&
-            object->tag_ == t)
+        if (object && !object->isTemplate_ && !object->destroying_ && object->activeInHierarchy() && object->tag_ == t)
             return object.get();
     return nullptr;
 }

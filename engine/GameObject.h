@@ -114,8 +114,7 @@ private:
         if (!includeInactive && !activeInHierarchy()) return;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (Transform* child : transform_->Children())
-            child->gameObject()->CollectInChildren(out, includeInactive);
+        for (Transform* child : transform_->Children()) child->gameObject()->CollectInChildren(out, includeInactive);
     }
 
     std::string tag_ = "Untagged";
@@ -157,8 +156,7 @@ void DestroyImmediate(Object* object);
 void DontDestroyOnLoad(GameObject* object);
 /// Clones an object or template with its children and components; the clone
 /// is active as its original and placed under `parent` (or at the root).
-GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
-                        bool worldPositionStays = false);
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
 template <class T>
 T* Instantiate(const T* original, Transform* parent = nullptr) {
     if (!original || !original->gameObject()) return nullptr;

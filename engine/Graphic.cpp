@@ -5,9 +5,13 @@
 
 namespace engine {
 
-RectTransform* Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
+RectTransform* Graphic::rectTransform() const {
+    return RectTransform::Of(gameObject());
+}
 
-bool Graphic::IsActive() const { return isActiveAndEnabled(); }
+bool Graphic::IsActive() const {
+    return isActiveAndEnabled();
+}
 
 void Graphic::OnPopulateMesh(UIMesh& mesh) {
     const Rect r = rectTransform() ? rectTransform()->rect() : Rect{};

@@ -27,11 +27,15 @@ InputState& State() {
     return state;
 }
 
-bool Has(const std::set<int>& s, int v) { return s.count(v) != 0; }
+bool Has(const std::set<int>& s, int v) {
+    return s.count(v) != 0;
+}
 
 }  // namespace
 
-bool Input::GetKey(KeyCode key) { return Has(State().keys, static_cast<int>(key)); }
+bool Input::GetKey(KeyCode key) {
+    return Has(State().keys, static_cast<int>(key));
+}
 bool Input::GetKeyDown(KeyCode key) {
     const int k = static_cast<int>(key);
     return Has(State().keys, k) && !Has(State().keysPrev, k);
@@ -40,13 +44,21 @@ bool Input::GetKeyUp(KeyCode key) {
     const int k = static_cast<int>(key);
     return !Has(State().keys, k) && Has(State().keysPrev, k);
 }
-bool Input::GetMouseButton(int button) { return Has(State().buttons, button); }
+bool Input::GetMouseButton(int button) {
+    return Has(State().buttons, button);
+}
 bool Input::GetMouseButtonDown(int button) {
     return Has(State().buttons, button) && !Has(State().buttonsPrev, button);
 }
-bool Input::GetMouseButtonUp(int button) { return !Has(State().buttons, button) && Has(State().buttonsPrev, button); }
-glm::vec3 Input::mousePosition() { return glm::vec3(State().mouse, 0.0f); }
-int Input::touchCount() { return static_cast<int>(State().touches.size()); }
+bool Input::GetMouseButtonUp(int button) {
+    return !Has(State().buttons, button) && Has(State().buttonsPrev, button);
+}
+glm::vec3 Input::mousePosition() {
+    return glm::vec3(State().mouse, 0.0f);
+}
+int Input::touchCount() {
+    return static_cast<int>(State().touches.size());
+}
 Touch Input::GetTouch(int index) {
     const auto& t = State().touches;
     if (index < 0 || index >= static_cast<int>(t.size())) return {};
@@ -72,9 +84,13 @@ void Input::SetMouseButton(int button, bool down) {
         State().buttonsNext.erase(button);
 }
 
-void Input::SetMousePosition(const glm::vec2& position) { State().mouseNext = position; }
+void Input::SetMousePosition(const glm::vec2& position) {
+    State().mouseNext = position;
+}
 
-void Input::AddTouch(const Touch& touch) { State().touchesNext.push_back(touch); }
+void Input::AddTouch(const Touch& touch) {
+    State().touchesNext.push_back(touch);
+}
 
 void Input::BeginFrame() {
     InputState& s = State();

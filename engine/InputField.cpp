@@ -17,10 +17,14 @@ std::size_t SequenceLength(unsigned char lead) {
 
 const char* TouchScreenKeyboard::StatusName(Status status) {
     switch (status) {
-        case Status::Visible: return "Visible";
-        case Status::Done: return "Done";
-        case Status::Canceled: return "Canceled";
-        case Status::LostFocus: return "LostFocus";
+        case Status::Visible:
+            return "Visible";
+        case Status::Done:
+            return "Done";
+        case Status::Canceled:
+            return "Canceled";
+        case Status::LostFocus:
+            return "LostFocus";
     }
     return "Visible";
 }
@@ -43,7 +47,8 @@ void InputField::TypeText(const std::string& characters) {
     if (!interactable) return;
     focused_ = true;
     for (std::size_t i = 0; i < characters.size();) {
-        const std::size_t n = std::min(SequenceLength(static_cast<unsigned char>(characters[i])), characters.size() - i);
+        const std::size_t n =
+            std::min(SequenceLength(static_cast<unsigned char>(characters[i])), characters.size() - i);
         std::string ch = characters.substr(i, n);
         i += n;
         for (const Validator& validator : std::vector<Validator>(onValidateInput)) {
@@ -71,6 +76,8 @@ void InputField::OnSubmit(PointerEventData&) {
     DeactivateInputField(TouchScreenKeyboard::Status::Done);
 }
 
-void InputField::OnSelect(PointerEventData&) { ActivateInputField(); }
+void InputField::OnSelect(PointerEventData&) {
+    ActivateInputField();
+}
 
 }  // namespace engine

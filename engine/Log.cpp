@@ -21,19 +21,33 @@ LogState& State() {
 
 const char* LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Log: return "info";
-        case LogType::Warning: return "warning";
-        case LogType::Error: return "error";
-        case LogType::Exception: return "exception";
+        case LogType::Log:
+            return "info";
+        case LogType::Warning:
+            return "warning";
+        case LogType::Error:
+            return "error";
+        case LogType::Exception:
+            return "exception";
     }
     return "info";
 }
 
-void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
-void Debug::LogException(std::string_view message) { Write(LogType::Exception, message); }
-void Debug::LogException(const std::exception& e) { Write(LogType::Exception, e.what()); }
+void Debug::Log(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogType::Error, message);
+}
+void Debug::LogException(std::string_view message) {
+    Write(LogType::Exception, message);
+}
+void Debug::LogException(const std::exception& e) {
+    Write(LogType::Exception, e.what());
+}
 
 std::string Debug::Clip(std::string_view outside, std::size_t max) {
     if (outside.size() <= max) return std::string(outside);
@@ -51,8 +65,7 @@ void Debug::Write(LogType type, std::string_view message) {
         std::fprintf(stdout, "%.*s\n", static_cast<int>(message.size()), message.data());
         std::fflush(stdout);
     } else {
-        std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()),
-                     message.data());
+        std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
     }
 }
 
@@ -101,9 +114,8 @@ bool LogCapture::Contains(std::string_view text) const {
 
 bool LogCapture::Contains(LogType type, std::string_view text) const {
     std::lock_guard lock(mutex_);
-    return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
-        return e.type == type && e.message.find(text) != std::string::npos;
-    });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const LogEntry& e) { return e.type == type && e.message.find(text) != std::string::npos; });
 }
 
 std::size_t LogCapture::Count(LogType type) const {

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-Material::Material(const Shader* shader) { SetShader(shader); }
+Material::Material(const Shader* shader) {
+    SetShader(shader);
+}
 
 void Material::SetShader(const Shader* value) {
     shader_ = value;
@@ -74,7 +76,8 @@ std::unique_ptr<Material> Material::Parse(std::string_view text, std::string fal
         material->shaderName_ = s->get<std::string>();
         material->shader_ = Shader::Find(material->shaderName_);
     }
-    if (const auto q = doc.find("renderQueue"); q != doc.end() && q->is_number_integer()) material->renderQueue_ = q->get<int>();
+    if (const auto q = doc.find("renderQueue"); q != doc.end() && q->is_number_integer())
+        material->renderQueue_ = q->get<int>();
     const auto readValues = [&](const char* key, auto store) {
         const auto table = doc.find(key);
         if (table == doc.end()) return;

@@ -64,8 +64,10 @@ public:
     }
     /// Shader passes by light-mode name ("ShadowCaster"); on unless turned off.
     void SetShaderPassEnabled(const std::string& pass, bool enabled) {
-        if (enabled) disabledPasses_.erase(pass);
-        else disabledPasses_.insert(pass);
+        if (enabled)
+            disabledPasses_.erase(pass);
+        else
+            disabledPasses_.insert(pass);
     }
     bool GetShaderPassEnabled(const std::string& pass) const { return !disabledPasses_.contains(pass); }
 

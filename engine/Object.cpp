@@ -61,8 +61,12 @@ Object::Object() : id_(GetRegistry().Add(this)), instanceId_(GetRegistry().nextI
 
 Object::Object(const Object&) : Object() {}
 
-Object& Object::operator=(const Object&) { return *this; }
+Object& Object::operator=(const Object&) {
+    return *this;
+}
 
-Object::~Object() { GetRegistry().Remove(id_); }
+Object::~Object() {
+    GetRegistry().Remove(id_);
+}
 
 }  // namespace engine

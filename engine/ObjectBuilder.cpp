@@ -82,8 +82,7 @@ struct Build {
     bool ReadVec3(const nlohmann::json& def, const char* key, glm::vec3& out, const GameObject* go) const {
         auto it = def.find(key);
         if (it == def.end()) return false;
-        if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() &&
-            (*it)[2].is_number()) {
+        if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number()) {
             out = glm::vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
             return true;
         }
@@ -146,7 +145,8 @@ struct Build {
         Component* raw = go->AddComponent(std::move(component));
         if (auto it = def.find("fields"); it != def.end()) {
             if (!it->is_object())
-                Error("object '" + Debug::Clip(PathOf(go)) + "': fields of '" + Debug::Clip(type) + "' must be a JSON object");
+                Error("object '" + Debug::Clip(PathOf(go)) + "': fields of '" + Debug::Clip(type) +
+                      "' must be a JSON object");
             else
                 pending.push_back({Ref<Component>(raw), &*it, std::move(type)});
         }

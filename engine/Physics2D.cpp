@@ -52,11 +52,17 @@ void Physics2D::Remove(Collider2D* collider) {
     std::erase_if(colliders, [collider](const Ref<Collider2D>& c) { return !c || c.Get() == collider; });
 }
 
-void Collider2D::Deserialize(const SerializedObject& fields) { fields.Read("offset", offset); }
+void Collider2D::Deserialize(const SerializedObject& fields) {
+    fields.Read("offset", offset);
+}
 
-void Collider2D::Awake() { Physics2D::Add(this); }
+void Collider2D::Awake() {
+    Physics2D::Add(this);
+}
 
-void Collider2D::OnDestroy() { Physics2D::Remove(this); }
+void Collider2D::OnDestroy() {
+    Physics2D::Remove(this);
+}
 
 bool BoxCollider2D::OverlapPoint(glm::vec2 point) const {
     const Transform* t = transform();

@@ -113,14 +113,18 @@ void Player::RemoveHook(int id) {
 }
 
 void Player::SetApplicationFocus(bool hasFocus) {
-    World::Get().ForEachActive("OnApplicationFocus", Behaviour::kNotAFrameHook, [hasFocus](Behaviour& b) { b.OnApplicationFocus(hasFocus); });
+    World::Get().ForEachActive("OnApplicationFocus", Behaviour::kNotAFrameHook,
+                               [hasFocus](Behaviour& b) { b.OnApplicationFocus(hasFocus); });
 }
 
 void Player::SetApplicationPause(bool paused) {
-    World::Get().ForEachActive("OnApplicationPause", Behaviour::kNotAFrameHook, [paused](Behaviour& b) { b.OnApplicationPause(paused); });
+    World::Get().ForEachActive("OnApplicationPause", Behaviour::kNotAFrameHook,
+                               [paused](Behaviour& b) { b.OnApplicationPause(paused); });
 }
 
-void Player::AddResetHook(Hook hook) { State().resetHooks.push_back(std::move(hook)); }
+void Player::AddResetHook(Hook hook) {
+    State().resetHooks.push_back(std::move(hook));
+}
 
 void Player::Reset() {
     for (const Hook& hook : State().resetHooks) hook();

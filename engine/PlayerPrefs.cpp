@@ -234,8 +234,8 @@ std::string Connect(const std::filesystem::path& file, Connection& c, Values& va
         if (check.damaged) {
             const std::filesystem::path aside = SetAside(file);
             if (aside.empty()) return "it is damaged (" + check.problem + ") and cannot be moved aside";
-            Debug::LogError("PlayerPrefs: '" + file.string() + "' is damaged (" + check.problem +
-                            "); kept aside as '" + aside.string() + "' and a new store started");
+            Debug::LogError("PlayerPrefs: '" + file.string() + "' is damaged (" + check.problem + "); kept aside as '" +
+                            aside.string() + "' and a new store started");
         } else if (!check.problem.empty()) {
             return check.problem;
         } else {
@@ -251,17 +251,19 @@ std::string Connect(const std::filesystem::path& file, Connection& c, Values& va
     st.reset();  // a statement left open would keep the schema transaction from committing
     if (!Exec(db, "PRAGMA synchronous=FULL", problem)) return problem;
     if (empty) {
-        const std::string schema = "BEGIN IMMEDIATE;"
-                                   "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
-                                   "PRAGMA application_id=" +
-                                   std::to_string(kApplicationId) + ";COMMIT;";
+        const std::string schema =
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+            "PRAGMA application_id=" +
+            std::to_string(kApplicationId) + ";COMMIT;";
         if (!Exec(db, schema, problem)) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return problem;
         }
     }
-    c.upsert = Prepare(db, "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    c.upsert = Prepare(db,
+                       "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     c.remove = Prepare(db, "DELETE FROM prefs WHERE key = ?1");
     c.removeAll = Prepare(db, "DELETE FROM prefs");
     if (!c.upsert || !c.remove || !c.removeAll) return sqlite3_errmsg(db);
@@ -278,7 +280,8 @@ void Disconnect(PrefsState& s) {
 void Persist(const PrefsState& s, sqlite3_stmt* st, int bindResult, const std::string& what) {
     int rc = bindResult == SQLITE_OK ? sqlite3_step(st) : bindResult;
     if (rc != SQLITE_DONE) {
-        std::string reason = bindResult == SQLITE_OK ? sqlite3_errmsg(sqlite3_db_handle(st)) : sqlite3_errstr(bindResult);
+        std::string reason =
+            bindResult == SQLITE_OK ? sqlite3_errmsg(sqlite3_db_handle(st)) : sqlite3_errstr(bindResult);
         Debug::LogError("PlayerPrefs: cannot " + what + " in '" + s.file.string() + "': " + reason +
                         "; the change is kept in memory only");
     }
@@ -338,14 +341,22 @@ bool PlayerPrefs::IsPersistent() {
     return s.connection != nullptr;
 }
 
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Set(key, Value(std::string(value))); }
-void PlayerPrefs::SetInt(std::string_view key, int value) { Set(key, Value(value)); }
-void PlayerPrefs::SetFloat(std::string_view key, float value) { Set(key, Value(value)); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    Set(key, Value(std::string(value)));
+}
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    Set(key, Value(value));
+}
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    Set(key, Value(value));
+}
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     return Find<std::string>(key).value_or(std::string(defaultValue));
 }
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Find<int>(key).value_or(defaultValue); }
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+    return Find<int>(key).value_or(defaultValue);
+}
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
     return Find<float>(key).value_or(defaultValue);
 }

@@ -26,12 +26,24 @@ State& Settings() {
 
 }  // namespace
 
-ShadowQuality QualitySettings::shadows() { return Settings().shadows; }
-void QualitySettings::SetShadows(ShadowQuality value) { Settings().shadows = value; }
-bool QualitySettings::realtimeReflectionProbes() { return Settings().realtimeReflectionProbes; }
-void QualitySettings::SetRealtimeReflectionProbes(bool value) { Settings().realtimeReflectionProbes = value; }
-bool QualitySettings::billboardsFaceCameraPosition() { return Settings().billboardsFaceCameraPosition; }
-void QualitySettings::SetBillboardsFaceCameraPosition(bool value) { Settings().billboardsFaceCameraPosition = value; }
+ShadowQuality QualitySettings::shadows() {
+    return Settings().shadows;
+}
+void QualitySettings::SetShadows(ShadowQuality value) {
+    Settings().shadows = value;
+}
+bool QualitySettings::realtimeReflectionProbes() {
+    return Settings().realtimeReflectionProbes;
+}
+void QualitySettings::SetRealtimeReflectionProbes(bool value) {
+    Settings().realtimeReflectionProbes = value;
+}
+bool QualitySettings::billboardsFaceCameraPosition() {
+    return Settings().billboardsFaceCameraPosition;
+}
+void QualitySettings::SetBillboardsFaceCameraPosition(bool value) {
+    Settings().billboardsFaceCameraPosition = value;
+}
 
 void QualitySettings::Reset() {
     Settings() = State{};

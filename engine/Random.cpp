@@ -40,6 +40,8 @@ float Random::value() {
     return static_cast<float>(r) / static_cast<float>(kTop);
 }
 
-void Random::InitState(std::uint32_t seed) { Generator().seed(seed); }
+void Random::InitState(std::uint32_t seed) {
+    Generator().seed(seed);
+}
 
 }  // namespace engine

@@ -17,8 +17,8 @@ Rect RectTransform::rect() const {
 
 void RectTransform::GetWorldCorners(glm::vec3 corners[4]) const {
     const Rect r = rect();
-    const glm::vec3 local[4] = {{r.xMin(), r.yMin(), 0.0f}, {r.xMin(), r.yMax(), 0.0f},
-                                {r.xMax(), r.yMax(), 0.0f}, {r.xMax(), r.yMin(), 0.0f}};
+    const glm::vec3 local[4] = {
+        {r.xMin(), r.yMin(), 0.0f}, {r.xMin(), r.yMax(), 0.0f}, {r.xMax(), r.yMax(), 0.0f}, {r.xMax(), r.yMin(), 0.0f}};
     for (int i = 0; i < 4; ++i) corners[i] = transform()->TransformPoint(local[i]);
 }
 

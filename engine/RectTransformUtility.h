@@ -15,8 +15,8 @@ public:
     /// the plane of `rect` (a null camera looks straight down +z from the
     /// screen point, as for an overlay canvas). False, with `worldPoint`
     /// untouched, for a null rectangle or a ray that misses the plane.
-    static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, glm::vec2 screenPoint,
-                                                   const Camera* cam, glm::vec3& worldPoint);
+    static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, glm::vec2 screenPoint, const Camera* cam,
+                                                   glm::vec3& worldPoint);
     /// The point of `rect`'s own plane under `screenPoint`, in its local
     /// coordinates (x and y); false as above.
     static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, glm::vec2 screenPoint, const Camera* cam,

@@ -142,7 +142,9 @@ LiveList<ParticleSystem>& Live() {
 
 }  // namespace
 
-ParticleSystem::ParticleSystem() { Live().Add(this); }
+ParticleSystem::ParticleSystem() {
+    Live().Add(this);
+}
 
 // A copy takes the settings, not the playback.
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
@@ -159,7 +161,9 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
     Live().Add(this);
 }
 
-ParticleSystem::~ParticleSystem() { Live().Remove(this); }
+ParticleSystem::~ParticleSystem() {
+    Live().Remove(this);
+}
 
 template <class F>
 void ParticleSystem::ForSystems(bool withChildren, F&& fn) {
@@ -198,9 +202,13 @@ void ParticleSystem::Clear(bool withChildren) {
     ForSystems(withChildren, [](ParticleSystem& ps) { ps.hasParticles_ = false; });
 }
 
-bool ParticleSystem::isEmitting() const { return playing_ && (loop || time_ < duration); }
+bool ParticleSystem::isEmitting() const {
+    return playing_ && (loop || time_ < duration);
+}
 
-bool ParticleSystem::IsAliveSelf() const { return isEmitting() || (hasParticles_ && time_ < particlesUntil_); }
+bool ParticleSystem::IsAliveSelf() const {
+    return isEmitting() || (hasParticles_ && time_ < particlesUntil_);
+}
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
     if (!withChildren || !gameObject()) return IsAliveSelf();
@@ -259,14 +267,16 @@ void ParticleSystem::Advance(float dt) {
 
 void ParticleSystem::Stopped() {
     switch (stopAction) {
-        case ParticleSystemStopAction::None: return;
+        case ParticleSystemStopAction::None:
+            return;
         case ParticleSystemStopAction::Disable:
             if (gameObject()) gameObject()->SetActive(false);
             return;
         case ParticleSystemStopAction::Destroy:
             if (gameObject()) Destroy(gameObject());
             return;
-        case ParticleSystemStopAction::Callback: break;
+        case ParticleSystemStopAction::Callback:
+            break;
     }
     if (!gameObject()) return;
     std::vector<Ref<Behaviour>> listeners;

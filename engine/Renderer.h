@@ -148,8 +148,7 @@ public:
 
     /// Starts (or restarts when stopped) this system and, with `withChildren`, those of its active children.
     void Play(bool withChildren = true);
-    void Stop(bool withChildren = true,
-              ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+    void Stop(bool withChildren = true, ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
     /// Removes every particle.
     void Clear(bool withChildren = true);
     bool isPlaying() const { return playing_; }

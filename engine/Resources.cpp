@@ -11,12 +11,12 @@
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
-#include "engine/Renderer.h"
-#include "engine/SpriteAtlas.h"
 #include "engine/Log.h"
 #include "engine/ObjectBuilder.h"
 #include "engine/PathRule.h"
 #include "engine/RegularFile.h"
+#include "engine/Renderer.h"
+#include "engine/SpriteAtlas.h"
 #include "engine/TextAsset.h"
 #include "engine/World.h"
 
@@ -78,7 +78,9 @@ GameObject* LoadTemplate(const std::string& file, const std::string& path) {
 
 }  // namespace
 
-void Resources::SetRoot(const std::string& folder) { State().root = folder; }
+void Resources::SetRoot(const std::string& folder) {
+    State().root = folder;
+}
 
 std::string Resources::Root() {
     if (!State().root.empty()) return State().root;
@@ -162,7 +164,9 @@ void Resources::UnloadAll() {
     cache.clear();
 }
 
-std::size_t Resources::CachedCount() { return State().cache.size(); }
+std::size_t Resources::CachedCount() {
+    return State().cache.size();
+}
 
 bool Resources::Owns(const Object* asset) {
     if (!asset) return false;

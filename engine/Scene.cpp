@@ -68,7 +68,9 @@ void World::UnloadScene(int handle) {
     if (dontDestroyScene_ == handle) dontDestroyScene_ = 0;
 }
 
-bool Scene::IsValid() const { return World::Get().FindScene(handle) != nullptr; }
+bool Scene::IsValid() const {
+    return World::Get().FindScene(handle) != nullptr;
+}
 bool Scene::isLoaded() const {
     const SceneData* d = World::Get().FindScene(handle);
     return d && d->loaded;

@@ -24,9 +24,13 @@ std::filesystem::path SceneFile(const std::string& name) {
 
 }  // namespace
 
-void SceneManager::SceneSource::Install(std::shared_ptr<SceneSource> source) { SourceSlot::Install(std::move(source)); }
+void SceneManager::SceneSource::Install(std::shared_ptr<SceneSource> source) {
+    SourceSlot::Install(std::move(source));
+}
 
-SceneManager::SceneSource& SceneManager::SceneSource::Current() { return SourceSlot::Current(); }
+SceneManager::SceneSource& SceneManager::SceneSource::Current() {
+    return SourceSlot::Current();
+}
 
 bool SceneManager::SceneExists(const std::string& name) {
     if (SceneSource::Current().SceneText(name)) return true;
@@ -39,7 +43,8 @@ Scene SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
         Debug::LogError("Scene '" + name + "' couldn't be loaded: not a scene name");
         return {};
     }
-    if (auto text = SceneSource::Current().SceneText(name)) return LoadSceneFromText(name, *text, "scene " + name, mode);
+    if (auto text = SceneSource::Current().SceneText(name))
+        return LoadSceneFromText(name, *text, "scene " + name, mode);
     const auto file = SceneFile(name);
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -84,7 +89,9 @@ Scene SceneManager::LoadSceneFromText(const std::string& name, const std::string
     return scene;
 }
 
-bool SceneManager::UnloadScene(const std::string& name) { return UnloadScene(GetSceneByName(name)); }
+bool SceneManager::UnloadScene(const std::string& name) {
+    return UnloadScene(GetSceneByName(name));
+}
 
 bool SceneManager::UnloadScene(Scene scene) {
     if (!scene.IsValid()) return false;
@@ -93,8 +100,12 @@ bool SceneManager::UnloadScene(Scene scene) {
     return true;
 }
 
-Scene SceneManager::GetActiveScene() { return World::Get().ActiveScene(); }
-bool SceneManager::SetActiveScene(Scene scene) { return World::Get().SetActiveScene(scene); }
+Scene SceneManager::GetActiveScene() {
+    return World::Get().ActiveScene();
+}
+bool SceneManager::SetActiveScene(Scene scene) {
+    return World::Get().SetActiveScene(scene);
+}
 
 Scene SceneManager::GetSceneByName(const std::string& name) {
     for (const SceneData& s : World::Get().Scenes())

@@ -58,7 +58,9 @@ void ScrollRect::MoveContentTo(glm::vec2 p) {
     t->SetLocalPosition(t->localPosition() + glm::vec3(delta, 0.0f));
 }
 
-void ScrollRect::OnBeginDrag(PointerEventData&) { dragging = isActiveAndEnabled(); }
+void ScrollRect::OnBeginDrag(PointerEventData&) {
+    dragging = isActiveAndEnabled();
+}
 
 void ScrollRect::OnDrag(PointerEventData& eventData) {
     RectTransform* c = content.Get();
@@ -72,6 +74,8 @@ void ScrollRect::OnDrag(PointerEventData& eventData) {
     onValueChanged.Invoke(normalizedPosition());
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging = false;
+}
 
 }  // namespace engine

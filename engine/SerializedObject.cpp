@@ -39,7 +39,9 @@ bool ReadVector(const nlohmann::json& j, V& out) {
 SerializedObject::SerializedObject(const nlohmann::json& fields, std::string source, ObjectResolver resolver)
     : fields_(fields.is_object() ? fields : kEmptyObject), source_(std::move(source)), resolver_(std::move(resolver)) {}
 
-bool SerializedObject::Has(const std::string& key) const { return fields_.contains(key); }
+bool SerializedObject::Has(const std::string& key) const {
+    return fields_.contains(key);
+}
 
 void SerializedObject::WrongType(const std::string& key, const std::string& detail) const {
     Debug::LogError(source_ + ": field '" + key + "' has the wrong type (" + detail + "); keeping its default");
@@ -128,8 +130,12 @@ bool SerializedObject::Read(const std::string& key, glm::vec4& out) const {
 bool SerializedObject::Read(const std::string& key, std::vector<std::string>& out) const {
     return ReadJson(key, out);
 }
-bool SerializedObject::Read(const std::string& key, std::vector<int>& out) const { return ReadJson(key, out); }
-bool SerializedObject::Read(const std::string& key, std::vector<float>& out) const { return ReadJson(key, out); }
+bool SerializedObject::Read(const std::string& key, std::vector<int>& out) const {
+    return ReadJson(key, out);
+}
+bool SerializedObject::Read(const std::string& key, std::vector<float>& out) const {
+    return ReadJson(key, out);
+}
 
 GameObject* SerializedObject::Resolve(const nlohmann::json& value, const std::string& key) const {
     if (value.is_null()) return nullptr;

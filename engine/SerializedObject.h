@@ -38,7 +38,7 @@ public:
     bool Read(const std::string& key, std::vector<float>& out) const;
     /// Enumerations are written as integers.
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     bool Read(const std::string& key, E& out) const {
         int v = static_cast<int>(out);
         if (!Read(key, v)) return false;

@@ -54,10 +54,15 @@ bool ReadShaderValue(const nlohmann::json& value, glm::vec4& out) {
     return true;
 }
 
-Shader::Shader(std::string shaderName) : name(std::move(shaderName)) { Track(this); }
+Shader::Shader(std::string shaderName) : name(std::move(shaderName)) {
+    Track(this);
+}
 
 Shader::Shader(const Shader& other)
-    : Object(other), name(other.name), properties(other.properties), keywords(other.keywords),
+    : Object(other),
+      name(other.name),
+      properties(other.properties),
+      keywords(other.keywords),
       renderQueue(other.renderQueue) {
     Track(this);
 }
@@ -83,8 +88,9 @@ std::unique_ptr<Shader> Shader::Parse(std::string_view text, std::string fallbac
     }
     const auto named = doc.find("name");
     auto shader = std::make_unique<Shader>(named != doc.end() && named->is_string() ? named->get<std::string>()
-                                                                                     : std::move(fallbackName));
-    if (const auto q = doc.find("renderQueue"); q != doc.end() && q->is_number_integer()) shader->renderQueue = q->get<int>();
+                                                                                    : std::move(fallbackName));
+    if (const auto q = doc.find("renderQueue"); q != doc.end() && q->is_number_integer())
+        shader->renderQueue = q->get<int>();
     if (const auto list = doc.find("properties"); list != doc.end() && list->is_array()) {
         for (const nlohmann::json& entry : *list) {
             const auto n = entry.find("name");
@@ -96,7 +102,8 @@ std::unique_ptr<Shader> Shader::Parse(std::string_view text, std::string fallbac
             }
             Property property{n->get<std::string>(), *type, glm::vec4(0.0f)};
             if (const auto d = entry.find("default"); d != entry.end() && !ReadShaderValue(*d, property.defaultValue))
-                Debug::LogError(source + ": property " + property.name + " has a default that is not a number or array");
+                Debug::LogError(source + ": property " + property.name +
+                                " has a default that is not a number or array");
             shader->properties.push_back(std::move(property));
         }
     }

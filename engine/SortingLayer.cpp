@@ -53,6 +53,8 @@ std::string SortingLayer::IDToName(int id) {
     return names[static_cast<std::size_t>(id)];
 }
 
-bool SortingLayer::IsValid(std::string_view name) { return Find(name) >= 0; }
+bool SortingLayer::IsValid(std::string_view name) {
+    return Find(name) >= 0;
+}
 
 }  // namespace engine

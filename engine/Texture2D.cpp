@@ -18,8 +18,8 @@
 
 #include <png.h>
 // jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "engine/Resources.h"
 
@@ -43,7 +43,9 @@ struct Pixels {
     std::vector<std::uint8_t> bytes;
 };
 
-bool FitsSide(std::uint32_t side) { return side > 0 && side <= static_cast<std::uint32_t>(Texture2D::kMaxSide); }
+bool FitsSide(std::uint32_t side) {
+    return side > 0 && side <= static_cast<std::uint32_t>(Texture2D::kMaxSide);
+}
 
 bool DecodePng(const std::vector<std::uint8_t>& data, Pixels& out) {
     png_image image{};
@@ -97,7 +99,8 @@ bool DecodeJpeg(const std::vector<std::uint8_t>& data, Pixels& out) {
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !FitsSide(info.image_width) || !FitsSide(info.image_height)) {
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !FitsSide(info.image_width) ||
+        !FitsSide(info.image_height)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -153,7 +156,9 @@ std::vector<std::uint8_t> ToBottomUpRgba(const Pixels& in) {
     return out;
 }
 
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 std::unique_ptr<Object> LoadTextureFile(const std::string& file, const std::string& path) {
     std::ifstream in(file, std::ios::binary);

@@ -24,9 +24,11 @@ std::int64_t ToTicks(float seconds) {
 
 void Advance(std::int64_t& clock, std::int64_t ticks) {
     clock = clock > std::numeric_limits<std::int64_t>::max() - ticks ? std::numeric_limits<std::int64_t>::max()
-                                                                      : clock + ticks;
+                                                                     : clock + ticks;
 }
-double ToSeconds(std::int64_t ticks) { return static_cast<double>(ticks) / kTicksPerSecond; }
+double ToSeconds(std::int64_t ticks) {
+    return static_cast<double>(ticks) / kTicksPerSecond;
+}
 
 struct TimeState {
     float deltaTime = 0.0f;
@@ -45,21 +47,45 @@ TimeState& State() {
 
 }  // namespace
 
-float Time::deltaTime() { return State().deltaTime; }
-float Time::unscaledDeltaTime() { return State().unscaledDeltaTime; }
-float Time::time() { return static_cast<float>(timeAsDouble()); }
-float Time::unscaledTime() { return static_cast<float>(unscaledTimeAsDouble()); }
-double Time::timeAsDouble() { return ToSeconds(State().time); }
-double Time::unscaledTimeAsDouble() { return ToSeconds(State().unscaledTime); }
-double Time::realtimeSinceStartupAsDouble() { return ToSeconds(State().unscaledTime); }
-float Time::timeScale() { return State().timeScale; }
-void Time::SetTimeScale(float scale) { State().timeScale = scale < 0.0f ? 0.0f : scale; }
-float Time::fixedDeltaTime() { return State().fixedDeltaTime; }
+float Time::deltaTime() {
+    return State().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return State().unscaledDeltaTime;
+}
+float Time::time() {
+    return static_cast<float>(timeAsDouble());
+}
+float Time::unscaledTime() {
+    return static_cast<float>(unscaledTimeAsDouble());
+}
+double Time::timeAsDouble() {
+    return ToSeconds(State().time);
+}
+double Time::unscaledTimeAsDouble() {
+    return ToSeconds(State().unscaledTime);
+}
+double Time::realtimeSinceStartupAsDouble() {
+    return ToSeconds(State().unscaledTime);
+}
+float Time::timeScale() {
+    return State().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    State().timeScale = scale < 0.0f ? 0.0f : scale;
+}
+float Time::fixedDeltaTime() {
+    return State().fixedDeltaTime;
+}
 void Time::SetFixedDeltaTime(float step) {
     if (step > 0.0f) State().fixedDeltaTime = step;
 }
-int Time::frameCount() { return State().frameCount; }
-float Time::realtimeSinceStartup() { return static_cast<float>(realtimeSinceStartupAsDouble()); }
+int Time::frameCount() {
+    return State().frameCount;
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(realtimeSinceStartupAsDouble());
+}
 
 void Time::BeginFrame(float dt) {
     TimeState& s = State();
@@ -73,6 +99,8 @@ void Time::BeginFrame(float dt) {
 
 void Time::EndFrame() {}
 
-void Time::Reset() { State() = TimeState{}; }
+void Time::Reset() {
+    State() = TimeState{};
+}
 
 }  // namespace engine

@@ -11,7 +11,9 @@ void Toggle::SetIsOn(bool value) {
     onValueChanged.Invoke(value);
 }
 
-void Toggle::SetIsOnWithoutNotify(bool value) { isOn_ = value; }
+void Toggle::SetIsOnWithoutNotify(bool value) {
+    isOn_ = value;
+}
 
 void Toggle::SetGroup(ToggleGroup* group) {
     if (ToggleGroup* old = group_.Get()) std::erase(old->toggles_, Ref<Toggle>(this));

@@ -17,7 +17,9 @@ LiveList<TrailRenderer>& Live() {
 
 }  // namespace
 
-TrailRenderer::TrailRenderer() { Live().Add(this); }
+TrailRenderer::TrailRenderer() {
+    Live().Add(this);
+}
 
 // A copy takes the settings, not the recorded trail.
 TrailRenderer::TrailRenderer(const TrailRenderer& other)
@@ -25,7 +27,9 @@ TrailRenderer::TrailRenderer(const TrailRenderer& other)
     Live().Add(this);
 }
 
-TrailRenderer::~TrailRenderer() { Live().Remove(this); }
+TrailRenderer::~TrailRenderer() {
+    Live().Remove(this);
+}
 
 glm::vec3 TrailRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) return glm::vec3(0.0f);

@@ -25,9 +25,9 @@ namespace engine {
 namespace {
 
 struct SequenceStep {
-    int id = 0;            // an owned tween, or
-    float interval = 0.0f; // a pause, or
-    Action callback;       // a call
+    int id = 0;             // an owned tween, or
+    float interval = 0.0f;  // a pause, or
+    Action callback;        // a call
 };
 
 struct Running {
@@ -308,8 +308,7 @@ int Tween::DORotate(Transform* target, const glm::vec3& endValue, float duration
     return RotateTween(target, endValue, duration, ease, false);
 }
 
-int Tween::DOLocalRotate(Transform* target, const glm::vec3& endValue, float duration, RotateMode /*mode*/,
-                         Ease ease) {
+int Tween::DOLocalRotate(Transform* target, const glm::vec3& endValue, float duration, RotateMode /*mode*/, Ease ease) {
     return RotateTween(target, endValue, duration, ease, true);
 }
 
@@ -349,8 +348,8 @@ int Tween::DOPath(Transform* target, PathDef path) {
     def.speedBased = path.speedBased;
     def.ease = path.ease;
     def.onComplete = std::move(path.onComplete);
-    def.onStart = [ref, state, wps = std::move(path.waypoints), type = path.type,
-                   resolution = path.resolution, local](bool relative) {
+    def.onStart = [ref, state, wps = std::move(path.waypoints), type = path.type, resolution = path.resolution,
+                   local](bool relative) {
         Transform* t = ref.Get();
         if (!t) return 0.0f;
         const glm::vec3 start = local ? t->localPosition() : t->position();
@@ -494,18 +493,30 @@ int Tween::PlayingCount() {
 
 Ease Tween::EaseOfNumber(int number) {
     switch (number) {
-        case 1: return Ease::Linear;
-        case 2: return Ease::InSine;
-        case 3: return Ease::OutSine;
-        case 4: return Ease::InOutSine;
-        case 5: return Ease::InQuad;
-        case 6: return Ease::OutQuad;
-        case 7: return Ease::InOutQuad;
-        case 26: return Ease::InBack;
-        case 27: return Ease::OutBack;
-        case 28: return Ease::InOutBack;
-        case 35: return Ease::InOutFlash;
-        default: return kDefaultEase;
+        case 1:
+            return Ease::Linear;
+        case 2:
+            return Ease::InSine;
+        case 3:
+            return Ease::OutSine;
+        case 4:
+            return Ease::InOutSine;
+        case 5:
+            return Ease::InQuad;
+        case 6:
+            return Ease::OutQuad;
+        case 7:
+            return Ease::InOutQuad;
+        case 26:
+            return Ease::InBack;
+        case 27:
+            return Ease::OutBack;
+        case 28:
+            return Ease::InOutBack;
+        case 35:
+            return Ease::InOutFlash;
+        default:
+            return kDefaultEase;
     }
 }
 
@@ -514,14 +525,22 @@ float Tween::Evaluate(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2.0f - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : -1.0f + (4.0f - 2.0f * t) * t;
-        case Ease::InSine: return 1.0f - std::cos(t * kHalfPi);
-        case Ease::OutSine: return std::sin(t * kHalfPi);
-        case Ease::InOutSine: return 0.5f * (1.0f - std::cos(t * 2.0f * kHalfPi));
-        case Ease::InBack: return t * t * ((kBack + 1.0f) * t - kBack);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2.0f - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2.0f * t * t : -1.0f + (4.0f - 2.0f * t) * t;
+        case Ease::InSine:
+            return 1.0f - std::cos(t * kHalfPi);
+        case Ease::OutSine:
+            return std::sin(t * kHalfPi);
+        case Ease::InOutSine:
+            return 0.5f * (1.0f - std::cos(t * 2.0f * kHalfPi));
+        case Ease::InBack:
+            return t * t * ((kBack + 1.0f) * t - kBack);
         case Ease::OutBack: {
             const float u = t - 1.0f;
             return u * u * ((kBack + 1.0f) * u + kBack) + 1.0f;
@@ -534,7 +553,8 @@ float Tween::Evaluate(Ease ease, float t) {
             return 0.5f * (w * w * ((s + 1.0f) * w + s) + 2.0f);
         }
         // Without flash counts set, an in-out flash is a plain in-out curve.
-        case Ease::InOutFlash: return 0.5f * (1.0f - std::cos(t * 2.0f * kHalfPi));
+        case Ease::InOutFlash:
+            return 0.5f * (1.0f - std::cos(t * 2.0f * kHalfPi));
     }
     return t;
 }

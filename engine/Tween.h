@@ -15,7 +15,19 @@ class Transform;
 class RectTransform;
 
 /// Eases by number as templates write them; new ones go at the end.
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InSine, OutSine, InOutSine, InBack, OutBack, InOutBack, InOutFlash };
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InSine,
+    OutSine,
+    InOutSine,
+    InBack,
+    OutBack,
+    InOutBack,
+    InOutFlash
+};
 
 /// How a path runs through its waypoints.
 enum class PathType { Linear, CatmullRom };

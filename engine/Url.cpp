@@ -8,7 +8,8 @@ std::string EscapeUrl(std::string_view text, std::string_view keep) {
     out.reserve(text.size());
     for (const unsigned char c : text) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || keep.find(static_cast<char>(c)) != std::string_view::npos;
+                           c == '.' || c == '_' || c == '~' ||
+                           keep.find(static_cast<char>(c)) != std::string_view::npos;
         if (plain) {
             out += static_cast<char>(c);
         } else {

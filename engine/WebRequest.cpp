@@ -275,7 +275,9 @@ void WebRequest::SendAndWait() {
     done_ = true;
 }
 
-void WebRequest::Abort() { abort_ = true; }
+void WebRequest::Abort() {
+    abort_ = true;
+}
 
 void WebRequest::AbortAll() {
     WebWorker* running = WebWorker::Running();

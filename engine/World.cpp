@@ -39,7 +39,9 @@ World& World::Get() {
 
 World::World() : routines_(std::make_unique<Coroutines>()) {}
 
-World::~World() { Reset(); }
+World::~World() {
+    Reset();
+}
 
 void World::Reset() {
     const TearDown tearDown(*this);
@@ -98,8 +100,7 @@ void World::ReleaseObject(GameObject* object) {
     }
     objects_.pop_back();
     for (const auto& c : doomed->Components())
-        if (Behaviour* b = AsBehaviour(c.get()); b && b->behaviourSlot_ >= 0)
-            ReleaseBehaviourSlot(b);
+        if (Behaviour* b = AsBehaviour(c.get()); b && b->behaviourSlot_ >= 0) ReleaseBehaviourSlot(b);
 }
 
 GameObject* World::CloneHierarchy(const GameObject* original) {
@@ -223,8 +224,7 @@ void World::Activate(GameObject* object) {
     }
 }
 
-void World::ForEachBehaviourIn(const std::vector<Ref<GameObject>>& subtree,
-                               const std::function<void(Behaviour&)>& fn) {
+void World::ForEachBehaviourIn(const std::vector<Ref<GameObject>>& subtree, const std::function<void(Behaviour&)>& fn) {
     for (const auto& ref : subtree) {
         GameObject* go = ref.Get();
         if (!go) continue;

@@ -10,7 +10,9 @@
 
 namespace game {
 
-void App::Register() { engine::ComponentRegistry::Register<App>("App"); }
+void App::Register() {
+    engine::ComponentRegistry::Register<App>("App");
+}
 
 void App::Deserialize(const engine::SerializedObject& fields) {
     fields.Read("proCfg", proCfg);

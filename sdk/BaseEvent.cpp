@@ -8,7 +8,9 @@ namespace game {
 
 using SDK::Scripts::Utils::Debuger;
 
-BaseEvent::~BaseEvent() { RemoveAllEvent(); }
+BaseEvent::~BaseEvent() {
+    RemoveAllEvent();
+}
 
 std::string BaseEvent::NoteEventName(std::string name) {
     Debuger::LogDebug("event -> event name " + name);

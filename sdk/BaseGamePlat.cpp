@@ -45,9 +45,13 @@ constexpr std::array<LoginTypeRow, 13> kBuiltInLoginTypes{{
 
 constexpr const char* kPasswordKey = "plat_password";
 
-bool Has(const nlohmann::json& doc, const char* key) { return doc.contains(key) && !doc[key].is_null(); }
+bool Has(const nlohmann::json& doc, const char* key) {
+    return doc.contains(key) && !doc[key].is_null();
+}
 
-std::string Text(const nlohmann::json& doc, const char* key) { return Util::JsonData<std::string>(doc, key); }
+std::string Text(const nlohmann::json& doc, const char* key) {
+    return Util::JsonData<std::string>(doc, key);
+}
 
 float Float(const nlohmann::json& doc, const char* key) {
     try {
@@ -65,7 +69,9 @@ std::string DefaultNickName(int userId) {
 
 }  // namespace
 
-void BaseGamePlat::RegisterListing(const std::string& objectName) { _listingName = objectName; }
+void BaseGamePlat::RegisterListing(const std::string& objectName) {
+    _listingName = objectName;
+}
 
 void BaseGamePlat::Init(const SDKPlatCfg& cfg) {
     RegisterLoginType();
@@ -82,7 +88,9 @@ void BaseGamePlat::Init(const SDKPlatCfg& cfg) {
 
 void BaseGamePlat::Login(bool /*isGuest*/, const std::string& /*loginType*/) {}
 
-void BaseGamePlat::QhAccount(const std::string& /*loginType*/) { DoAction(platActionID::actionLogOut, ""); }
+void BaseGamePlat::QhAccount(const std::string& /*loginType*/) {
+    DoAction(platActionID::actionLogOut, "");
+}
 
 void BaseGamePlat::Paay(const std::string& /*zfInfo*/) {}
 
@@ -118,7 +126,9 @@ void BaseGamePlat::OnLoginBack(int code, const std::string& data) {
     Raise("login", code, data);
 }
 
-void BaseGamePlat::OnZfBack(int code, const std::string& data) { Raise("pay", code, data); }
+void BaseGamePlat::OnZfBack(int code, const std::string& data) {
+    Raise("pay", code, data);
+}
 
 void BaseGamePlat::OnEventBack(int code, const std::string& data) {
     if (code == static_cast<int>(platActionID::eventPlatLoginByYSDK)) {

@@ -21,8 +21,8 @@ namespace game {
 /// service URL table and the phone logins. Main thread only.
 class BaseGamePlat : public IGamePlat, public std::enable_shared_from_this<BaseGamePlat> {
 public:
-    using PlatEvent = SDK::Scripts::Utils::AtomicEvent<void(const std::string& methonName, int code,
-                                                            const std::string& msg)>;
+    using PlatEvent =
+        SDK::Scripts::Utils::AtomicEvent<void(const std::string& methonName, int code, const std::string& msg)>;
     using PlatHandler = PlatEvent::Handler;
 
     /// Every platform result: ("login" | "pay" | "action", code, data).

@@ -44,9 +44,12 @@ constexpr std::array<UrlRow, 11> kUrls{{
 const std::string& HostLabel(Service service) {
     const SdkSettings& s = SdkSettings::Current();
     switch (service) {
-        case Service::PlatformApi: return s.platformApiHost;
-        case Service::GameWeb: return s.gameWebHost;
-        case Service::WebGame: return s.webGameHost;
+        case Service::PlatformApi:
+            return s.platformApiHost;
+        case Service::GameWeb:
+            return s.gameWebHost;
+        case Service::WebGame:
+            return s.webGameHost;
     }
     return s.platformApiHost;
 }
@@ -66,7 +69,9 @@ std::string BaseGamePlat::GetUrl(const std::string& key) const {
     return {};
 }
 
-std::string BaseGamePlat::GetUrlByBaseInfo(const std::string& key) const { return GetUrl(key) + "?" + _baseUrl; }
+std::string BaseGamePlat::GetUrlByBaseInfo(const std::string& key) const {
+    return GetUrl(key) + "?" + _baseUrl;
+}
 
 nlohmann::json BaseGamePlat::GetPlayerInfoByKey(const std::string& key) const {
     const nlohmann::json& info = _userInfo.info;
@@ -104,16 +109,18 @@ void BaseGamePlat::phoneSshLogin(const std::string& phoneNumber, const std::stri
     const std::string ms = std::to_string(Timer::GetTimeStamp(true));
     const std::string version = std::to_string(_gameVersion);
     const std::string game = std::to_string(_gameId);
-    const std::string query = QueryFormat::Fill(std::string(kPhoneQuery) + std::string(kPhoneKeyQuery),
-                                                {phoneNumber, "", "token", ms, version, _channel, game, _cfg.gameName,
-                                                 version, _appId, game, pc_lastKey, pc_lastTime, pc_lastUserId,
-                                                 pc_lastUserName});
+    const std::string query =
+        QueryFormat::Fill(std::string(kPhoneQuery) + std::string(kPhoneKeyQuery),
+                          {phoneNumber, "", "token", ms, version, _channel, game, _cfg.gameName, version, _appId, game,
+                           pc_lastKey, pc_lastTime, pc_lastUserId, pc_lastUserName});
     const std::string url = AccountServiceUrl("/v3/uroute/login/mobile?" + query);
     Debuger::Log("platform phone login sUrl=" + SecretMask::Query(url));
     RequestLogin(url);
 }
 
-void BaseGamePlat::LoginBack(const WebData& data) { OnLoginBack(data.isSuccess ? 1 : 0, data.msg); }
+void BaseGamePlat::LoginBack(const WebData& data) {
+    OnLoginBack(data.isSuccess ? 1 : 0, data.msg);
+}
 
 std::string BaseGamePlat::AccountServiceUrl(const std::string& pathAndQuery) const {
     return "http://" + SdkSettings::Current().accountHost + "." + _domain + pathAndQuery;

@@ -66,8 +66,10 @@ void ConnServer::OnConnList(const WebData& data) {
                 for (const auto& entry : *list) {
                     if (!entry.is_object()) continue;
                     ServerShard shard;
-                    if (entry.contains("ip") && entry["ip"].is_string()) shard.serverip = entry["ip"].get<std::string>();
-                    if (entry.contains("port") && entry["port"].is_number()) shard.serverport = entry["port"].get<int>();
+                    if (entry.contains("ip") && entry["ip"].is_string())
+                        shard.serverip = entry["ip"].get<std::string>();
+                    if (entry.contains("port") && entry["port"].is_number())
+                        shard.serverport = entry["port"].get<int>();
                     _serverList.push_back(std::move(shard));
                 }
             }
@@ -79,8 +81,8 @@ void ConnServer::OnConnList(const WebData& data) {
     }
     const std::size_t count = _serverList.size();
     if (count < 2) return;
-    std::mt19937 random(static_cast<std::mt19937::result_type>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937 random(
+        static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::uniform_int_distribution<std::size_t> index(0, count - 1);
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t a = index(random);

@@ -36,7 +36,6 @@ public:
     void OnConnList(const SDK::Scripts::Utils::WebData& data);
 
 private:
-
     std::vector<ServerShard> _serverList;
     std::vector<ServerShard> _defaultSeverList;
     // A reply arriving after the module is gone finds this expired.

@@ -1,5 +1,4 @@
 #include <charconv>
-#include <charconv>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,9 +88,7 @@ public:
             SDKMgr::gameVersion = numeric;
         SDKMgr::Ins().SetGameVersion(version);
     }
-    void AddHttpManager(engine::GameObject& framework) override {
-        framework.AddComponent<LuaFramework::HttpManager>();
-    }
+    void AddHttpManager(engine::GameObject& framework) override { framework.AddComponent<LuaFramework::HttpManager>(); }
     void GetAlphaTest(AlphaTestReply reply) override { HttpProxy::Instance().GetAlphaTest(std::move(reply)); }
     std::string DeviceImei() override { return SDKMgr::Ins().deviceImei(); }
 };

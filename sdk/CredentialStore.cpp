@@ -11,9 +11,9 @@
 #include <sstream>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <nlohmann/json.hpp>
 
 #include "core/platform/Debuger.h"
 #include "engine/Application.h"
@@ -36,11 +36,19 @@ struct CipherFree {
 };
 using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
 
-fs::path Folder() { return fs::path(engine::Application::persistentDataPath); }
-fs::path KeyPath() { return Folder() / "credential.key"; }
-fs::path StorePath() { return Folder() / "credentials.json"; }
+fs::path Folder() {
+    return fs::path(engine::Application::persistentDataPath);
+}
+fs::path KeyPath() {
+    return Folder() / "credential.key";
+}
+fs::path StorePath() {
+    return Folder() / "credentials.json";
+}
 
-void Fail(const std::string& what) { Debuger::LogError("credentials -> " + what); }
+void Fail(const std::string& what) {
+    Debuger::LogError("credentials -> " + what);
+}
 
 std::string Hex(const Bytes& bytes) {
     static constexpr char digits[] = "0123456789abcdef";

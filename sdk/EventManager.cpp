@@ -29,7 +29,8 @@ void EventManager::DispatchEvent(const std::string& eventName, const std::any& p
 
 void EventManager::RemoveEvent(int handle) {
     for (auto& [name, list] : _eventDic) {
-        auto it = std::find_if(list.begin(), list.end(), [handle](const MessageEvent& m) { return m.handle == handle; });
+        auto it =
+            std::find_if(list.begin(), list.end(), [handle](const MessageEvent& m) { return m.handle == handle; });
         if (it == list.end()) continue;
         list.erase(it);
         return;

@@ -31,8 +31,10 @@ void GFW_GameWEBMgr::LoginGameWeb() {
             bool success = false;
             if (reply.is_object() && reply.contains("ret")) {
                 const nlohmann::json& ret = reply["ret"];
-                if (ret.is_string()) success = SDK::Scripts::Utils::Util::string2int(ret.get<std::string>()) == 1;
-                else success = ret.is_number() && ret.get<double>() == 1;
+                if (ret.is_string())
+                    success = SDK::Scripts::Utils::Util::string2int(ret.get<std::string>()) == 1;
+                else
+                    success = ret.is_number() && ret.get<double>() == 1;
             }
             (*alive)->LoginGameWebBack(success, reply);
         },
@@ -45,8 +47,7 @@ void GFW_GameWEBMgr::LoginGameWebBack(bool isSuccess, const nlohmann::json& valu
         const auto it = value.find("data");
         if (it != value.end() && it->is_object()) data = *it;
     }
-    Debuger::LogDebug("gameweb -> login result : " + HostText::Bool(isSuccess) +
-                      (data.is_null() ? "" : data.dump()));
+    Debuger::LogDebug("gameweb -> login result : " + HostText::Bool(isSuccess) + (data.is_null() ? "" : data.dump()));
     // Held: a handler may unsubscribe while the list is walked.
     const auto handlers = gfw_loginGameWebHandle.Snapshot();
     for (const auto& handler : *handlers) handler(isSuccess, data);

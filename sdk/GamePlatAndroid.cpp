@@ -31,7 +31,9 @@ void GamePlatAndroid::QhAccount(const std::string& loginType) {
     CallNative("switchAccount", {_listingName, kMethod, "1"});
 }
 
-void GamePlatAndroid::Paay(const std::string& zfInfo) { CallNative("pay", {_listingName, kMethod, zfInfo, "2"}); }
+void GamePlatAndroid::Paay(const std::string& zfInfo) {
+    CallNative("pay", {_listingName, kMethod, zfInfo, "2"});
+}
 
 std::string GamePlatAndroid::DoAction(platActionID id, const std::string& str) {
     return DoAction(static_cast<int>(id), str);

@@ -28,7 +28,9 @@ constexpr const char* kBaseQuery =
 
 }  // namespace
 
-std::string GamePlatWin::PLAT_PWD_KEY() { return SdkSettings::Current().platPwdKey; }
+std::string GamePlatWin::PLAT_PWD_KEY() {
+    return SdkSettings::Current().platPwdKey;
+}
 
 void GamePlatWin::Login(bool /*isGuest*/, const std::string& /*loginType*/) {
     const std::int64_t time = Timer::GetTimeStamp(false);
@@ -59,12 +61,13 @@ void GamePlatWin::ReqWebLogin(const std::string& loginNote) {
 }
 
 void GamePlatWin::LoginBack(const WebData& data) {
-    Debuger::LogDebug("platform -> web login back = " + HostText::Bool(data.isSuccess) +
-                      SecretMask::Json(data.msg));
+    Debuger::LogDebug("platform -> web login back = " + HostText::Bool(data.isSuccess) + SecretMask::Json(data.msg));
     OnLoginBack(data.isSuccess ? 1 : 0, data.msg);
 }
 
-void GamePlatWin::Paay(const std::string& zfInfo) { OnZfBack(1, zfInfo); }
+void GamePlatWin::Paay(const std::string& zfInfo) {
+    OnZfBack(1, zfInfo);
+}
 
 std::string GamePlatWin::DoAction(platActionID id, const std::string& str) {
     BaseGamePlat::DoAction(id, str);
@@ -73,9 +76,9 @@ std::string GamePlatWin::DoAction(platActionID id, const std::string& str) {
             OnEventBack(static_cast<int>(platActionID::eventPlatXWBind), R"({"ret":1,"wxAppId":"appId"})");
             return {};
         case platActionID::actionGet_WebCommomUrlStr:
-            return QueryFormat::Fill(kBaseQuery, {std::to_string(_userInfo.userId), std::to_string(_gameId),
-                                                  std::to_string(_gameId), std::to_string(_gameVersion), _appId,
-                                                  _channel, _token, std::to_string(_time)});
+            return QueryFormat::Fill(
+                kBaseQuery, {std::to_string(_userInfo.userId), std::to_string(_gameId), std::to_string(_gameId),
+                             std::to_string(_gameVersion), _appId, _channel, _token, std::to_string(_time)});
         case platActionID::actionGetChannelId:
             return _channel;
         default:

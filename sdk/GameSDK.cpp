@@ -35,7 +35,8 @@ struct ConfigReader {
         const std::string text = JsonRecord::TextOf(*it);
         int value = 0;
         const char* end = text.data() + text.size();
-        if (auto [at, error] = std::from_chars(text.data(), end, value); error == std::errc() && at == end && !text.empty())
+        if (auto [at, error] = std::from_chars(text.data(), end, value);
+            error == std::errc() && at == end && !text.empty())
             into = value;
     }
 };
@@ -112,7 +113,9 @@ BaseGamePlat& GameSDK::GamePlat() {
     return *_gamePlat;
 }
 
-BaseGamePlat* GameSDK::GamePlatIfCreated() { return State()._gamePlat.get(); }
+BaseGamePlat* GameSDK::GamePlatIfCreated() {
+    return State()._gamePlat.get();
+}
 
 ModuleManager& GameSDK::ModuleMgr() {
     std::unique_ptr<ModuleManager>& _moduleManager = State()._moduleManager;
@@ -124,7 +127,9 @@ ModuleManager& GameSDK::ModuleMgr() {
     return *_moduleManager;
 }
 
-NetWork& GameSDK::Net() { return NetWork::GetInstance(); }
+NetWork& GameSDK::Net() {
+    return NetWork::GetInstance();
+}
 
 void GameSDK::RegisterFrameWork(const std::string& module) {
     if (std::find(_modules.begin(), _modules.end(), module) == _modules.end()) _modules.push_back(module);

@@ -34,7 +34,9 @@ void GameSDKBehaviour::StartUp(const std::string& cfg, bool isLua) {
     go->AddComponent<GameSDKBehaviour>();
 }
 
-GameSDKBehaviour* GameSDKBehaviour::Instace() { return _instace.Get(); }
+GameSDKBehaviour* GameSDKBehaviour::Instace() {
+    return _instace.Get();
+}
 
 void GameSDKBehaviour::Awake() {
     if (_instace) {
@@ -86,9 +88,15 @@ void GameSDKBehaviour::OnCallBack(const std::string& msg) {
     GameSDK::GamePlat().OnCallBack(msg);
 }
 
-void GameSDKBehaviour::Log(const std::string& msg) { engine::Debug::Log(msg); }
-void GameSDKBehaviour::LogWarning(const std::string& msg) { engine::Debug::LogWarning(msg); }
-void GameSDKBehaviour::LogError(const std::string& msg) { engine::Debug::LogError(msg); }
+void GameSDKBehaviour::Log(const std::string& msg) {
+    engine::Debug::Log(msg);
+}
+void GameSDKBehaviour::LogWarning(const std::string& msg) {
+    engine::Debug::LogWarning(msg);
+}
+void GameSDKBehaviour::LogError(const std::string& msg) {
+    engine::Debug::LogError(msg);
+}
 
 void GameSDKBehaviour::setItem(const std::string& key, const std::string& value) {
     engine::PlayerPrefs::SetString(key, value);

@@ -148,14 +148,25 @@ void HttpClient::Request(const std::string& url, const std::string& param, WebCa
     });
 }
 
-int HttpClient::RunningCount() { return static_cast<int>(State().reqDic.size()); }
+int HttpClient::RunningCount() {
+    return static_cast<int>(State().reqDic.size());
+}
 
 std::string HttpClient::StatusDescription(long code) {
-    static const std::map<long, std::string> names{
-        {200, "OK"},          {201, "Created"},           {202, "Accepted"},          {203, "Non-Authoritative Information"},
-        {204, "No Content"},  {205, "Reset Content"},     {206, "Partial Content"},   {300, "Multiple Choices"},
-        {301, "Moved Permanently"}, {302, "Found"},       {303, "See Other"},         {304, "Not Modified"},
-        {307, "Temporary Redirect"}, {308, "Permanent Redirect"}};
+    static const std::map<long, std::string> names{{200, "OK"},
+                                                   {201, "Created"},
+                                                   {202, "Accepted"},
+                                                   {203, "Non-Authoritative Information"},
+                                                   {204, "No Content"},
+                                                   {205, "Reset Content"},
+                                                   {206, "Partial Content"},
+                                                   {300, "Multiple Choices"},
+                                                   {301, "Moved Permanently"},
+                                                   {302, "Found"},
+                                                   {303, "See Other"},
+                                                   {304, "Not Modified"},
+                                                   {307, "Temporary Redirect"},
+                                                   {308, "Permanent Redirect"}};
     const auto it = names.find(code);
     return it == names.end() ? std::to_string(code) : it->second;
 }

@@ -76,7 +76,8 @@ std::optional<std::string> Exchange(const std::string& url, const std::string* b
     return WithoutBom(request->text());
 }
 
-void SendAsync(const std::shared_ptr<engine::WebRequest>& request, HttpManager::TextCallBack callback, bool logFailure) {
+void SendAsync(const std::shared_ptr<engine::WebRequest>& request, HttpManager::TextCallBack callback,
+               bool logFailure) {
     request->Send([callback = std::move(callback), logFailure](engine::WebRequest& done) {
         const bool ok = done.result() == engine::WebRequest::Result::Success;
         if (!ok && logFailure) LogCtrl::LogError("Http POST Fail: " + done.error());
@@ -86,11 +87,17 @@ void SendAsync(const std::shared_ptr<engine::WebRequest>& request, HttpManager::
 
 }  // namespace
 
-HttpManager* HttpManager::instance() { return live.Get(); }
+HttpManager* HttpManager::instance() {
+    return live.Get();
+}
 
-void HttpManager::Awake() { live = this; }
+void HttpManager::Awake() {
+    live = this;
+}
 
-void HttpManager::Update() { HttpProxy::Instance().Update(); }
+void HttpManager::Update() {
+    HttpProxy::Instance().Update();
+}
 
 std::optional<std::string> HttpManager::Get(const std::string& url) {
     return Exchange(WithCacheBuster(url), nullptr, "", nullptr);
@@ -117,7 +124,9 @@ void HttpManager::Post(const std::string& url, const Fields& data, TextCallBack 
     SendAsync(engine::WebRequest::Post(WithCacheBuster(url), body, contentType), std::move(callback), true);
 }
 
-std::string HttpManager::UrlEncode(const std::string& str) { return Escape(str, "+"); }
+std::string HttpManager::UrlEncode(const std::string& str) {
+    return Escape(str, "+");
+}
 
 std::string HttpManager::UrlDecode(const std::string& str) {
     std::string out;
@@ -143,7 +152,8 @@ std::string HttpManager::WithCacheBuster(const std::string& url) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
-    long long ticks = kTicksAtUnixEpoch + std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count() / 100 +
+    long long ticks = kTicksAtUnixEpoch +
+                      std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count() / 100 +
                       static_cast<long long>(local.tm_gmtoff) * 10'000'000LL;
     // Two calls in a row never share a value.
     static std::mutex mutex;

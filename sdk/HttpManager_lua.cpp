@@ -52,13 +52,15 @@ void RegisterHttpManagerLua(engine::lua::LuaState& lua) {
     lua.Class<HttpManager>("HttpManager")
         .StaticProperty("instance", []() { return HttpManager::instance(); })
         .Static("Get", [](const std::string& url) { return TextOrNil(HttpManager::Get(url)); })
-        .Static("Get", [](const std::string& url, TextDelegate callback) { HttpManager::Get(url, ToCallBack(std::move(callback))); })
+        .Static("Get", [](const std::string& url,
+                          TextDelegate callback) { HttpManager::Get(url, ToCallBack(std::move(callback))); })
         .Static("Post",
                 [](const std::string& url, const engine::lua::LuaRef& data, const std::string& dataType) {
                     return TextOrNil(HttpManager::Post(url, FieldsOf(data), dataType));
                 })
         .Static("Post",
-                [](const std::string& url, const engine::lua::LuaRef& data, TextDelegate callback, const std::string& dataType) {
+                [](const std::string& url, const engine::lua::LuaRef& data, TextDelegate callback,
+                   const std::string& dataType) {
                     HttpManager::Post(url, FieldsOf(data), ToCallBack(std::move(callback)), dataType);
                 })
         .Static("UrlEncode", engine::lua::Fn<&HttpManager::UrlEncode>)

@@ -20,16 +20,26 @@ using google::protobuf::Reflection;
 
 bool EqualsDefault(const Message& msg, const Reflection& r, const FieldDescriptor& f) {
     switch (f.cpp_type()) {
-        case FieldDescriptor::CPPTYPE_INT32: return r.GetInt32(msg, &f) == f.default_value_int32();
-        case FieldDescriptor::CPPTYPE_INT64: return r.GetInt64(msg, &f) == f.default_value_int64();
-        case FieldDescriptor::CPPTYPE_UINT32: return r.GetUInt32(msg, &f) == f.default_value_uint32();
-        case FieldDescriptor::CPPTYPE_UINT64: return r.GetUInt64(msg, &f) == f.default_value_uint64();
-        case FieldDescriptor::CPPTYPE_FLOAT: return r.GetFloat(msg, &f) == f.default_value_float();
-        case FieldDescriptor::CPPTYPE_DOUBLE: return r.GetDouble(msg, &f) == f.default_value_double();
-        case FieldDescriptor::CPPTYPE_BOOL: return r.GetBool(msg, &f) == f.default_value_bool();
-        case FieldDescriptor::CPPTYPE_ENUM: return r.GetEnumValue(msg, &f) == f.default_value_enum()->number();
-        case FieldDescriptor::CPPTYPE_STRING: return r.GetString(msg, &f) == f.default_value_string();
-        case FieldDescriptor::CPPTYPE_MESSAGE: return false;
+        case FieldDescriptor::CPPTYPE_INT32:
+            return r.GetInt32(msg, &f) == f.default_value_int32();
+        case FieldDescriptor::CPPTYPE_INT64:
+            return r.GetInt64(msg, &f) == f.default_value_int64();
+        case FieldDescriptor::CPPTYPE_UINT32:
+            return r.GetUInt32(msg, &f) == f.default_value_uint32();
+        case FieldDescriptor::CPPTYPE_UINT64:
+            return r.GetUInt64(msg, &f) == f.default_value_uint64();
+        case FieldDescriptor::CPPTYPE_FLOAT:
+            return r.GetFloat(msg, &f) == f.default_value_float();
+        case FieldDescriptor::CPPTYPE_DOUBLE:
+            return r.GetDouble(msg, &f) == f.default_value_double();
+        case FieldDescriptor::CPPTYPE_BOOL:
+            return r.GetBool(msg, &f) == f.default_value_bool();
+        case FieldDescriptor::CPPTYPE_ENUM:
+            return r.GetEnumValue(msg, &f) == f.default_value_enum()->number();
+        case FieldDescriptor::CPPTYPE_STRING:
+            return r.GetString(msg, &f) == f.default_value_string();
+        case FieldDescriptor::CPPTYPE_MESSAGE:
+            return false;
     }
     return false;
 }
@@ -56,15 +66,32 @@ void ApplyWriteRules(Message& msg) {
         }
         if (f.is_required() && IsNumberOrBool(f) && !r.HasField(msg, &f)) {
             switch (f.cpp_type()) {
-                case FieldDescriptor::CPPTYPE_INT32: r.SetInt32(&msg, &f, r.GetInt32(msg, &f)); break;
-                case FieldDescriptor::CPPTYPE_INT64: r.SetInt64(&msg, &f, r.GetInt64(msg, &f)); break;
-                case FieldDescriptor::CPPTYPE_UINT32: r.SetUInt32(&msg, &f, r.GetUInt32(msg, &f)); break;
-                case FieldDescriptor::CPPTYPE_UINT64: r.SetUInt64(&msg, &f, r.GetUInt64(msg, &f)); break;
-                case FieldDescriptor::CPPTYPE_FLOAT: r.SetFloat(&msg, &f, r.GetFloat(msg, &f)); break;
-                case FieldDescriptor::CPPTYPE_DOUBLE: r.SetDouble(&msg, &f, r.GetDouble(msg, &f)); break;
-                case FieldDescriptor::CPPTYPE_BOOL: r.SetBool(&msg, &f, r.GetBool(msg, &f)); break;
-                case FieldDescriptor::CPPTYPE_ENUM: r.SetEnumValue(&msg, &f, r.GetEnumValue(msg, &f)); break;
-                default: break;
+                case FieldDescriptor::CPPTYPE_INT32:
+                    r.SetInt32(&msg, &f, r.GetInt32(msg, &f));
+                    break;
+                case FieldDescriptor::CPPTYPE_INT64:
+                    r.SetInt64(&msg, &f, r.GetInt64(msg, &f));
+                    break;
+                case FieldDescriptor::CPPTYPE_UINT32:
+                    r.SetUInt32(&msg, &f, r.GetUInt32(msg, &f));
+                    break;
+                case FieldDescriptor::CPPTYPE_UINT64:
+                    r.SetUInt64(&msg, &f, r.GetUInt64(msg, &f));
+                    break;
+                case FieldDescriptor::CPPTYPE_FLOAT:
+                    r.SetFloat(&msg, &f, r.GetFloat(msg, &f));
+                    break;
+                case FieldDescriptor::CPPTYPE_DOUBLE:
+                    r.SetDouble(&msg, &f, r.GetDouble(msg, &f));
+                    break;
+                case FieldDescriptor::CPPTYPE_BOOL:
+                    r.SetBool(&msg, &f, r.GetBool(msg, &f));
+                    break;
+                case FieldDescriptor::CPPTYPE_ENUM:
+                    r.SetEnumValue(&msg, &f, r.GetEnumValue(msg, &f));
+                    break;
+                default:
+                    break;
             }
         } else if (!f.is_required() && f.has_default_value() && r.HasField(msg, &f) && EqualsDefault(msg, r, f)) {
             r.ClearField(&msg, &f);

@@ -17,12 +17,9 @@ bool ProxyMsg::encodeHead(Bytes& bytes) const {
 bool ProxyMsg::decodeHead(const Bytes& bytes) {
     if (bytes.size() < 16) return false;
     std::size_t index = 0;
-    const bool read = ReadField(mLen, bytes, index) &&
-                      ReadField(mType, bytes, index) &&
-                      ReadField(mOption, bytes, index) &&
-                      ReadField(type, bytes, index) &&
-                      ReadField(serverid, bytes, index) &&
-                      ReadField(mCmd, bytes, index) &&
+    const bool read = ReadField(mLen, bytes, index) && ReadField(mType, bytes, index) &&
+                      ReadField(mOption, bytes, index) && ReadField(type, bytes, index) &&
+                      ReadField(serverid, bytes, index) && ReadField(mCmd, bytes, index) &&
                       ReadField(mSeq, bytes, index);
     if (!read) return false;
     return true;

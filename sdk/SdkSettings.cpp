@@ -25,9 +25,8 @@ bool IsHex(const std::string& text, std::size_t length, bool upper) {
 }
 
 bool IsHostLabel(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '-' || c == '.';
-    });
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '.'; });
 }
 
 template <class Check>
@@ -47,10 +46,12 @@ SdkSettings SdkSettings::Parse(const std::string& configText) {
     SdkSettings out;
     const nlohmann::json doc = nlohmann::json::parse(configText, nullptr, false);
     if (!doc.is_object()) return out;
-    Take(doc, "platPwdKey", out.platPwdKey, [](const std::string& t) { return IsHex(t, 16, false); },
-         "16 lower-case hex digits");
-    Take(doc, "accountSignKey", out.accountSignKey, [](const std::string& t) { return IsHex(t, 32, true); },
-         "32 upper-case hex digits");
+    Take(
+        doc, "platPwdKey", out.platPwdKey, [](const std::string& t) { return IsHex(t, 16, false); },
+        "16 lower-case hex digits");
+    Take(
+        doc, "accountSignKey", out.accountSignKey, [](const std::string& t) { return IsHex(t, 32, true); },
+        "32 upper-case hex digits");
     Take(doc, "platformApiHost", out.platformApiHost, IsHostLabel, "a host label");
     Take(doc, "gameWebHost", out.gameWebHost, IsHostLabel, "a host label");
     Take(doc, "webGameHost", out.webGameHost, IsHostLabel, "a host label");
@@ -61,8 +62,12 @@ SdkSettings SdkSettings::Parse(const std::string& configText) {
     return out;
 }
 
-const SdkSettings& SdkSettings::Current() { return Storage(); }
+const SdkSettings& SdkSettings::Current() {
+    return Storage();
+}
 
-void SdkSettings::SetCurrent(SdkSettings settings) { Storage() = std::move(settings); }
+void SdkSettings::SetCurrent(SdkSettings settings) {
+    Storage() = std::move(settings);
+}
 
 }  // namespace game

@@ -252,8 +252,8 @@ std::optional<Bytes> TCPClict::UnZip(const Bytes& source) {
     }
     inflateEnd(&stream);
     if (status != Z_STREAM_END) {
-        Debuger::LogError(std::string("unzip error : ") +
-                          (status == Z_MEM_ERROR ? "the body inflates past the limit" : "broken or truncated gzip body"));
+        Debuger::LogError(std::string("unzip error : ") + (status == Z_MEM_ERROR ? "the body inflates past the limit"
+                                                                                 : "broken or truncated gzip body"));
         return std::nullopt;
     }
     return out;

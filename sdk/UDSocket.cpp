@@ -36,7 +36,9 @@ asio::io_context& Pool() {
 
 }  // namespace
 
-std::shared_ptr<UDSocket> UDSocket::Create() { return std::make_shared<UDSocket>(Pool()); }
+std::shared_ptr<UDSocket> UDSocket::Create() {
+    return std::make_shared<UDSocket>(Pool());
+}
 
 UDSocket::UDSocket(asio::io_context& io) : strand_(asio::make_strand(io)), socket_(strand_) {}
 
@@ -45,7 +47,9 @@ void UDSocket::SetListener(Listener listener) {
     listener_ = std::move(listener);
 }
 
-void UDSocket::ClearListener() { SetListener({}); }
+void UDSocket::ClearListener() {
+    SetListener({});
+}
 
 UDSocket::Listener UDSocket::CurrentListener() {
     std::lock_guard guard(locker_);
@@ -81,8 +85,10 @@ bool UDSocket::Connect(const std::string& ip, int port) {
                 self->socket_.close(ignored);
             }
             const Listener listener = self->CurrentListener();
-            if (listener.onConnect) listener.onConnect(ok);
-            else if (ok) Debuger::Log("udsocket -> ConnectedServer is null !");
+            if (listener.onConnect)
+                listener.onConnect(ok);
+            else if (ok)
+                Debuger::Log("udsocket -> ConnectedServer is null !");
             if (ok) self->StartReceive();
         });
     });
@@ -90,25 +96,25 @@ bool UDSocket::Connect(const std::string& ip, int port) {
 }
 
 void UDSocket::StartReceive() {
-    socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](const asio::error_code& error,
-                                                                              std::size_t count) {
-        if (!self->isConnect_) return;
-        if (error == asio::error::eof) {
-            // The server closed its side: report it as a disconnect.
-            Debuger::Log("udsocket -> 接收数据正常退出");
-            self->Close();
-            return;
-        }
-        if (error) {
-            if (error != asio::error::operation_aborted)
-                Debuger::LogError("udsocket -> recv msg error : " + error.message());
-            self->Close();
-            return;
-        }
-        const Listener listener = self->CurrentListener();
-        if (listener.onRecv) listener.onRecv(self->buffer_.data(), count);
-        if (self->isConnect_) self->StartReceive();
-    });
+    socket_.async_read_some(asio::buffer(buffer_),
+                            [self = shared_from_this()](const asio::error_code& error, std::size_t count) {
+                                if (!self->isConnect_) return;
+                                if (error == asio::error::eof) {
+                                    // The server closed its side: report it as a disconnect.
+                                    Debuger::Log("udsocket -> 接收数据正常退出");
+                                    self->Close();
+                                    return;
+                                }
+                                if (error) {
+                                    if (error != asio::error::operation_aborted)
+                                        Debuger::LogError("udsocket -> recv msg error : " + error.message());
+                                    self->Close();
+                                    return;
+                                }
+                                const Listener listener = self->CurrentListener();
+                                if (listener.onRecv) listener.onRecv(self->buffer_.data(), count);
+                                if (self->isConnect_) self->StartReceive();
+                            });
 }
 
 bool UDSocket::SendMsg(Bytes bytes) {
@@ -130,13 +136,17 @@ void UDSocket::WriteNext() {
                       [self = shared_from_this()](const asio::error_code& error, std::size_t count) {
                           self->sending_.pop_front();
                           if (error || count == 0) {
-                              if (error) Debuger::LogWarning("udsocket -> send msg call back error : " + error.message());
-                              else Debuger::LogError("udsocket -> Error ：send data <= zero");
+                              if (error)
+                                  Debuger::LogWarning("udsocket -> send msg call back error : " + error.message());
+                              else
+                                  Debuger::LogError("udsocket -> Error ：send data <= zero");
                               self->sending_.clear();
                               self->Close();
                           }
-                          if (!self->sending_.empty()) self->WriteNext();
-                          else if (self->closeAfterSend_) self->CloseNow();
+                          if (!self->sending_.empty())
+                              self->WriteNext();
+                          else if (self->closeAfterSend_)
+                              self->CloseNow();
                       });
 }
 
@@ -146,8 +156,10 @@ void UDSocket::Close() {
         return;
     }
     asio::post(strand_, [self = shared_from_this()] {
-        if (self->sending_.empty()) self->CloseNow();
-        else self->closeAfterSend_ = true;
+        if (self->sending_.empty())
+            self->CloseNow();
+        else
+            self->closeAfterSend_ = true;
     });
     OnDisConnect();
 }

@@ -6,7 +6,9 @@ namespace game {
 namespace {
 
 // The login reply travels as its JSON text ("" for none).
-std::string InfoText(const UserInfo& user) { return user.info.is_null() ? std::string() : user.info.dump(); }
+std::string InfoText(const UserInfo& user) {
+    return user.info.is_null() ? std::string() : user.info.dump();
+}
 
 void SetInfoText(UserInfo& user, const std::string& text) {
     user.info = text.empty() ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);

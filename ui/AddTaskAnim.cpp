@@ -11,9 +11,13 @@
 
 namespace game {
 
-void AddTaskAnim::Register() { engine::ComponentRegistry::Register<AddTaskAnim>("AddTaskAnim"); }
+void AddTaskAnim::Register() {
+    engine::ComponentRegistry::Register<AddTaskAnim>("AddTaskAnim");
+}
 
-void AddTaskAnim::Awake() { _tran = GetComponent<engine::RectTransform>(); }
+void AddTaskAnim::Awake() {
+    _tran = GetComponent<engine::RectTransform>();
+}
 
 void AddTaskAnim::Start() {
     _initPos = transform()->localPosition();
@@ -50,7 +54,8 @@ void AddTaskAnim::BeginMove(engine::Action callback) {
     away.duration = 0.3f;
     away.ease = engine::Ease::Linear;
     const float dropTo = _initPos.y - 199.0f;
-    away.apply = [target, dropTo, start = std::make_shared<glm::vec3>(), scale = std::make_shared<float>(-1.0f)](float p) {
+    away.apply = [target, dropTo, start = std::make_shared<glm::vec3>(),
+                  scale = std::make_shared<float>(-1.0f)](float p) {
         engine::Transform* tr = target.Get();
         if (!tr) return;
         if (*scale < 0.0f) {

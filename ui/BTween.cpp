@@ -16,7 +16,9 @@ constexpr double kPi = std::numbers::pi;
 
 using EaseFn = double (*)(double, double, double, double);
 
-double LinearFn(double t, double b, double c, double d) { return t * c / d + b; }
+double LinearFn(double t, double b, double c, double d) {
+    return t * c / d + b;
+}
 
 // One ease object per BEaseType value: a BTween whose Ease is one equation.
 template <EaseFn F>
@@ -33,8 +35,12 @@ T* OwnComponent(engine::GameObject* go) {
 
 }  // namespace
 
-double BTween::Ease(double, double, double, double) const { return 0.0; }
-double BTween::Linear(double t, double b, double c, double d) const { return LinearFn(t, b, c, d); }
+double BTween::Ease(double, double, double, double) const {
+    return 0.0;
+}
+double BTween::Linear(double t, double b, double c, double d) const {
+    return LinearFn(t, b, c, d);
+}
 
 const BTween& BTween::Of(int type) {
     static const FnEase<&LinearFn> linear;
@@ -53,10 +59,9 @@ const BTween& BTween::Of(int type) {
     static const FnEase<&Bounce::EaseIn> bounceIn;
     static const FnEase<&Bounce::EaseOut> bounceOut;
     static const FnEase<&Bounce::EaseInOut> bounceInOut;
-    static const std::array<const BTween*, 16> table{&linear,     &expoIn,    &expoOut,      &expoInOut,
-                                                     &sineIn,     &sineOut,   &sineInOut,    &elasticIn,
-                                                     &elasticOut, &elasticInOut, &backIn,    &backOut,
-                                                     &backInOut,  &bounceIn,  &bounceOut,    &bounceInOut};
+    static const std::array<const BTween*, 16> table{
+        &linear,     &expoIn,       &expoOut, &expoInOut, &sineIn,    &sineOut,  &sineInOut, &elasticIn,
+        &elasticOut, &elasticInOut, &backIn,  &backOut,   &backInOut, &bounceIn, &bounceOut, &bounceInOut};
     if (type < 0 || type >= static_cast<int>(table.size())) return sineOut;
     return *table[static_cast<std::size_t>(type)];
 }
@@ -158,7 +163,9 @@ double BTween::Quint::EaseInOut(double t, double b, double c, double d) {
 double BTween::Sine::EaseIn(double t, double b, double c, double d) {
     return -c * std::cos(t / d * (kPi / 2.0)) + c + b;
 }
-double BTween::Sine::EaseOut(double t, double b, double c, double d) { return c * std::sin(t / d * (kPi / 2.0)) + b; }
+double BTween::Sine::EaseOut(double t, double b, double c, double d) {
+    return c * std::sin(t / d * (kPi / 2.0)) + b;
+}
 double BTween::Sine::EaseInOut(double t, double b, double c, double d) {
     return -c / 2.0 * (std::cos(kPi * t / d) - 1.0) + b;
 }
@@ -250,7 +257,9 @@ double BTween::Bounce::EaseOut(double t, double b, double c, double d) {
     u -= 2.625 / 2.75;
     return c * (7.5625 * u * u + 0.984375) + b;
 }
-double BTween::Bounce::EaseIn(double t, double b, double c, double d) { return c - EaseOut(d - t, 0.0, c, d) + b; }
+double BTween::Bounce::EaseIn(double t, double b, double c, double d) {
+    return c - EaseOut(d - t, 0.0, c, d) + b;
+}
 double BTween::Bounce::EaseInOut(double t, double b, double c, double d) {
     if (t < d / 2.0) return EaseIn(t * 2.0, 0.0, c, d) * 0.5 + b;
     return EaseOut(t * 2.0 - d, 0.0, c, d) * 0.5 + c * 0.5 + b;

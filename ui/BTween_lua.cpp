@@ -23,18 +23,12 @@ void RegisterBTweenLua(engine::lua::LuaState& lua) {
         .Constructor<>()
         .Method("Linear", &BTween::Linear)
         .Method("Ease", &BTween::Ease)
-        .Static("Parabola",
-                [](float delay, GameObject* go, glm::vec3 to, float height, float delta) {
-                    BTween::Parabola(delay, go, to, height, delta);
-                })
-        .Static("Parabola",
-                [](float delay, GameObject* go, glm::vec3 to, float height, float delta, bool world) {
-                    BTween::Parabola(delay, go, to, height, delta, world);
-                })
-        .Static("Parabola",
-                [](float delay, GameObject* go, glm::vec3 to, float height, float delta, bool world, float bounce) {
-                    BTween::Parabola(delay, go, to, height, delta, world, bounce);
-                })
+        .Static("Parabola", [](float delay, GameObject* go, glm::vec3 to, float height,
+                               float delta) { BTween::Parabola(delay, go, to, height, delta); })
+        .Static("Parabola", [](float delay, GameObject* go, glm::vec3 to, float height, float delta,
+                               bool world) { BTween::Parabola(delay, go, to, height, delta, world); })
+        .Static("Parabola", [](float delay, GameObject* go, glm::vec3 to, float height, float delta, bool world,
+                               float bounce) { BTween::Parabola(delay, go, to, height, delta, world, bounce); })
         .Static("Parabola",
                 [](float delay, GameObject* go, glm::vec3 to, float height, float delta, bool world, float bounce,
                    TweenEvent landing) { BTween::Parabola(delay, go, to, height, delta, world, bounce, {}, landing); })
@@ -50,17 +44,14 @@ void RegisterBTweenLua(engine::lua::LuaState& lua) {
                                      endWithParam);
                 })
         .Static("StopParabola", engine::lua::Fn<&BTween::StopParabola>)
-        .Static("Swing",
-                [](float delay, GameObject* go, float angle, float speed, float time, bool damping) {
-                    BTween::Swing(delay, go, angle, speed, time, damping);
-                })
-        .Static("Swing",
-                [](float delay, GameObject* go, float angle, float speed, float time, bool damping, TweenEvent end) {
-                    BTween::Swing(delay, go, angle, speed, time, damping, {}, end);
-                })
-        .Static("Swing",
-                [](float delay, GameObject* go, float angle, float speed, float time, bool damping, Action end,
-                   TweenEvent endWithParam) { BTween::Swing(delay, go, angle, speed, time, damping, end, endWithParam); })
+        .Static("Swing", [](float delay, GameObject* go, float angle, float speed, float time,
+                            bool damping) { BTween::Swing(delay, go, angle, speed, time, damping); })
+        .Static("Swing", [](float delay, GameObject* go, float angle, float speed, float time, bool damping,
+                            TweenEvent end) { BTween::Swing(delay, go, angle, speed, time, damping, {}, end); })
+        .Static(
+            "Swing",
+            [](float delay, GameObject* go, float angle, float speed, float time, bool damping, Action end,
+               TweenEvent endWithParam) { BTween::Swing(delay, go, angle, speed, time, damping, end, endWithParam); })
         .Static("StopSwing", engine::lua::Fn<&BTween::StopSwing>)
         .Static("Value", engine::lua::Fn<&BTween::Value>);
 

@@ -8,7 +8,8 @@ namespace game {
 
 void ButtonCD::Awake() {
     mButton = GetComponent<engine::Button>();
-    if (engine::Button* button = mButton.Get()) button->onClick.AddListener(engine::Action::Bind(this, &ButtonCD::OnClick));
+    if (engine::Button* button = mButton.Get())
+        button->onClick.AddListener(engine::Action::Bind(this, &ButtonCD::OnClick));
 }
 
 void ButtonCD::SetButtonOn(bool on) {

@@ -9,9 +9,13 @@
 
 namespace game {
 
-void CanvasGroupTween::Register() { engine::ComponentRegistry::Register<CanvasGroupTween>("CanvasGroupTween"); }
+void CanvasGroupTween::Register() {
+    engine::ComponentRegistry::Register<CanvasGroupTween>("CanvasGroupTween");
+}
 
-void CanvasGroupTween::Deserialize(const engine::SerializedObject& fields) { fields.Read("duration", duration); }
+void CanvasGroupTween::Deserialize(const engine::SerializedObject& fields) {
+    fields.Read("duration", duration);
+}
 
 void CanvasGroupTween::Awake() {
     _canvasGroup = GetComponent<engine::CanvasGroup>();
@@ -23,7 +27,9 @@ void CanvasGroupTween::KillTween(bool complete) {
     if (running != 0) engine::Tween::Kill(running, complete);
 }
 
-void CanvasGroupTween::OnDestroy() { KillTween(false); }
+void CanvasGroupTween::OnDestroy() {
+    KillTween(false);
+}
 
 void CanvasGroupTween::SetVisible(bool bActive, bool bTw) {
     if (_bInit && bActive == _bActive) return;

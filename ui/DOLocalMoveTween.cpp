@@ -7,8 +7,8 @@
 #include "core/log/LogCtrl.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
-#include "engine/Graphic.h"
 #include "engine/GameObject.h"
+#include "engine/Graphic.h"
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
 #include "ui/TweenExtend.h"
@@ -37,7 +37,9 @@ float PivotFactor(float pivot, float special, float atSpecial, float otherwise) 
     return otherwise;
 }
 
-bool HasGraphics(const engine::GameObject& go) { return !go.GetComponentsInChildren<engine::Graphic>().empty(); }
+bool HasGraphics(const engine::GameObject& go) {
+    return !go.GetComponentsInChildren<engine::Graphic>().empty();
+}
 
 }  // namespace
 
@@ -172,7 +174,8 @@ void DOLocalMoveTween::Show(float startDelay, engine::Action callback) {
                 return;
             }
             TweenExtend::DOAlpha(this, -1.0f, 0.0f, 0.0f, engine::Ease::Linear, true);
-            const int id = TweenExtend::DOAlpha(this, -1.0f, 1.0f, duration, engine::Tween::EaseOfNumber(tweenEase), true);
+            const int id =
+                TweenExtend::DOAlpha(this, -1.0f, 1.0f, duration, engine::Tween::EaseOfNumber(tweenEase), true);
             engine::Tween::SetDelay(id, startDelay);
             engine::Tween::OnComplete(id, std::move(done));
             _tween = id;
@@ -230,10 +233,10 @@ bool DOLocalMoveTween::DoReverseMove(engine::Action callback, bool bHide) {
             _tween = ScaleTo(transform()->localScale().x, 0.0f, 0.0f, std::move(done));
             break;
         case TweenType::Fade: {
-            const int id = HasGraphics(*gameObject())
-                               ? TweenExtend::DOAlpha(this, -1.0f, 0.0f, duration,
-                                                      engine::Tween::EaseOfNumber(tweenEase), true)
-                               : 0;
+            const int id =
+                HasGraphics(*gameObject())
+                    ? TweenExtend::DOAlpha(this, -1.0f, 0.0f, duration, engine::Tween::EaseOfNumber(tweenEase), true)
+                    : 0;
             if (id == 0) {
                 done();
                 break;

@@ -42,12 +42,12 @@ void RegisterDOLocalMoveTweenLua(engine::lua::LuaState& lua) {
         .Method("StopTweenMove", &DOLocalMoveTween::StopTweenMove);
 
     lua.Enum<DOLocalMoveTween::TweenType>("DOLocalMoveTween.TweenType",
-                                         {{"Top", DOLocalMoveTween::TweenType::Top},
-                                          {"Left", DOLocalMoveTween::TweenType::Left},
-                                          {"Right", DOLocalMoveTween::TweenType::Right},
-                                          {"Bottom", DOLocalMoveTween::TweenType::Bottom},
-                                          {"Scale", DOLocalMoveTween::TweenType::Scale},
-                                          {"Fade", DOLocalMoveTween::TweenType::Fade}});
+                                          {{"Top", DOLocalMoveTween::TweenType::Top},
+                                           {"Left", DOLocalMoveTween::TweenType::Left},
+                                           {"Right", DOLocalMoveTween::TweenType::Right},
+                                           {"Bottom", DOLocalMoveTween::TweenType::Bottom},
+                                           {"Scale", DOLocalMoveTween::TweenType::Scale},
+                                           {"Fade", DOLocalMoveTween::TweenType::Fade}});
     lua.Class<AddTaskAnim>("AddTaskAnim")
         .Base<engine::Behaviour>()
         .Field("tweenEase", &AddTaskAnim::tweenEase)
@@ -62,22 +62,23 @@ void RegisterDOLocalMoveTweenLua(engine::lua::LuaState& lua) {
     lua.Class<AddSceneObjectTween>("AddSceneObjectTween").Base<engine::Behaviour>();
 
     lua.Class<TweenExtend>("TweenExtend")
-        .Static("DOAlpha", [](const Component* target, float endAlpha, bool includeChildren) {
-            return TweenExtend::DOAlpha(target, endAlpha, includeChildren);
-        })
-        .Static("DOAlpha", [](const Component* target, float endAlpha, float duration, bool includeChildren) {
-            return TweenExtend::DOAlpha(target, endAlpha, duration, includeChildren);
-        })
+        .Static("DOAlpha", [](const Component* target, float endAlpha,
+                              bool includeChildren) { return TweenExtend::DOAlpha(target, endAlpha, includeChildren); })
+        .Static("DOAlpha",
+                [](const Component* target, float endAlpha, float duration, bool includeChildren) {
+                    return TweenExtend::DOAlpha(target, endAlpha, duration, includeChildren);
+                })
         .Static("DOAlpha",
                 [](const Component* target, float endAlpha, float duration, int ease, bool includeChildren) {
                     return TweenExtend::DOAlpha(target, -1.0f, endAlpha, duration, Tween::EaseOfNumber(ease),
                                                 includeChildren);
                 })
-        .Static("DOAlpha", [](const Component* target, float beginAlpha, float endAlpha, float duration, int ease,
-                              bool includeChildren) {
-            return TweenExtend::DOAlpha(target, beginAlpha, endAlpha, duration, Tween::EaseOfNumber(ease),
-                                        includeChildren);
-        })
+        .Static("DOAlpha",
+                [](const Component* target, float beginAlpha, float endAlpha, float duration, int ease,
+                   bool includeChildren) {
+                    return TweenExtend::DOAlpha(target, beginAlpha, endAlpha, duration, Tween::EaseOfNumber(ease),
+                                                includeChildren);
+                })
         .Static("To", engine::lua::Fn<&TweenExtend::To>);
 }
 

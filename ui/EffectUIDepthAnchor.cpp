@@ -4,8 +4,7 @@
 
 namespace game {
 
-EffectUIDepthAnchor* EffectUIDepthAnchor::AddAnchor(engine::GameObject* go, engine::Graphic* graphic,
-                                                    int depthOffset) {
+EffectUIDepthAnchor* EffectUIDepthAnchor::AddAnchor(engine::GameObject* go, engine::Graphic* graphic, int depthOffset) {
     if (!go) return nullptr;
     auto* anchor = go->GetComponent<EffectUIDepthAnchor>();
     if (!anchor) anchor = go->AddComponent<EffectUIDepthAnchor>();
@@ -37,7 +36,8 @@ void EffectUIDepthAnchor::LateUpdate() {
         const bool ours = std::any_of(owned_.begin(), owned_.end(), [copy](const auto& m) { return m.get() == copy; });
         if (!copy || !ours) {
             const engine::Material* shared = renderer->sharedMaterial.Get();
-            owned_.push_back(shared ? std::make_shared<engine::Material>(*shared) : std::make_shared<engine::Material>());
+            owned_.push_back(shared ? std::make_shared<engine::Material>(*shared)
+                                    : std::make_shared<engine::Material>());
             copy = owned_.back().get();
             renderer->sharedMaterial = copy;
         }

@@ -8,8 +8,7 @@
 namespace game {
 
 template <class Handler>
-void EventPermeate::PassEvent(engine::PointerEventData& eventData,
-                              void (Handler::*method)(engine::PointerEventData&)) {
+void EventPermeate::PassEvent(engine::PointerEventData& eventData, void (Handler::*method)(engine::PointerEventData&)) {
     const std::vector<engine::RaycastResult> hits = engine::EventSystem::RaycastAll(eventData.position);
     for (const engine::RaycastResult& hit : hits) {
         engine::GameObject* go = hit.gameObject.Get();

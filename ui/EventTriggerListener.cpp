@@ -89,8 +89,12 @@ void EventTriggerListener::OnPointerExit(engine::PointerEventData& eventData) {
     if (RPAssetMgr* quality = RPAssetMgr::instance()) quality->OnClickEvent();
 }
 
-void EventTriggerListener::OnSelect(engine::PointerEventData&) { Relay(onSelect); }
-void EventTriggerListener::OnUpdateSelected(engine::PointerEventData&) { Relay(onUpdateSelect); }
+void EventTriggerListener::OnSelect(engine::PointerEventData&) {
+    Relay(onSelect);
+}
+void EventTriggerListener::OnUpdateSelected(engine::PointerEventData&) {
+    Relay(onUpdateSelect);
+}
 
 void EventTriggerListener::OnDestroy() {
     engine::Tween::Kill(transform(), false);
@@ -108,6 +112,8 @@ public:
 
 }  // namespace
 
-void EventTriggerListener::Install() { Factory::Install(std::make_shared<ListenerFactory>()); }
+void EventTriggerListener::Install() {
+    Factory::Install(std::make_shared<ListenerFactory>());
+}
 
 }  // namespace game

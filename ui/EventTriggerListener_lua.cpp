@@ -47,9 +47,9 @@ void RegisterEventTriggerListenerLua(engine::lua::LuaState& lua) {
         .Method("OnSelect", Entry<&Listener::OnSelect>)
         .Method("OnUpdateSelected", Entry<&Listener::OnUpdateSelected>);
 
-    lua.Class<UIEventTrigger>("UIEventTrigger")
-        .Base<engine::Behaviour>()
-        .Static("Get", [](engine::GameObject* go) { return UIEventTrigger::Get(go); });
+    lua.Class<UIEventTrigger>("UIEventTrigger").Base<engine::Behaviour>().Static("Get", [](engine::GameObject* go) {
+        return UIEventTrigger::Get(go);
+    });
     lua.Class<PressGapEvent>("PressGapEvent")
         .Base<engine::Behaviour>()
         .Field("available", &PressGapEvent::available)

@@ -13,16 +13,20 @@
 
 namespace game {
 
-void InitSpriteRender::Register() { engine::ComponentRegistry::Register<InitSpriteRender>("InitSpriteRender"); }
+void InitSpriteRender::Register() {
+    engine::ComponentRegistry::Register<InitSpriteRender>("InitSpriteRender");
+}
 
 void InitSpriteRender::InitAlpha() {
-    const std::vector<engine::SpriteRenderer*> list = gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true);
+    const std::vector<engine::SpriteRenderer*> list =
+        gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true);
     for (engine::SpriteRenderer* renderer : list) renderer->color = glm::vec4(0.0f);
     engine::Debug::Log("mList_" + std::to_string(list.size()));
 }
 
 void InitSpriteRender::ShowAlpha(float duringTime) {
-    const std::vector<engine::SpriteRenderer*> list = gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true);
+    const std::vector<engine::SpriteRenderer*> list =
+        gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true);
     for (engine::SpriteRenderer* renderer : list) {
         const engine::Ref<engine::SpriteRenderer> ref(renderer);
         auto from = std::make_shared<glm::vec4>(renderer->color);

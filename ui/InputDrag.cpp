@@ -11,7 +11,9 @@ using TextListener = engine::Event<const std::string&>::Listener;
 
 }  // namespace
 
-void InputDrag::Awake() { ifContent = GetComponent<engine::InputField>(); }
+void InputDrag::Awake() {
+    ifContent = GetComponent<engine::InputField>();
+}
 
 void InputDrag::OnEnable() {
     if (engine::InputField* field = ifContent.Get()) {

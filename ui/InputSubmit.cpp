@@ -11,9 +11,13 @@ using EndEditListener = engine::Event<const std::string&>::Listener;
 
 }  // namespace
 
-void InputSubmit::OnEnable() { onEndEdit.AddListener(EndEditListener::Bind(this, &InputSubmit::OnEndEdit)); }
+void InputSubmit::OnEnable() {
+    onEndEdit.AddListener(EndEditListener::Bind(this, &InputSubmit::OnEndEdit));
+}
 
-void InputSubmit::OnDisable() { onEndEdit.RemoveListener(EndEditListener::Bind(this, &InputSubmit::OnEndEdit)); }
+void InputSubmit::OnDisable() {
+    onEndEdit.RemoveListener(EndEditListener::Bind(this, &InputSubmit::OnEndEdit));
+}
 
 void InputSubmit::OnEndEdit(const std::string& text) {
     if (!engine::TouchScreenKeyboard::isSupported) {
@@ -25,9 +29,9 @@ void InputSubmit::OnEndEdit(const std::string& text) {
 }
 
 void InputSubmit::AddValidateEvent(engine::Delegate<std::string(const std::string&)> callback) {
-    onValidateInput.push_back(Validator(
-        [callback](const std::string&, int, const std::string& ch) { return callback ? callback(ch) : ch; },
-        engine::DelegateKey::Unique()));
+    onValidateInput.push_back(
+        Validator([callback](const std::string&, int, const std::string& ch) { return callback ? callback(ch) : ch; },
+                  engine::DelegateKey::Unique()));
 }
 
 void InputSubmit::AddValidateCharNumEvent(engine::Action callback) {

@@ -19,6 +19,8 @@ void ItemOnDrag::OnEndDrag(engine::PointerEventData& eventData) {
     if (engine::ScrollRect* list = mScrollRect.Get()) list->OnEndDrag(eventData);
 }
 
-void ItemOnDrag::OnDestroy() { mScrollRect = nullptr; }
+void ItemOnDrag::OnDestroy() {
+    mScrollRect = nullptr;
+}
 
 }  // namespace game

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -33,17 +33,23 @@ const Defaults& Configured() {
     d.read = true;
     const nlohmann::json config = nlohmann::json::parse(asset->text(), nullptr, false);
     if (!config.is_object()) return d;
-    if (const auto key = config.find("aesKey"); key != config.end() && key->is_string() && !d.key) d.key = key->get<std::string>();
-    if (const auto iv = config.find("aesIV"); iv != config.end() && iv->is_string() && !d.iv) d.iv = iv->get<std::string>();
+    if (const auto key = config.find("aesKey"); key != config.end() && key->is_string() && !d.key)
+        d.key = key->get<std::string>();
+    if (const auto iv = config.find("aesIV"); iv != config.end() && iv->is_string() && !d.iv)
+        d.iv = iv->get<std::string>();
     return d;
 }
 
 const EVP_CIPHER* CipherFor(std::size_t keySize) {
     switch (keySize) {
-        case 16: return EVP_aes_128_cbc();
-        case 24: return EVP_aes_192_cbc();
-        case 32: return EVP_aes_256_cbc();
-        default: return nullptr;
+        case 16:
+            return EVP_aes_128_cbc();
+        case 24:
+            return EVP_aes_192_cbc();
+        case 32:
+            return EVP_aes_256_cbc();
+        default:
+            return nullptr;
     }
 }
 
@@ -111,8 +117,8 @@ void LAES::SetDefaults(std::string key, std::string iv) {
     d.read = true;
 }
 
-std::optional<std::string> LAES::Encrypt(const std::optional<std::string>& content, const std::optional<std::string>& key,
-                                         const std::optional<std::string>& iv) {
+std::optional<std::string> LAES::Encrypt(const std::optional<std::string>& content,
+                                         const std::optional<std::string>& key, const std::optional<std::string>& iv) {
     if (!content) return std::nullopt;
     const Defaults& d = Configured();
     const std::optional<std::string>& k = key ? key : d.key;
@@ -126,8 +132,9 @@ std::optional<std::string> LAES::Encrypt(const std::optional<std::string>& conte
     return ToBase64(*cipher);
 }
 
-std::optional<std::string> LAES::Decrypt(const std::optional<std::string>& content, const std::optional<std::string>& key,
-                                         const std::optional<std::string>& iv, bool* notBase64) {
+std::optional<std::string> LAES::Decrypt(const std::optional<std::string>& content,
+                                         const std::optional<std::string>& key, const std::optional<std::string>& iv,
+                                         bool* notBase64) {
     if (notBase64) *notBase64 = false;
     if (!content) return std::nullopt;
     const std::optional<std::string> bytes = FromBase64(*content);

@@ -7,7 +7,9 @@
 
 namespace game {
 
-engine::RectTransform* LButton::rectTransform() const { return engine::RectTransform::Of(gameObject()); }
+engine::RectTransform* LButton::rectTransform() const {
+    return engine::RectTransform::Of(gameObject());
+}
 
 LButtonEffect* LButton::Effect() {
     if (!buttonEffect) buttonEffect = GetComponent<LButtonEffect>();
@@ -25,8 +27,12 @@ void LButton::Trigger(const engine::lua::LuaRef& fn) {
     if (LButtonEffect* effect = Effect(); effect && canTouchTimer > 0.0f) effect->SetEnabled(false);
 }
 
-void LButton::OnPointerClick(engine::PointerEventData&) { Trigger(onClick); }
-void LButton::OnPointerDown(engine::PointerEventData&) { Trigger(onDown); }
+void LButton::OnPointerClick(engine::PointerEventData&) {
+    Trigger(onClick);
+}
+void LButton::OnPointerDown(engine::PointerEventData&) {
+    Trigger(onDown);
+}
 
 void LButton::OnEnable() {
     canTouchTimer = 0.0f;

@@ -19,7 +19,9 @@ class LButton;
 
 /// The press feedback of a button on its image and raw image: shrink,
 /// tint or picture swap while pressed, restored on release.
-class LButtonEffect : public engine::MonoBehaviour, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
+class LButtonEffect : public engine::MonoBehaviour,
+                      public engine::IPointerDownHandler,
+                      public engine::IPointerUpHandler {
 public:
     LButtonEffect() = default;
     LButtonEffect(const LButtonEffect&) = default;

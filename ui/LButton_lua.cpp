@@ -44,27 +44,18 @@ void RegisterLButtonLua(engine::lua::LuaState& lua) {
         .Method("OnPointerDown", &EventEntry<LButton, &LButton::OnPointerDown>);
 
     lua.Class<Component>("Component")
-        .Method("OnClick", [](Component* c, const LuaRef& fn) { return LButtonExtend::OnClick(c, kNoParam, fn, {}, false); })
         .Method("OnClick",
-                [](Component* c, const LuaRef& fn, const LuaRef& self) {
-                    return LButtonExtend::OnClick(c, kNoParam, fn, self, false);
-                })
-        .Method("OnClick",
-                [](Component* c, const LuaRef& fn, const LuaRef& self, bool effect) {
-                    return LButtonExtend::OnClick(c, kNoParam, fn, self, effect);
-                })
-        .Method("OnClick",
-                [](Component* c, const Value& param, const LuaRef& fn, const LuaRef& self, bool effect) {
-                    return LButtonExtend::OnClick(c, param, fn, self, effect);
-                })
-        .Method("OnDown",
-                [](Component* c, const LuaRef& fn, const LuaRef& self, bool effect) {
-                    return LButtonExtend::OnDown(c, kNoParam, fn, self, effect);
-                })
-        .Method("OnDown",
-                [](Component* c, const Value& param, const LuaRef& fn, const LuaRef& self, bool effect) {
-                    return LButtonExtend::OnDown(c, param, fn, self, effect);
-                })
+                [](Component* c, const LuaRef& fn) { return LButtonExtend::OnClick(c, kNoParam, fn, {}, false); })
+        .Method("OnClick", [](Component* c, const LuaRef& fn,
+                              const LuaRef& self) { return LButtonExtend::OnClick(c, kNoParam, fn, self, false); })
+        .Method("OnClick", [](Component* c, const LuaRef& fn, const LuaRef& self,
+                              bool effect) { return LButtonExtend::OnClick(c, kNoParam, fn, self, effect); })
+        .Method("OnClick", [](Component* c, const Value& param, const LuaRef& fn, const LuaRef& self,
+                              bool effect) { return LButtonExtend::OnClick(c, param, fn, self, effect); })
+        .Method("OnDown", [](Component* c, const LuaRef& fn, const LuaRef& self,
+                             bool effect) { return LButtonExtend::OnDown(c, kNoParam, fn, self, effect); })
+        .Method("OnDown", [](Component* c, const Value& param, const LuaRef& fn, const LuaRef& self,
+                             bool effect) { return LButtonExtend::OnDown(c, param, fn, self, effect); })
         .Method("ClearEvent", [](Component* c) { LButtonExtend::ClearEvent(c); });
 }
 

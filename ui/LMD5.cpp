@@ -20,7 +20,9 @@ std::string Cased(std::string hex, bool upperCase) {
 
 }  // namespace
 
-std::string LMD5::StirngToMD5(std::string_view text, bool upperCase) { return Cased(MD5::GetMD5(text), upperCase); }
+std::string LMD5::StirngToMD5(std::string_view text, bool upperCase) {
+    return Cased(MD5::GetMD5(text), upperCase);
+}
 
 std::string LMD5::BytesToMD5(const std::vector<unsigned char>& bytes, bool upperCase) {
     return StirngToMD5(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), upperCase);

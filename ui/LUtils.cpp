@@ -59,9 +59,13 @@ void LUtils::SetNodeGray(engine::Component* component, bool gray) {
     uiGray->SetIsGray(gray);
 }
 
-void LUtils::CopyString(const std::string& text) { engine::GUIUtility::systemCopyBuffer = text; }
+void LUtils::CopyString(const std::string& text) {
+    engine::GUIUtility::systemCopyBuffer = text;
+}
 
-std::string LUtils::md5(const std::string& text) { return LMD5::StirngToMD5(text, false); }
+std::string LUtils::md5(const std::string& text) {
+    return LMD5::StirngToMD5(text, false);
+}
 
 std::optional<std::string> LUtils::md5file(const std::string& path, std::string* error) {
     std::string cause;
@@ -70,6 +74,8 @@ std::optional<std::string> LUtils::md5file(const std::string& path, std::string*
     return digest;
 }
 
-std::string LUtils::IconPath() { return PathConst::IconPath(); }
+std::string LUtils::IconPath() {
+    return PathConst::IconPath();
+}
 
 }  // namespace game

@@ -103,7 +103,8 @@ public:
     /// its bottom, clipped to the image; returns `image`.
     static engine::Texture2D* AddLogo(engine::Texture2D* image, const engine::Texture2D* logo);
     /// `background` scaled to `image`'s size with `image` blended over it.
-    static std::unique_ptr<engine::Texture2D> AddBg(const engine::Texture2D* background, const engine::Texture2D* image);
+    static std::unique_ptr<engine::Texture2D> AddBg(const engine::Texture2D* background,
+                                                    const engine::Texture2D* image);
     /// A new texture of `width` × `height` sampling `source` bilinearly.
     static std::unique_ptr<engine::Texture2D> ScaleTexture(const engine::Texture2D& source, int width, int height);
     /// Clears the image outside the frame's kept area (mirrored from its left

@@ -42,12 +42,16 @@ engine::Camera* LUtils::FindCameraByTag(const std::string& tag, std::string* err
     engine::GameObject* go = engine::GameObject::FindWithTag(tag);
     engine::Camera* camera = go ? go->GetComponent<engine::Camera>() : nullptr;
     if (!camera && error) {
-        *error = "FindCameraByTag fail, error:" + std::string(go ? "no camera on the object tagged " : "no object tagged ") + tag;
+        *error =
+            "FindCameraByTag fail, error:" + std::string(go ? "no camera on the object tagged " : "no object tagged ") +
+            tag;
     }
     return camera;
 }
 
-engine::GameObject* LUtils::FindObjectByTag(const std::string& tag) { return engine::GameObject::FindWithTag(tag); }
+engine::GameObject* LUtils::FindObjectByTag(const std::string& tag) {
+    return engine::GameObject::FindWithTag(tag);
+}
 
 void LUtils::MainCameraSysnc(engine::Camera* camera, bool sort) {
     if (!camera) return;

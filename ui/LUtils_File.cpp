@@ -31,7 +31,8 @@ bool InsideDataFolder(const std::string& path) {
 
 bool LUtils::ClearDirectory(const std::string& path, std::string* error) {
     if (!InsideDataFolder(path)) {
-        engine::Debug::LogError("LUtils.ClearDirectory: refused '" + path + "' (only inside the persistent data folder)");
+        engine::Debug::LogError("LUtils.ClearDirectory: refused '" + path +
+                                "' (only inside the persistent data folder)");
         if (error) *error = "ClearDirectory: " + path + " is outside the persistent data folder";
         return false;
     }

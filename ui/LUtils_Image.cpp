@@ -23,7 +23,8 @@ constexpr const char* kDefaultIcon = "RoleIcon";
 std::optional<fs::path> IconFile(const std::string& name, const char* caller) {
     const std::string file = (name.empty() ? std::string(kDefaultIcon) : name) + ".png";
     if (!engine::PathRule::IsPlainFileName(file)) {
-        engine::Debug::LogError(std::string("LUtils.") + caller + ": refused icon name '" + name + "' (a plain file name only)");
+        engine::Debug::LogError(std::string("LUtils.") + caller + ": refused icon name '" + name +
+                                "' (a plain file name only)");
         return std::nullopt;
     }
     return fs::path(LUtils::IconPath()) / file;
@@ -54,9 +55,13 @@ void LUtils::PhotoGallery::SavePhoto(const engine::Texture2D*, PhotoCallback cal
     if (callback) callback(false, "");
 }
 
-void LUtils::PhotoGallery::Install(std::shared_ptr<PhotoGallery> gallery) { GallerySlot::Install(std::move(gallery)); }
+void LUtils::PhotoGallery::Install(std::shared_ptr<PhotoGallery> gallery) {
+    GallerySlot::Install(std::move(gallery));
+}
 
-LUtils::PhotoGallery& LUtils::PhotoGallery::Current() { return GallerySlot::Current(); }
+LUtils::PhotoGallery& LUtils::PhotoGallery::Current() {
+    return GallerySlot::Current();
+}
 
 std::unique_ptr<engine::Texture2D> LUtils::CameraToTexture2D(engine::Camera* camera, bool linear) {
     if (!camera) {
@@ -77,8 +82,8 @@ std::unique_ptr<engine::Texture2D> LUtils::CameraToTexture2D(engine::Camera* cam
 }
 
 std::unique_ptr<engine::Texture2D> LUtils::GetMainCameraTexture2D(engine::Camera* background,
-                                                                   const engine::Texture2D* logo,
-                                                                   engine::Camera* camera) {
+                                                                  const engine::Texture2D* logo,
+                                                                  engine::Camera* camera) {
     (void)background;  // rendered first; headless it leaves nothing to read back
     std::unique_ptr<engine::Texture2D> capture = CameraToTexture2D(camera ? camera : engine::Camera::main(), false);
     if (capture && logo) AddLogo(capture.get(), logo);
@@ -86,8 +91,8 @@ std::unique_ptr<engine::Texture2D> LUtils::GetMainCameraTexture2D(engine::Camera
 }
 
 std::unique_ptr<engine::Texture2D> LUtils::GetMainCameraTexture2DOnto(const engine::Texture2D* background,
-                                                                       const engine::Texture2D* logo,
-                                                                       engine::Camera* camera) {
+                                                                      const engine::Texture2D* logo,
+                                                                      engine::Camera* camera) {
     std::unique_ptr<engine::Texture2D> capture = CameraToTexture2D(camera ? camera : engine::Camera::main(), false);
     if (!capture) return nullptr;
     if (background) capture = AddBg(background, capture.get());
@@ -120,8 +125,9 @@ std::unique_ptr<engine::Texture2D> LUtils::ScaleTexture(const engine::Texture2D&
     auto scaled = std::make_unique<engine::Texture2D>(width, height, source.format, false, source.linear);
     for (int y = 0; y < scaled->height(); ++y) {
         for (int x = 0; x < scaled->width(); ++x) {
-            scaled->SetPixel(x, y, source.GetPixelBilinear(static_cast<float>(x) / static_cast<float>(width),
-                                                           static_cast<float>(y) / static_cast<float>(height)));
+            scaled->SetPixel(x, y,
+                             source.GetPixelBilinear(static_cast<float>(x) / static_cast<float>(width),
+                                                     static_cast<float>(y) / static_cast<float>(height)));
         }
     }
     scaled->Apply();
@@ -196,7 +202,8 @@ std::unique_ptr<engine::Sprite> LUtils::GetIconSprite(const std::string& name) {
 std::unique_ptr<engine::Sprite> LUtils::CreateSprite(const engine::Texture2D* texture) {
     if (!texture) return nullptr;
     auto sprite = std::make_unique<engine::Sprite>(
-        texture->name, engine::Rect{0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height())});
+        texture->name,
+        engine::Rect{0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height())});
     sprite->pivot = {0.0f, 0.0f};
     sprite->texture = texture;
     return sprite;

@@ -24,14 +24,18 @@ std::optional<std::string> TextOf(const Value& v) {
     return v.AsText();
 }
 
-Value ToValue(const std::optional<std::string>& text) { return text ? Value(*text) : Value(); }
+Value ToValue(const std::optional<std::string>& text) {
+    return text ? Value(*text) : Value();
+}
 
 template <class T>
 Owned<T> Give(std::unique_ptr<T> object) {
     return Owned<T>{object.release()};
 }
 
-Camera* CameraOf(GameObject* go) { return go ? go->GetComponent<Camera>() : nullptr; }
+Camera* CameraOf(GameObject* go) {
+    return go ? go->GetComponent<Camera>() : nullptr;
+}
 
 std::string Md5File(const std::string& path) {
     std::string error;
@@ -57,15 +61,18 @@ void RegisterLUtilsLua(engine::lua::LuaState& lua) {
 
     lua.Class<LAES>("LAES")
         .Static("Encrypt", [](const Value& content) { return ToValue(LAES::Encrypt(TextOf(content))); })
-        .Static("Encrypt", [](const Value& content, const Value& key, const Value& iv) {
-            return ToValue(LAES::Encrypt(TextOf(content), TextOf(key), TextOf(iv)));
-        })
-        .Static("Decrypt", [](const Value& content) {
-            bool notBase64 = false;
-            std::optional<std::string> plain = LAES::Decrypt(TextOf(content), std::nullopt, std::nullopt, &notBase64);
-            if (notBase64) throw ScriptError("LAES.Decrypt: the content is not Base64");
-            return ToValue(plain);
-        })
+        .Static("Encrypt",
+                [](const Value& content, const Value& key, const Value& iv) {
+                    return ToValue(LAES::Encrypt(TextOf(content), TextOf(key), TextOf(iv)));
+                })
+        .Static("Decrypt",
+                [](const Value& content) {
+                    bool notBase64 = false;
+                    std::optional<std::string> plain =
+                        LAES::Decrypt(TextOf(content), std::nullopt, std::nullopt, &notBase64);
+                    if (notBase64) throw ScriptError("LAES.Decrypt: the content is not Base64");
+                    return ToValue(plain);
+                })
         .Static("Decrypt", [](const Value& content, const Value& key, const Value& iv) {
             bool notBase64 = false;
             std::optional<std::string> plain = LAES::Decrypt(TextOf(content), TextOf(key), TextOf(iv), &notBase64);
@@ -103,7 +110,9 @@ void RegisterLUtilsLua(engine::lua::LuaState& lua) {
         .Static("SetCameraCullingMask", engine::lua::Fn<&LUtils::SetCameraCullingMask>)
         .Static("GetUIPosition", engine::lua::Fn<&LUtils::GetUIPosition>)
         .Static("CreateTransforms",
-                [](int len) { return engine::lua::MakeValueArray(std::vector<Value>(static_cast<std::size_t>(std::max(len, 0)))); })
+                [](int len) {
+                    return engine::lua::MakeValueArray(std::vector<Value>(static_cast<std::size_t>(std::max(len, 0))));
+                })
         .Static("FindChild", engine::lua::Fn<&LUtils::FindChild>)
         .Static("ChangeSceneLayer", [](GameObject* go, int layer) { LUtils::ChangeSceneLayer(go, layer); })
         .Static("ChangeSceneLayer", [](GameObject* go, const std::string& name) { LUtils::ChangeSceneLayer(go, name); })

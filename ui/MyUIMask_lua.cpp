@@ -25,7 +25,9 @@ using engine::GameObject;
 using engine::Graphic;
 using engine::Transform;
 
-GameObject* ObjectOf(Component* c) { return c ? c->gameObject() : nullptr; }
+GameObject* ObjectOf(Component* c) {
+    return c ? c->gameObject() : nullptr;
+}
 
 }  // namespace
 
@@ -42,7 +44,9 @@ void RegisterMyUIMaskLua(engine::lua::LuaState& lua) {
         .Method("AddChildEff", &MyUIMask::AddChildEff);
     lua.Class<MyUIParticleMask>("MyUIParticleMask").Static("SetEff", engine::lua::Fn<&MyUIParticleMask::SetEff>);
     lua.Class<LabUIMask>("LabUIMask").Base<engine::Mask>();
-    lua.Class<ResetParticleRange>("ResetParticleRange").Base<engine::Behaviour>().Field("reset", &ResetParticleRange::reset);
+    lua.Class<ResetParticleRange>("ResetParticleRange")
+        .Base<engine::Behaviour>()
+        .Field("reset", &ResetParticleRange::reset);
     lua.Class<EffectUIDepthAnchor>("EffectUIDepthAnchor")
         .Base<engine::Behaviour>()
         .Field("offset", &EffectUIDepthAnchor::offset)
@@ -78,28 +82,27 @@ void RegisterMyUIMaskLua(engine::lua::LuaState& lua) {
     lua.Class<TestGraphicRaycaster>("TestGraphicRaycaster")
         .Base<engine::Behaviour>()
         .Method("ClearRaycastResults", &TestGraphicRaycaster::ClearRaycastResults)
-        .Property("resultCount", [](const TestGraphicRaycaster& r) { return static_cast<int>(r.m_RaycastResults.size()); });
+        .Property("resultCount",
+                  [](const TestGraphicRaycaster& r) { return static_cast<int>(r.m_RaycastResults.size()); });
 
     lua.Class<UIUtil>("UIUtil")
-        .Static("GetUIEffect", [](const std::string& path, Transform* parent, Graphic* target) {
-            return UIUtil::GetUIEffect(path, parent, target);
-        })
+        .Static("GetUIEffect", [](const std::string& path, Transform* parent,
+                                  Graphic* target) { return UIUtil::GetUIEffect(path, parent, target); })
         .Static("GetUIEffect", engine::lua::Fn<&UIUtil::GetUIEffect>)
         .Static("AddEffectAnchor", [](GameObject* go, int offset) { UIUtil::AddEffectAnchor(go, nullptr, offset); })
         .Static("AddEffectAnchor", engine::lua::Fn<&UIUtil::AddEffectAnchor>)
         .Static("SetLocalPos", engine::lua::Fn<&UIUtil::SetLocalPos>)
         .Static("SetPos", [](Transform* t, float x, float y, float z) { UIUtil::SetPos(t, x, y, z); })
         .Static("SetPos", [](Transform* t, glm::vec3 p) { UIUtil::SetPos(t, p.x, p.y, p.z); })
-        .Static("SetPos", [](Transform* t, const Transform* reference, float x, float y, float z) {
-            UIUtil::SetPos(t, reference, x, y, z);
-        })
+        .Static("SetPos", [](Transform* t, const Transform* reference, float x, float y,
+                             float z) { UIUtil::SetPos(t, reference, x, y, z); })
         .Static("SetLocalRotation", engine::lua::Fn<&UIUtil::SetLocalRotation>)
-        .Static("GetChildByName", [](const Transform* parent, const std::string& name) {
-            return UIUtil::GetChildByName(parent, name);
-        })
-        .Static("GetChildByName", [](const Transform* parent, const std::string& typeName, const std::string& name) {
-            return UIUtil::GetChildByName(parent, typeName, name, false);
-        })
+        .Static("GetChildByName",
+                [](const Transform* parent, const std::string& name) { return UIUtil::GetChildByName(parent, name); })
+        .Static("GetChildByName",
+                [](const Transform* parent, const std::string& typeName, const std::string& name) {
+                    return UIUtil::GetChildByName(parent, typeName, name, false);
+                })
         .Static("GetChildByName", [](const Transform* parent, const std::string& typeName, const std::string& name,
                                      bool deep) { return UIUtil::GetChildByName(parent, typeName, name, deep); })
         .Static("ScaleParticleSystem", engine::lua::Fn<&UIUtil::ScaleParticleSystem>)
@@ -110,7 +113,8 @@ void RegisterMyUIMaskLua(engine::lua::LuaState& lua) {
     lua.Class<UICommonTool>("UICommonTool")
         .Static("SetNodeActive", [](GameObject* go, bool active) { UICommonTool::SetNodeActive(go, active); })
         .Static("SetNodeActive", [](Component* c, bool active) { UICommonTool::SetNodeActive(ObjectOf(c), active); })
-        .Static("IsActive", [](const GameObject* go, bool inHierarchy) { return UICommonTool::IsActive(go, inHierarchy); })
+        .Static("IsActive",
+                [](const GameObject* go, bool inHierarchy) { return UICommonTool::IsActive(go, inHierarchy); })
         .Static("IsActive",
                 [](Component* c, bool inHierarchy) { return UICommonTool::IsActive(ObjectOf(c), inHierarchy); });
     // By the name scripts know a class by, as GameObject:GetComponent does.

@@ -17,7 +17,8 @@ glm::vec4 MyUIParticleMask::WorldRect(const engine::GameObject& element) {
 }
 
 void MyUIParticleMask::WriteRect(const engine::GameObject& root, const glm::vec4& rect) {
-    for (engine::ParticleSystemRenderer* renderer : root.GetComponentsInChildren<engine::ParticleSystemRenderer>(true)) {
+    for (engine::ParticleSystemRenderer* renderer :
+         root.GetComponentsInChildren<engine::ParticleSystemRenderer>(true)) {
         engine::Material* material = renderer->sharedMaterial.Get();
         if (!material) continue;
         material->SetFloat("_MinX", rect.x);

@@ -43,6 +43,8 @@ void PressGapEvent::Update() {
     if (press) press();
 }
 
-void PressGapEvent::OnDisable() { m_pressed = false; }
+void PressGapEvent::OnDisable() {
+    m_pressed = false;
+}
 
 }  // namespace game

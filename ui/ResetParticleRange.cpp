@@ -5,7 +5,9 @@
 
 namespace game {
 
-void ResetParticleRange::Deserialize(const engine::SerializedObject& fields) { fields.Read("reset", reset); }
+void ResetParticleRange::Deserialize(const engine::SerializedObject& fields) {
+    fields.Read("reset", reset);
+}
 
 void ResetParticleRange::OnEnable() {
     if (reset) MyUIParticleMask::WriteRect(*gameObject(), {-100.0f, -100.0f, 100.0f, 100.0f});

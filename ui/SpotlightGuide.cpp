@@ -34,10 +34,12 @@ bool SpotlightGuide::Aim(const engine::Component* target, const engine::Canvas* 
                          bool second, float& halfDiagonal) {
     if (!target || !canvas) return false;
     const auto* targetImage = target->GetComponent<engine::Image>();
-    const engine::RectTransform* targetRect = targetImage ? targetImage->rectTransform() : target->GetComponent<engine::RectTransform>();
+    const engine::RectTransform* targetRect =
+        targetImage ? targetImage->rectTransform() : target->GetComponent<engine::RectTransform>();
     engine::Image* image = mImage.Get();
     if (!targetRect || !image || !image->material) return false;
-    if (auto* permeate = GetComponent<EventPermeate>()) (second ? permeate->target1 : permeate->target) = target->gameObject();
+    if (auto* permeate = GetComponent<EventPermeate>())
+        (second ? permeate->target1 : permeate->target) = target->gameObject();
 
     glm::vec3* world = second ? corners2 : corners;
     targetRect->GetWorldCorners(world);

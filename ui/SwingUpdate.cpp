@@ -9,7 +9,9 @@
 
 namespace game {
 
-void SwingUpdate::Awake() { defaultAngle = transform()->localEulerAngles(); }
+void SwingUpdate::Awake() {
+    defaultAngle = transform()->localEulerAngles();
+}
 
 void SwingUpdate::Swing(float delay, float angle, float phaseSpeed, float time, bool damping, Action end,
                         TweenEvent endWithParam) {

@@ -49,7 +49,8 @@ public:
 
     /// Queues (delay > 0) or starts a swing of amplitude `angle` degrees for
     /// `time` seconds; waiting requests with a delay not smaller are dropped.
-    void Swing(float delay, float angle, float phaseSpeed, float time, bool damping, Action end, TweenEvent endWithParam);
+    void Swing(float delay, float angle, float phaseSpeed, float time, bool damping, Action end,
+               TweenEvent endWithParam);
     /// Starts a request; one with time 0 or less is ignored.
     void SwingGo(const Params& request);
 

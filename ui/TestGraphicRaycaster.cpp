@@ -9,7 +9,9 @@ void TestGraphicRaycaster::Register() {
     engine::ComponentRegistry::Register<TestGraphicRaycaster>("TestGraphicRaycaster");
 }
 
-void TestGraphicRaycaster::Awake() { m_Canvas = GetComponent<engine::Canvas>(); }
+void TestGraphicRaycaster::Awake() {
+    m_Canvas = GetComponent<engine::Canvas>();
+}
 
 void TestGraphicRaycaster::Raycast(glm::vec2 screenPoint, std::vector<engine::RaycastResult>& results) {
     m_RaycastResults.clear();
@@ -23,6 +25,8 @@ void TestGraphicRaycaster::Raycast(glm::vec2 screenPoint, std::vector<engine::Ra
     }
 }
 
-void TestGraphicRaycaster::ClearRaycastResults() { m_RaycastResults.clear(); }
+void TestGraphicRaycaster::ClearRaycastResults() {
+    m_RaycastResults.clear();
+}
 
 }  // namespace game

@@ -26,7 +26,8 @@ void UIGray::SetIsGray(bool gray) {
         if (auto* own = GetComponent<engine::Graphic>()) own->material = material;
         return;
     }
-    for (engine::Graphic* graphic : gameObject()->GetComponentsInChildren<engine::Graphic>()) graphic->material = material;
+    for (engine::Graphic* graphic : gameObject()->GetComponentsInChildren<engine::Graphic>())
+        graphic->material = material;
 }
 
 }  // namespace game

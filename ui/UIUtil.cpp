@@ -78,7 +78,9 @@ void UIUtil::SetLayer(engine::GameObject* go, int layer) {
     if (go) SetLayerDeep(go, layer);
 }
 
-glm::vec2 UIUtil::GetMousePosition() { return glm::vec2(engine::Input::mousePosition()); }
+glm::vec2 UIUtil::GetMousePosition() {
+    return glm::vec2(engine::Input::mousePosition());
+}
 
 std::vector<std::string> UIUtil::AsStringArray(const std::string& jsonArray) {
     std::vector<std::string> out;
@@ -87,7 +89,8 @@ std::vector<std::string> UIUtil::AsStringArray(const std::string& jsonArray) {
         engine::Debug::LogError("UIUtil.AsStringArray: not a JSON array");
         return out;
     }
-    for (const nlohmann::json& element : parsed) out.push_back(element.is_string() ? element.get<std::string>() : element.dump());
+    for (const nlohmann::json& element : parsed)
+        out.push_back(element.is_string() ? element.get<std::string>() : element.dump());
     return out;
 }
 

@@ -20,8 +20,8 @@ public:
     /// Spawns the effect template at `path` under `parent`, anchored above
     /// `target` when given; null for an empty path (after the resource
     /// manager's error line).
-    static engine::GameObject* GetUIEffect(const std::string& path, engine::Transform* parent,
-                                           engine::Graphic* target, int offset = 1);
+    static engine::GameObject* GetUIEffect(const std::string& path, engine::Transform* parent, engine::Graphic* target,
+                                           int offset = 1);
     static void AddEffectAnchor(engine::GameObject* go, engine::Graphic* target, int offset);
     static void SetLocalPos(engine::Transform* t, float x, float y, float z);
     static void SetPos(engine::Transform* t, float x, float y, float z);

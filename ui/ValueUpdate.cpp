@@ -20,7 +20,9 @@ void ValueUpdate::Value(float startDelay, float startValue, float target, float 
     tween = &BTween::Of(method);
 }
 
-void ValueUpdate::Destroy() { engine::Destroy(gameObject()); }
+void ValueUpdate::Destroy() {
+    engine::Destroy(gameObject());
+}
 
 void ValueUpdate::Update() {
     if (!tween) return;

@@ -1,15 +1,15 @@
 #include "core/boot/LuaMain.h"
 
+#include "core/boot/StartupServices.h"
 #include "core/content/Assets.h"
-#include "core/record/LocalDataManager.h"
-#include "core/lua/LuaManager.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
+#include "core/lua/LuaManager.h"
+#include "core/panels/UIManager.h"
+#include "core/record/LocalDataManager.h"
 #include "core/resources/ResManager.h"
 #include "core/resources/SceneLoader.h"
 #include "core/sound/SoundManager.h"
-#include "core/boot/StartupServices.h"
-#include "core/panels/UIManager.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 
@@ -30,7 +30,9 @@ LuaMain* LuaMain::Instance() {
     return instance.Get();
 }
 
-void LuaMain::Awake() { instance = this; }
+void LuaMain::Awake() {
+    instance = this;
+}
 
 void LuaMain::StartFramework() {
     if (isStarted) return;

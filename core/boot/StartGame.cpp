@@ -2,21 +2,21 @@
 
 #include <charconv>
 
-#include "core/config/AppConfig.h"
-#include "core/content/Assets.h"
-#include "core/record/LocalDataManager.h"
-#include "core/record/UserDataSdk.h"
-#include "core/log/LogCtrl.h"
 #include "core/boot/LuaMain.h"
-#include "core/lua/LuaManager.h"
-#include "core/panels/MessageBox.h"
+#include "core/boot/StartupServices.h"
+#include "core/config/AppConfig.h"
+#include "core/config/RPAssetMgr.h"
+#include "core/config/SystemInfoMgr.h"
+#include "core/content/Assets.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
-#include "core/config/RPAssetMgr.h"
-#include "core/boot/StartupServices.h"
-#include "core/config/SystemInfoMgr.h"
+#include "core/log/LogCtrl.h"
+#include "core/lua/LuaManager.h"
+#include "core/panels/MessageBox.h"
 #include "core/panels/UIManager.h"
 #include "core/panels/UpdateScreen.h"
+#include "core/record/LocalDataManager.h"
+#include "core/record/UserDataSdk.h"
 #include "core/timers/vp_Timer.h"
 #include "engine/Application.h"
 #include "engine/Canvas.h"
@@ -42,7 +42,9 @@ int FirstInt(const BaseMsg& msg) {
 
 }  // namespace
 
-void StartGame::Register() { engine::ComponentRegistry::Register<StartGame>("StartGame"); }
+void StartGame::Register() {
+    engine::ComponentRegistry::Register<StartGame>("StartGame");
+}
 
 void StartGame::Deserialize(const engine::SerializedObject& fields) {
     if (fields.Has("developRoot")) developRoot = fields.ReadObject("developRoot");
@@ -76,16 +78,19 @@ void StartGame::Awake() {
     engine::Screen::autorotateToPortraitUpsideDown = false;
     if (auto* scaler = gameObject()->GetComponentInChildren<engine::CanvasScaler>(true)) {
         const float ratio = static_cast<float>(engine::Screen::width) / static_cast<float>(engine::Screen::height);
-        scaler->screenMatchMode =
-            ratio < 1.7f ? engine::CanvasScaler::ScreenMatchMode::Expand : engine::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
+        scaler->screenMatchMode = ratio < 1.7f ? engine::CanvasScaler::ScreenMatchMode::Expand
+                                               : engine::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
     }
-    if (auto* canvas = gameObject()->GetComponentInChildren<engine::Canvas>(true)) MessageBox::parent = canvas->transform();
+    if (auto* canvas = gameObject()->GetComponentInChildren<engine::Canvas>(true))
+        MessageBox::parent = canvas->transform();
     updater = GetComponent<Updater>();
     monitor = GetComponent<NetworkMonitor>();
     if (auto poco = engine::ComponentRegistry::Create("PocoManager")) gameObject()->AddComponent(std::move(poco));
 }
 
-void StartGame::OnDestroy() { MessageBox::Dispose(); }
+void StartGame::OnDestroy() {
+    MessageBox::Dispose();
+}
 
 void StartGame::OnEnable() {
     MessageCenter::Add(MsgKey::DownloadAssetBundle, MsgListener::Bind(this, &StartGame::OnDownloadAssetBundle));
@@ -105,11 +110,7 @@ void StartGame::Start() {
     StartupServices::Current().LoadElementTable();
     GameConfig::SetIsGameStart(true);
     StartupServices::Current().InitSdk();
-    vp_Timer::In(
-        0.3f, vp_Timer::Callback([] {
-            StartupServices::Current().HideFirstScene();
-        }, "HideFirstScene"),
-        true);
+    vp_Timer::In(0.3f, vp_Timer::Callback([] { StartupServices::Current().HideFirstScene(); }, "HideFirstScene"), true);
     engine::DontDestroyOnLoad(gameObject());
 
     updateView = gameObject()->GetComponentInChildren<UpdateScreen>(true);
@@ -176,7 +177,8 @@ engine::Routine StartGame::InitZarvet() {
         request->Release();
         LogCtrl::EngineError("Initialization exception error:" + error);
         // Either button quits.
-        std::shared_ptr<MessageBox> box = MessageBox::Show("Tips", "Initialization exception error:" + error, "确定", "取消");
+        std::shared_ptr<MessageBox> box =
+            MessageBox::Show("Tips", "Initialization exception error:" + error, "确定", "取消");
         if (box) {
             auto open = [box] { return box->keepWaiting(); };
             co_await engine::WaitWhile{open};
@@ -210,7 +212,9 @@ void StartGame::HideLoadingView() {
     if (auto* screen = gameObject()->GetComponentInChildren<UpdateScreen>(true)) engine::Destroy(screen->gameObject());
 }
 
-void StartGame::Quit() { engine::Application::Quit(); }
+void StartGame::Quit() {
+    engine::Application::Quit();
+}
 
 void StartGame::DownloadAssetBundle(BaseMsg& msg) {
     const int packId = FirstInt(msg);
@@ -243,16 +247,18 @@ void StartGame::StartDownload() {
 
 void StartGame::ScheduleSpeedCheck() {
     engine::Ref<StartGame> self(this);
-    vp_Timer::In(
-        1.0f, vp_Timer::Callback([self] {
-            StartGame* live = self.Get();
-            if (!live) return;
-            Updater* u = live->updater.Get();
-            const float speed = u ? u->DownlloadSpeed() : 0.0f;
-            LogCtrl::Log("cur download speed = " + std::to_string(speed));
-            if (speed <= 0.0f) live->StartDownload();
-        }, "CheckDownloadSpeed"),
-        false);
+    vp_Timer::In(1.0f,
+                 vp_Timer::Callback(
+                     [self] {
+                         StartGame* live = self.Get();
+                         if (!live) return;
+                         Updater* u = live->updater.Get();
+                         const float speed = u ? u->DownlloadSpeed() : 0.0f;
+                         LogCtrl::Log("cur download speed = " + std::to_string(speed));
+                         if (speed <= 0.0f) live->StartDownload();
+                     },
+                     "CheckDownloadSpeed"),
+                 false);
 }
 
 void StartGame::OnReachablityChanged(engine::NetworkReachability reachability) {
@@ -267,8 +273,7 @@ void StartGame::OnReachablityChanged(engine::NetworkReachability reachability) {
 void StartGame::OnApplicationFocus(bool hasFocus) {
     Updater* u = updater.Get();
     if (u && u->step() == Updater::Step::Downlload) {
-        const bool reachable =
-            engine::Application::internetReachability != engine::NetworkReachability::NotReachable;
+        const bool reachable = engine::Application::internetReachability != engine::NetworkReachability::NotReachable;
         if (hasFocus && outFocus && reachable) {
             outFocus = false;
             ScheduleSpeedCheck();

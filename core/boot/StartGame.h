@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "core/platform/AlpTestInfo.h"
-#include "core/events/BaseMsg.h"
 #include "core/config/GameConfig.h"
 #include "core/content/NetworkMonitor.h"
 #include "core/content/Updater.h"
+#include "core/events/BaseMsg.h"
+#include "core/platform/AlpTestInfo.h"
 #include "engine/MonoBehaviour.h"
 
 namespace game {

@@ -12,10 +12,16 @@ using Slot = engine::HookSlot<StartupServices>;
 
 }  // namespace
 
-std::string StartupServices::DeviceImei() { return engine::SystemInfo::deviceUniqueIdentifier; }
+std::string StartupServices::DeviceImei() {
+    return engine::SystemInfo::deviceUniqueIdentifier;
+}
 
-void StartupServices::Install(std::shared_ptr<StartupServices> services) { Slot::Install(std::move(services)); }
+void StartupServices::Install(std::shared_ptr<StartupServices> services) {
+    Slot::Install(std::move(services));
+}
 
-StartupServices& StartupServices::Current() { return Slot::Current(); }
+StartupServices& StartupServices::Current() {
+    return Slot::Current();
+}
 
 }  // namespace game

@@ -17,8 +17,12 @@ using Slot = engine::HookSlot<AvatarRenderHook, NeutralAvatarHook>;
 
 }  // namespace
 
-void AvatarRenderHook::Install(std::shared_ptr<AvatarRenderHook> hook) { Slot::Install(std::move(hook)); }
+void AvatarRenderHook::Install(std::shared_ptr<AvatarRenderHook> hook) {
+    Slot::Install(std::move(hook));
+}
 
-AvatarRenderHook& AvatarRenderHook::Current() { return Slot::Current(); }
+AvatarRenderHook& AvatarRenderHook::Current() {
+    return Slot::Current();
+}
 
 }  // namespace game

@@ -52,9 +52,13 @@ void GameConfig::QuitGame() {
     engine::Application::Quit();
 }
 
-void GameConfigSdk::Install(std::shared_ptr<GameConfigSdk> sdk) { engine::HookSlot<GameConfigSdk>::Install(std::move(sdk)); }
+void GameConfigSdk::Install(std::shared_ptr<GameConfigSdk> sdk) {
+    engine::HookSlot<GameConfigSdk>::Install(std::move(sdk));
+}
 
-GameConfigSdk& GameConfigSdk::Current() { return engine::HookSlot<GameConfigSdk>::Current(); }
+GameConfigSdk& GameConfigSdk::Current() {
+    return engine::HookSlot<GameConfigSdk>::Current();
+}
 
 std::string GameConfig::OGSavePath() const {
     return engine::Application::persistentDataPath + "/TGame/35129";

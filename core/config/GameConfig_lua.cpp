@@ -1,5 +1,5 @@
-#include "core/lua/CoreLua.h"
 #include "core/config/GameConfig.h"
+#include "core/lua/CoreLua.h"
 #include "core/lua/JsonTable.h"
 #include "engine/lua/Binding.h"
 #include "engine/lua/LuaHeaders.h"

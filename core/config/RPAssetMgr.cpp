@@ -36,9 +36,13 @@ RPAssetMgr::RPAssetMgr()
     : dressRp(std::make_shared<engine::RenderPipelineAsset>("DressRP")),
       matchRp(std::make_shared<engine::RenderPipelineAsset>("MatchRP")) {}
 
-void RPAssetMgr::Register() { engine::ComponentRegistry::Register<RPAssetMgr>("RPAssetMgr"); }
+void RPAssetMgr::Register() {
+    engine::ComponentRegistry::Register<RPAssetMgr>("RPAssetMgr");
+}
 
-RPAssetMgr* RPAssetMgr::instance() { return current.Get(); }
+RPAssetMgr* RPAssetMgr::instance() {
+    return current.Get();
+}
 
 void RPAssetMgr::Awake() {
     current = this;
@@ -93,18 +97,26 @@ void RPAssetMgr::SetShadowDistance(float distance) {
     if (dressRp) dressRp->shadowDistance = distance;
 }
 
-void RPAssetMgr::SetFrameRate(int frameRate) { engine::Application::targetFrameRate = frameRate; }
+void RPAssetMgr::SetFrameRate(int frameRate) {
+    engine::Application::targetFrameRate = frameRate;
+}
 
-void RPAssetMgr::SetFrameRate(FRAMERATEENUM frameRate) { SetFrameRate(static_cast<int>(frameRate)); }
+void RPAssetMgr::SetFrameRate(FRAMERATEENUM frameRate) {
+    SetFrameRate(static_cast<int>(frameRate));
+}
 
 void RPAssetMgr::ResetFrameRate() {
     isLowFPS = false;
     SetFrameRate(isMain ? static_cast<int>(defaultFrame) : kMatchFrameRate);
 }
 
-void RPAssetMgr::SetFurLayerCount(int count) { AvatarRenderHook::Current().SetFurLayerCount(count); }
+void RPAssetMgr::SetFurLayerCount(int count) {
+    AvatarRenderHook::Current().SetFurLayerCount(count);
+}
 
-void RPAssetMgr::SetActiveMagicCloth(bool bActive) { AvatarRenderHook::Current().SetActiveMagicCloth(bActive); }
+void RPAssetMgr::SetActiveMagicCloth(bool bActive) {
+    AvatarRenderHook::Current().SetActiveMagicCloth(bActive);
+}
 
 void RPAssetMgr::OnClickEvent() {
     if (isLowFPS) ResetFrameRate();

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "core/config/GameConfig.h"
-#include "core/log/LogCtrl.h"
 #include "core/config/RPAssetMgr.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Application.h"
 
 namespace game {
@@ -15,16 +15,21 @@ constexpr int kIntelVendorId = 0x8086;
 // "low", "mid" or "high"; the number as text for other values.
 std::string TierName(SystemInfoMgr::MOBILE_TYPE type) {
     switch (type) {
-        case SystemInfoMgr::MOBILE_TYPE::low: return "low";
-        case SystemInfoMgr::MOBILE_TYPE::mid: return "mid";
-        case SystemInfoMgr::MOBILE_TYPE::high: return "high";
+        case SystemInfoMgr::MOBILE_TYPE::low:
+            return "low";
+        case SystemInfoMgr::MOBILE_TYPE::mid:
+            return "mid";
+        case SystemInfoMgr::MOBILE_TYPE::high:
+            return "high";
     }
     return std::to_string(static_cast<int>(type));
 }
 
 }  // namespace
 
-void SystemInfoMgr::SetSavedQualityLevel(SavedQualityLevel source) { savedQualityLevel = std::move(source); }
+void SystemInfoMgr::SetSavedQualityLevel(SavedQualityLevel source) {
+    savedQualityLevel = std::move(source);
+}
 
 void SystemInfoMgr::Init() {
     m_bMobileWin = false;
@@ -68,9 +73,12 @@ void SystemInfoMgr::checkMemory() {
     const int system = engine::SystemInfo::systemMemorySize;
     totalMemory = system;
     if (graphics >= 4000) {
-        if (system >= 6000) curType = MOBILE_TYPE::high;
-        else if (system >= 3000) curType = MOBILE_TYPE::mid;
-        else curType = MOBILE_TYPE::low;
+        if (system >= 6000)
+            curType = MOBILE_TYPE::high;
+        else if (system >= 3000)
+            curType = MOBILE_TYPE::mid;
+        else
+            curType = MOBILE_TYPE::low;
     } else {
         curType = (graphics < 2000 || system < 3000) ? MOBILE_TYPE::low : MOBILE_TYPE::mid;
     }

@@ -1,5 +1,5 @@
-#include "core/lua/CoreLua.h"
 #include "core/config/SystemInfoMgr.h"
+#include "core/lua/CoreLua.h"
 #include "engine/lua/Binding.h"
 
 namespace game {

@@ -24,7 +24,9 @@ namespace {
 
 constexpr const char* kAssetRoot = "Assets/Res/";
 
-bool StartsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, std::string_view prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 bool EndsWith(const std::string& s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
@@ -34,7 +36,9 @@ std::string Lower(std::string s) {
     return s;
 }
 
-std::string Stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+std::string Stem(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
 
 }  // namespace
 
@@ -62,7 +66,8 @@ std::string BundleBuilder::BundleOf(const std::string& assetPath, int& pack) {
             const std::string inPack = rest.substr(rest.find('/', 4) + 1);
             const std::size_t cut = inPack.find('/');
             const std::string prefix = "pack" + std::to_string(pack);
-            return cut == std::string::npos ? prefix + ".bundle" : prefix + "_" + Lower(inPack.substr(0, cut)) + ".bundle";
+            return cut == std::string::npos ? prefix + ".bundle"
+                                            : prefix + "_" + Lower(inPack.substr(0, cut)) + ".bundle";
         }
     }
     const std::size_t slash = rest.find('/');
@@ -111,8 +116,8 @@ BundleBuildResult BundleBuilder::Build(const BundleBuildDef& def) {
         std::vector<std::pair<std::string, std::vector<std::uint8_t>>> entries;
         for (const auto& [asset, file] : assets) {
             std::ifstream in(file, std::ios::binary);
-            entries.emplace_back(asset, std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
-                                                                  std::istreambuf_iterator<char>()));
+            entries.emplace_back(
+                asset, std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
         }
         const std::filesystem::path out = def.output / bundle;
         if (!BundleArchive::Write(out, entries, result.error)) return result;
@@ -127,7 +132,8 @@ BundleBuildResult BundleBuilder::Build(const BundleBuildDef& def) {
         result.error = (def.output / "manifest.json").string() + ": cannot write";
         return result;
     }
-    result.list.Put({"manifest.json", static_cast<std::int64_t>(manifestText.size()), BundleFiles::Sha256(manifestText), 0});
+    result.list.Put(
+        {"manifest.json", static_cast<std::int64_t>(manifestText.size()), BundleFiles::Sha256(manifestText), 0});
 
     BundleVersionList base;
     base.version = def.version;

@@ -26,7 +26,9 @@ std::filesystem::path TempFile(const BundleDownload& d, std::uint64_t serial) {
 
 }  // namespace
 
-void BundleDownloader::Register() { engine::ComponentRegistry::Register<BundleDownloader>("BundleDownloader"); }
+void BundleDownloader::Register() {
+    engine::ComponentRegistry::Register<BundleDownloader>("BundleDownloader");
+}
 
 void BundleDownloader::Add(BundleDownload download) {
     total_ += static_cast<std::uint64_t>(download.file.size);
@@ -55,7 +57,9 @@ void BundleDownloader::Stop() {
     speed_ = 0.0f;
 }
 
-void BundleDownloader::Restart() { StartDownload(); }
+void BundleDownloader::Restart() {
+    StartDownload();
+}
 
 void BundleDownloader::Clear() {
     for (Item& item : active_) item.request->Abort();
@@ -113,12 +117,13 @@ bool BundleDownloader::Check(const Item& item, const std::filesystem::path& tmp)
     const auto size = std::filesystem::file_size(tmp, ec);
     if (ec || static_cast<std::int64_t>(size) != f.size) {
         LogCtrl::EngineError("download refused: " + engine::Debug::Clip(item.download.url) + " has " +
-                                (ec ? std::string("no file") : std::to_string(size) + " bytes") + ", expected " +
-                                std::to_string(f.size));
+                             (ec ? std::string("no file") : std::to_string(size) + " bytes") + ", expected " +
+                             std::to_string(f.size));
         return false;
     }
     if (BundleFiles::Sha256File(tmp).value_or("") != f.sha256) {
-        LogCtrl::EngineError("download refused: " + engine::Debug::Clip(item.download.url) + " does not match its digest");
+        LogCtrl::EngineError("download refused: " + engine::Debug::Clip(item.download.url) +
+                             " does not match its digest");
         return false;
     }
     return true;
@@ -136,8 +141,8 @@ void BundleDownloader::OnDone(std::uint64_t serial, const std::filesystem::path&
     bool ok = false;
     if (request.exceededMaxBytes()) {
         // Longer than listed: a wrong size, failed at once like a wrong digest.
-        LogCtrl::EngineError("download refused: " + engine::Debug::Clip(item.download.url) + " is longer than its listed " +
-                                std::to_string(item.download.file.size) + " bytes");
+        LogCtrl::EngineError("download refused: " + engine::Debug::Clip(item.download.url) +
+                             " is longer than its listed " + std::to_string(item.download.file.size) + " bytes");
     } else if (request.result() == engine::WebRequest::Result::Success) {
         ok = Check(item, tmp);
         if (ok) {
@@ -145,14 +150,14 @@ void BundleDownloader::OnDone(std::uint64_t serial, const std::filesystem::path&
             std::filesystem::rename(tmp, item.download.savePath, ec);
             if (ec) {
                 LogCtrl::EngineError("download: cannot replace " + item.download.savePath.string() + " (" +
-                                        ec.message() + ")");
+                                     ec.message() + ")");
                 ok = false;
             }
         }
     } else {
         RemoveFile(tmp);
-        LogCtrl::EngineWarning("download failed: " + engine::Debug::Clip(item.download.url) + " (" + request.error() + "), attempt " +
-                                  std::to_string(item.attempts) + " of " + std::to_string(maxAttempts));
+        LogCtrl::EngineWarning("download failed: " + engine::Debug::Clip(item.download.url) + " (" + request.error() +
+                               "), attempt " + std::to_string(item.attempts) + " of " + std::to_string(maxAttempts));
         if (item.attempts < maxAttempts) {
             item.request.reset();
             pending_.push_back(std::move(item));
@@ -184,6 +189,8 @@ void BundleDownloader::Update() {
     if (onProgress) onProgress(downloadedBytes(), total_);
 }
 
-void BundleDownloader::OnDestroy() { Clear(); }
+void BundleDownloader::OnDestroy() {
+    Clear();
+}
 
 }  // namespace game

@@ -44,7 +44,9 @@ std::uint64_t FileLength(const fs::path& file) {
     return ec ? 0 : static_cast<std::uint64_t>(size);
 }
 
-fs::path PartPath(const std::string& savePath) { return fs::path(savePath + ".part"); }
+fs::path PartPath(const std::string& savePath) {
+    return fs::path(savePath + ".part");
+}
 
 std::optional<std::uint64_t> ParseNumber(std::string_view text) {
     std::uint64_t value = 0;
@@ -119,18 +121,19 @@ Outcome Judge(const WebRequest& r, const fs::path& file, std::optional<std::uint
     Outcome outcome;
     outcome.kind = whole ? Outcome::Kind::Complete : Outcome::Kind::Incomplete;
     outcome.total = total.value_or(size);
-    if (!whole) outcome.detail = "got " + std::to_string(size) + " of " + (total ? std::to_string(*total) : "?") + " bytes";
+    if (!whole)
+        outcome.detail = "got " + std::to_string(size) + " of " + (total ? std::to_string(*total) : "?") + " bytes";
     return outcome;
 }
 
 Outcome Settle(const WebRequest& r, const std::string& savePath, std::uint64_t existing,
-              std::optional<std::uint64_t> headTotal) {
+               std::optional<std::uint64_t> headTotal) {
     const fs::path part = PartPath(savePath);
     const long code = r.responseCode();
     // Some servers answer a range with 200 yet send only the range: the
     // Content-Range header, not the status, says which part arrived.
-    const bool partial = code == kPartialContent ||
-                         (code >= 200 && code < 300 && !r.GetResponseHeader("Content-Range").empty());
+    const bool partial =
+        code == kPartialContent || (code >= 200 && code < 300 && !r.GetResponseHeader("Content-Range").empty());
     if (partial) {
         const auto range = ParseContentRange(r.GetResponseHeader("Content-Range"));
         if (!range || range->start != existing) {
@@ -177,7 +180,7 @@ bool AllowedPath(const std::string& path, const char* what) {
     if (InsideScriptFolders(path)) return true;
     const std::string shown = path.size() > 200 ? path.substr(0, 200) + "..." : path;
     LogCtrl::EngineError(std::string("FileDownlloader.") + what + ": refused the path '" + shown +
-                            "' (only the data and streaming-assets folders)");
+                         "' (only the data and streaming-assets folders)");
     return false;
 }
 
@@ -208,7 +211,8 @@ void FileDownlloader::StartUp(const std::string& loadPath, const std::string& sa
     callback = std::move(action);
     bStop = false;
     LogCtrl::EngineLog("FileDownlloader StartUp");
-    const bool allowed = AllowedPath(savePath, "StartUp") && (!bUnzip || unzipPath.empty() || AllowedPath(unzipPath, "StartUp"));
+    const bool allowed =
+        AllowedPath(savePath, "StartUp") && (!bUnzip || unzipPath.empty() || AllowedPath(unzipPath, "StartUp"));
     GameConfig* host = allowed ? RoutineHost("StartUp") : nullptr;
     if (!host) {
         Report(1, -1.0f, 0.0f);
@@ -246,7 +250,8 @@ engine::Routine FileDownlloader::DownloadRoutine(std::string loadPath, std::stri
     }
     if (!head->isDone()) co_return;  // another StartUp took over
     if (head->result() != WebRequest::Result::Success) {
-        const std::string detail = head->error().empty() ? "HTTP " + std::to_string(head->responseCode()) : head->error();
+        const std::string detail =
+            head->error().empty() ? "HTTP " + std::to_string(head->responseCode()) : head->error();
         LogCtrl::EngineError("获取不到资源文件 " + loadPath + ": " + detail);
         Report(1, -1.0f, 0.0f);
         co_return;
@@ -264,7 +269,7 @@ engine::Routine FileDownlloader::DownloadRoutine(std::string loadPath, std::stri
         }
         if (headTotal && existing > *headTotal) {
             LogCtrl::EngineWarning("FileDownlloader: " + LongerThan(existing, *headTotal) +
-                                      ", downloading again from the start");
+                                   ", downloading again from the start");
             RemoveQuietly(savePath);
             continue;
         }
@@ -286,8 +291,8 @@ engine::Routine FileDownlloader::DownloadRoutine(std::string loadPath, std::stri
                 headTotal ? *headTotal : (mine->expectedBytes() > 0 ? existing + mine->expectedBytes() : 0);
             if (expected > 0) {
                 const double total = static_cast<double>(expected);
-                const auto progress = static_cast<float>(
-                    std::min(1.0, static_cast<double>(existing + mine->downloadedBytes()) / total));
+                const auto progress =
+                    static_cast<float>(std::min(1.0, static_cast<double>(existing + mine->downloadedBytes()) / total));
                 if (progress - reported > 0.001f) {
                     reported = progress;
                     Report(1, progress, static_cast<float>(total));
@@ -339,7 +344,9 @@ void FileDownlloader::Stop() {
     }
 }
 
-bool FileDownlloader::IsDownloading() { return request != nullptr; }
+bool FileDownlloader::IsDownloading() {
+    return request != nullptr;
+}
 
 void FileDownlloader::unZipFile(const std::string& TargetFile, const std::string& fileDir, Callback ction,
                                 int unzipType) {
@@ -405,7 +412,8 @@ engine::Routine FileDownlloader::UnzipRoutine(std::string archive, std::string f
     while (extraction->Step()) co_await engine::NextFrame{};
     const ZipTool::Result& result = extraction->result();
     for (const std::string& name : result.refused)
-        LogCtrl::EngineWarning("FileDownlloader: skipped zip entry outside (or through a link in) " + folder + ": " + name);
+        LogCtrl::EngineWarning("FileDownlloader: skipped zip entry outside (or through a link in) " + folder + ": " +
+                               name);
     if (!result.ok) {
         LogCtrl::EngineError("FileDownlloader: unzip of " + trimmed + " failed: " + result.error);
         Report(2, -1.0f, 0.0f);
@@ -429,7 +437,9 @@ void FileDownlloader::OnClearDownFile(const std::string& path) {
     if (fs::is_regular_file(path, ec)) fs::remove(path, ec);
 }
 
-void FileDownlloader::SetCallback(Callback action) { callback = std::move(action); }
+void FileDownlloader::SetCallback(Callback action) {
+    callback = std::move(action);
+}
 
 void FileDownlloader::Reset() {
     if (request) request->Abort();

@@ -1,5 +1,5 @@
-#include "core/lua/CoreLua.h"
 #include "core/content/FileDownlloader.h"
+#include "core/lua/CoreLua.h"
 #include "engine/lua/Binding.h"
 
 namespace game {

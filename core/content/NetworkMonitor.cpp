@@ -5,7 +5,9 @@
 
 namespace game {
 
-void NetworkMonitor::Register() { engine::ComponentRegistry::Register<NetworkMonitor>("NetworkMonitor"); }
+void NetworkMonitor::Register() {
+    engine::ComponentRegistry::Register<NetworkMonitor>("NetworkMonitor");
+}
 
 INetworkMonitorListener* NetworkMonitor::listener() const {
     return dynamic_cast<INetworkMonitorListener*>(listener_.Get());

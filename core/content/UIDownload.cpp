@@ -7,7 +7,9 @@
 
 namespace game {
 
-void UIDownload::Register() { engine::ComponentRegistry::Register<UIDownload>("UIDownload"); }
+void UIDownload::Register() {
+    engine::ComponentRegistry::Register<UIDownload>("UIDownload");
+}
 
 void UIDownload::Awake() {
     engine::GameObject* root = engine::GameObject::FindWithTag("GameRoot");

@@ -69,7 +69,7 @@ bool CopyChecked(const fs::path& from, const fs::path& to, const BundleFile& fil
         failed = "digest";
     if (failed) {
         LogCtrl::EngineError("Updater: packaged file " + from.string() + " fails its " + failed + " check against " +
-                                Updater::kPackagedList);
+                             Updater::kPackagedList);
         RemoveFile(tmp);
         return false;
     }
@@ -118,7 +118,7 @@ void Updater::OnBegin(const std::string& url, const std::string& dir, Completion
     addDir = dir;
     if (!addDir.empty() && !engine::PathRule::IsPlainFileName(addDir)) {
         LogCtrl::EngineError("Updater: refused the extra folder '" + engine::Debug::Clip(addDir) +
-                                "' (not a plain folder name)");
+                             "' (not a plain folder name)");
         addDir.clear();
     }
     comFun = std::move(onComplete);
@@ -165,7 +165,7 @@ bool Updater::IsCurrent(const BundleFile& file) const {
         failed = "digest";
     if (!failed) return true;
     LogCtrl::EngineWarning("Updater: " + local.string() + " fails its " + failed + " check against " + kLocalRecord +
-                              "; it is fetched again");
+                           "; it is fetched again");
     return false;
 }
 
@@ -176,8 +176,8 @@ void Updater::CopyPackaged() {
     const auto local = BundleVersionList::Load(fs::path(savePath) / kPackagedList);
     // A package rebuilt under the same version number (a development build)
     // is copied again, or the device would keep playing the older files.
-    if (local && (packaged->version < local->version ||
-                  (packaged->version == local->version && SameFiles(*packaged, *local))))
+    if (local &&
+        (packaged->version < local->version || (packaged->version == local->version && SameFiles(*packaged, *local))))
         return;
     SetStep(Step::Coping);
     for (const BundleFile& f : packaged->files) {
@@ -246,7 +246,7 @@ engine::Routine Updater::Checking() {
             localVersion = std::max(localVersion, have->version);
     if (list->version < localVersion) {
         LogCtrl::EngineWarning("Updater: the server list " + std::to_string(list->version) +
-                                  " is older than the local " + std::to_string(localVersion));
+                               " is older than the local " + std::to_string(localVersion));
         EndOffline();
         co_return;
     }

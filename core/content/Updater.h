@@ -36,7 +36,16 @@ public:
 /// missing). Formats in docs/bundles.md. Scene type name "Updater".
 class Updater : public engine::MonoBehaviour, public INetworkMonitorListener {
 public:
-    enum class Step { Wait = 0, Copy = 1, Coping = 2, Versions = 3, VersionFail = 4, Prepared = 5, Downlload = 6, Com = 7 };
+    enum class Step {
+        Wait = 0,
+        Copy = 1,
+        Coping = 2,
+        Versions = 3,
+        VersionFail = 4,
+        Prepared = 5,
+        Downlload = 6,
+        Com = 7
+    };
     using Completion = std::function<void(bool)>;
 
     static constexpr int kMaxVersionFailures = 3;

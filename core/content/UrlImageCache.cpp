@@ -27,10 +27,17 @@ std::vector<std::uint16_t> Utf16Units(std::string_view text) {
         const auto lead = static_cast<unsigned char>(text[i]);
         int length = 1;
         std::uint32_t code = lead;
-        if (lead >= 0xf0 && lead <= 0xf4) { length = 4; code = lead & 0x07u; }
-        else if (lead >= 0xe0) { length = 3; code = lead & 0x0fu; }
-        else if (lead >= 0xc2 && lead <= 0xdf) { length = 2; code = lead & 0x1fu; }
-        else if (lead >= 0x80) length = 0;
+        if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            code = lead & 0x07u;
+        } else if (lead >= 0xe0) {
+            length = 3;
+            code = lead & 0x0fu;
+        } else if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+            code = lead & 0x1fu;
+        } else if (lead >= 0x80)
+            length = 0;
         bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
         for (int k = 1; valid && k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
@@ -57,7 +64,9 @@ std::vector<std::uint16_t> Utf16Units(std::string_view text) {
     return units;
 }
 
-std::string FileUrl(const std::string& path) { return engine::FileUrl(fs::absolute(path).generic_string()); }
+std::string FileUrl(const std::string& path) {
+    return engine::FileUrl(fs::absolute(path).generic_string());
+}
 
 // Waits for `url`'s bytes and makes a texture of them; null (logged) on failure.
 engine::Routine FetchTexture(std::string url, std::shared_ptr<std::unique_ptr<engine::Texture2D>> out) {
@@ -100,7 +109,9 @@ void Deliver(const UrlImageCache::TextureCallback& callback, std::unique_ptr<eng
 
 }  // namespace
 
-std::string UrlImageCache::AvatarSavePath() { return engine::Application::persistentDataPath + "/"; }
+std::string UrlImageCache::AvatarSavePath() {
+    return engine::Application::persistentDataPath + "/";
+}
 
 int UrlImageCache::HashUrl(std::string_view url) {
     std::uint32_t h1 = 5381;
@@ -168,7 +179,8 @@ engine::Routine UrlImageCache::DownloadImage(std::string url, std::string tag, T
     }
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    if (!WriteWhole(file, (*texture)->EncodeToPNG())) LogCtrl::EngineError("UrlImageCache: cannot write " + file.string());
+    if (!WriteWhole(file, (*texture)->EncodeToPNG()))
+        LogCtrl::EngineError("UrlImageCache: cannot write " + file.string());
     Deliver(callback, std::move(*texture));
 }
 

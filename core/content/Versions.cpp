@@ -59,8 +59,12 @@ void Versions::RemoveLoadedPackId(int id) {
     Save();
 }
 
-const std::vector<int>& Versions::LoadedPackIds() { return Ids(); }
+const std::vector<int>& Versions::LoadedPackIds() {
+    return Ids();
+}
 
-void Versions::ResetCache() { Cache().reset(); }
+void Versions::ResetCache() {
+    Cache().reset();
+}
 
 }  // namespace game

@@ -505,7 +505,8 @@ void MessageCenter::Dispatch(std::string_view key, BaseMsg& msg) {
 }
 
 void MessageCenter::Dispatch(const Key& key, BaseMsg& msg) {
-    DispatchRecordTo(key.slot_, [&key] { return NameOf(key); }, msg);
+    DispatchRecordTo(
+        key.slot_, [&key] { return NameOf(key); }, msg);
 }
 
 void MessageCenter::DispatchPayload(Slot* slot, std::string_view name, ValueArray payload) {

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "core/lua/CoreLua.h"
 #include "core/events/MsgKey.h"
+#include "core/lua/CoreLua.h"
 #include "engine/lua/Binding.h"
 
 namespace game {

@@ -110,10 +110,18 @@ void LogCtrl::LogError(std::string_view format, const std::vector<Value>& args) 
     Write(LogType::Error, format, args);
 }
 
-void LogCtrl::EngineLog(std::string_view text) { engine::Debug::Log(text); }
-void LogCtrl::EngineWarning(std::string_view text) { engine::Debug::LogWarning(text); }
-void LogCtrl::EngineError(std::string_view text) { engine::Debug::LogError(text); }
-void LogCtrl::EngineException(std::string_view text) { engine::Debug::LogException(text); }
+void LogCtrl::EngineLog(std::string_view text) {
+    engine::Debug::Log(text);
+}
+void LogCtrl::EngineWarning(std::string_view text) {
+    engine::Debug::LogWarning(text);
+}
+void LogCtrl::EngineError(std::string_view text) {
+    engine::Debug::LogError(text);
+}
+void LogCtrl::EngineException(std::string_view text) {
+    engine::Debug::LogException(text);
+}
 
 void LogCtrl::LogException(std::string_view message) {
     Forward(LogType::Exception, message, nullptr);

@@ -1,8 +1,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/lua/CoreLua.h"
 #include "core/log/LogCtrl.h"
+#include "core/lua/CoreLua.h"
 #include "engine/lua/Binding.h"
 
 namespace game {

@@ -152,7 +152,9 @@ Json ToJson(lua_State* L, int index, const Json* shape, int depth) {
 
 }  // namespace
 
-void JsonTable::Push(lua_State* L, const Json& j) { PushValue(L, j, 0); }
+void JsonTable::Push(lua_State* L, const Json& j) {
+    PushValue(L, j, 0);
+}
 
 Json JsonTable::FromLua(lua_State* L, int index, const Json* shape) {
     const int top = lua_gettop(L);

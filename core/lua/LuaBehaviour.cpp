@@ -58,13 +58,17 @@ void LuaBehaviour::PanelStackHook::Install(std::shared_ptr<PanelStackHook> hook)
     PanelStackSlot::Install(std::move(hook));
 }
 
-LuaBehaviour::PanelStackHook& LuaBehaviour::PanelStackHook::Current() { return PanelStackSlot::Current(); }
+LuaBehaviour::PanelStackHook& LuaBehaviour::PanelStackHook::Current() {
+    return PanelStackSlot::Current();
+}
 
 void LuaBehaviour::SpawnReleaseHook::Install(std::shared_ptr<SpawnReleaseHook> hook) {
     SpawnReleaseSlot::Install(std::move(hook));
 }
 
-LuaBehaviour::SpawnReleaseHook& LuaBehaviour::SpawnReleaseHook::Current() { return SpawnReleaseSlot::Current(); }
+LuaBehaviour::SpawnReleaseHook& LuaBehaviour::SpawnReleaseHook::Current() {
+    return SpawnReleaseSlot::Current();
+}
 
 void LuaBehaviour::SetLuaClass(engine::lua::LuaRef table) {
     luaClass = std::move(table);

@@ -7,12 +7,12 @@
 #include "engine/lua/LuaHeaders.h"
 
 #include "core/config/AppConfig.h"
-#include "core/content/Assets.h"
-#include "core/lua/CoreLua.h"
 #include "core/config/GameConfig.h"
 #include "core/config/LuaConst.h"
+#include "core/content/Assets.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
+#include "core/lua/CoreLua.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/TextAsset.h"
@@ -39,7 +39,8 @@ std::optional<std::string> ReadBundleText(const std::string& key, std::string& w
             bytes.emplace(text->bytes().begin(), text->bytes().end());
         }
     }
-    if (!bytes) why = !request->error.empty() ? request->error : request->isDone() ? "not a text asset" : "still loading";
+    if (!bytes)
+        why = !request->error.empty() ? request->error : request->isDone() ? "not a text asset" : "still loading";
     request->Release();
     return bytes;
 }
@@ -112,7 +113,8 @@ std::optional<std::string> LuaManager::ReadFromBundle(const std::string& fileNam
     const BundleSource& installed = InstalledBundleSource();
     std::string why = "the installed source has no such entry";
     std::optional<std::string> bytes = installed ? installed(key) : ReadBundleText(key, why);
-    if (!bytes) LogCtrl::EngineError("is null LoadLuaBundleFromCache key = " + engine::Debug::Clip(key) + " (" + why + ")");
+    if (!bytes)
+        LogCtrl::EngineError("is null LoadLuaBundleFromCache key = " + engine::Debug::Clip(key) + " (" + why + ")");
     return bytes;
 }
 

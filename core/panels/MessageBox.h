@@ -29,8 +29,8 @@ public:
 
     /// Shows a dialog (reusing a hidden one); null, logged, when the template
     /// cannot be used. The dialog stays shared with the class until Dispose.
-    static std::shared_ptr<MessageBox> Show(const std::string& title, const std::string& content,
-                                            const std::string& ok, const std::string& no);
+    static std::shared_ptr<MessageBox> Show(const std::string& title, const std::string& content, const std::string& ok,
+                                            const std::string& no);
     /// Hides every shown dialog.
     static void CloseAll();
     /// Destroys every dialog's object and forgets them all.

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/log/LogCtrl.h"
-#include "core/resources/ResManager.h"
 #include "core/lua/SortObject.h"
+#include "core/resources/ResManager.h"
 
 namespace game::LuaFramework {
 namespace {

@@ -18,7 +18,9 @@ void SetText(const engine::Ref<engine::Text>& ref, const std::string& text) {
 
 }  // namespace
 
-void UpdateScreen::Register() { engine::ComponentRegistry::Register<UpdateScreen>("UpdateScreen"); }
+void UpdateScreen::Register() {
+    engine::ComponentRegistry::Register<UpdateScreen>("UpdateScreen");
+}
 
 std::string UpdateScreen::PercentText(float progress) {
     const double percent = std::round(static_cast<double>(progress) * 10000.0) / 100.0;
@@ -55,7 +57,9 @@ void UpdateScreen::Start() {
     if (engine::GameObject* marker = proEffect.Get()) marker->SetActive(false);
 }
 
-void UpdateScreen::OnMessage(const std::string& msg) { SetText(progressText, msg); }
+void UpdateScreen::OnMessage(const std::string& msg) {
+    SetText(progressText, msg);
+}
 
 void UpdateScreen::OnProgress(float progress) {
     engine::Image* bar = progressImage.Get();

@@ -4,9 +4,13 @@
 
 namespace game::SDK::Scripts::Utils {
 
-void Debuger::SetLogType(LogType type) { mLogType.store(type); }
+void Debuger::SetLogType(LogType type) {
+    mLogType.store(type);
+}
 
-LogType Debuger::GetLogType() { return mLogType.load(); }
+LogType Debuger::GetLogType() {
+    return mLogType.load();
+}
 
 void Debuger::Raise(LogType level, const char* methonName, const std::string& msg) {
     Common::SafeCall([&] {
@@ -18,9 +22,17 @@ void Debuger::Raise(LogType level, const char* methonName, const std::string& ms
     });
 }
 
-void Debuger::LogError(const std::string& msg) { Raise(LogType::error, "logError", msg); }
-void Debuger::LogWarning(const std::string& msg) { Raise(LogType::warning, "logWarning", msg); }
-void Debuger::Log(const std::string& msg) { Raise(LogType::info, "log", msg); }
-void Debuger::LogDebug(const std::string& msg) { Raise(LogType::debug, "logDebug", msg); }
+void Debuger::LogError(const std::string& msg) {
+    Raise(LogType::error, "logError", msg);
+}
+void Debuger::LogWarning(const std::string& msg) {
+    Raise(LogType::warning, "logWarning", msg);
+}
+void Debuger::Log(const std::string& msg) {
+    Raise(LogType::info, "log", msg);
+}
+void Debuger::LogDebug(const std::string& msg) {
+    Raise(LogType::debug, "logDebug", msg);
+}
 
 }  // namespace game::SDK::Scripts::Utils

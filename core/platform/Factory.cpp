@@ -63,14 +63,20 @@ void Factory::Clear() {
     r.types.clear();
 }
 
-void Factory::LogError(const std::string& message) { Debuger::LogError(message); }
+void Factory::LogError(const std::string& message) {
+    Debuger::LogError(message);
+}
 
 std::string Factory::Describe(Found found, const std::string& name) {
     switch (found) {
-        case Found::Unknown: return "no type of that name is registered";
-        case Found::OtherBase: return name + " is not of the requested type";
-        case Found::OtherArguments: return "no constructor of " + name + " takes these arguments";
-        case Found::Match: break;
+        case Found::Unknown:
+            return "no type of that name is registered";
+        case Found::OtherBase:
+            return name + " is not of the requested type";
+        case Found::OtherArguments:
+            return "no constructor of " + name + " takes these arguments";
+        case Found::Match:
+            break;
     }
     return {};
 }

@@ -68,7 +68,8 @@ bool FileUtil::CopyToByDirectory(const std::string& srcPath, const std::string& 
     std::vector<std::string_view> suffixes;
     for (std::size_t start = 0;;) {
         const std::size_t end = postfixs.find(split, start);
-        suffixes.push_back(postfixs.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        suffixes.push_back(
+            postfixs.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
@@ -155,8 +156,10 @@ void FileUtil::DeleteFile(const std::string& fullLocalPath) {
 void FileUtil::DeleteDire(const std::string& fullLocalPath, bool recursive) {
     Common::SafeCall([&] {
         if (!fs::is_directory(fullLocalPath)) return;
-        if (recursive) fs::remove_all(fullLocalPath);
-        else fs::remove(fullLocalPath);
+        if (recursive)
+            fs::remove_all(fullLocalPath);
+        else
+            fs::remove(fullLocalPath);
     });
 }
 

@@ -19,8 +19,12 @@ using Slot = engine::HookSlot<PlatformActions, NeutralPlatformActions>;
 
 }  // namespace
 
-void PlatformActions::Install(std::shared_ptr<PlatformActions> actions) { Slot::Install(std::move(actions)); }
+void PlatformActions::Install(std::shared_ptr<PlatformActions> actions) {
+    Slot::Install(std::move(actions));
+}
 
-PlatformActions& PlatformActions::Current() { return Slot::Current(); }
+PlatformActions& PlatformActions::Current() {
+    return Slot::Current();
+}
 
 }  // namespace game

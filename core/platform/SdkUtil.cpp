@@ -25,16 +25,24 @@ T StrictFloating(std::string_view str) {
 
 }  // namespace
 
-int Util::string2int(std::string_view str) { return LenientInteger<int>(str, "string2int error str = "); }
+int Util::string2int(std::string_view str) {
+    return LenientInteger<int>(str, "string2int error str = ");
+}
 
 std::int64_t Util::string2long(std::string_view str) {
     return LenientInteger<std::int64_t>(str, "string2long error str = ");
 }
 
-float Util::string2float(std::string_view str) { return StrictFloating<float>(str); }
+float Util::string2float(std::string_view str) {
+    return StrictFloating<float>(str);
+}
 
-double Util::string2double(std::string_view str) { return StrictFloating<double>(str); }
+double Util::string2double(std::string_view str) {
+    return StrictFloating<double>(str);
+}
 
-bool Util::string2bool(std::string_view str) { return !str.empty() && string2int(str) > 0; }
+bool Util::string2bool(std::string_view str) {
+    return !str.empty() && string2int(str) > 0;
+}
 
 }  // namespace game::SDK::Scripts::Utils

@@ -4,9 +4,9 @@
 #include <functional>
 #include <utility>
 
-#include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
+#include "core/log/LogCtrl.h"
 #include "core/resources/ResManager.h"
 #include "engine/Transform.h"
 #include "engine/Tween.h"
@@ -89,7 +89,8 @@ void ObjectPooler::RegisterList(std::vector<ObjectPoolItem>& list, const std::st
                                 bool bindEffects) {
     for (ObjectPoolItem& item : list) {
         if (objectPoolDic->contains(item.poolName)) {
-            LogCtrl::LogError("pool " + item.poolName + " is defined twice in the pool settings, the later one skipped");
+            LogCtrl::LogError("pool " + item.poolName +
+                              " is defined twice in the pool settings, the later one skipped");
             continue;
         }
         if (!folder.empty())
@@ -106,8 +107,8 @@ void ObjectPooler::InitBindEffectItem(ObjectPoolItem& item) {
         if (ObjectPoolItem* bound = GetPoolItemByTag(name)) {
             // Each member brings one member of every bound pool: a loop would never end.
             if (LeadsTo(*bound, item)) {
-                LogCtrl::LogError("pool " + item.poolName + " binds effect pool " + name +
-                                  ", which leads back to " + item.poolName + "; that binding is refused");
+                LogCtrl::LogError("pool " + item.poolName + " binds effect pool " + name + ", which leads back to " +
+                                  item.poolName + "; that binding is refused");
                 continue;
             }
             item.bindEffectItems.push_back(bound);

@@ -70,8 +70,8 @@ void RegisterObjectPoolerLua(engine::lua::LuaState& lua) {
         .Constant("DefaultRootObjectPoolName", std::string(ObjectPooler::DefaultRootObjectPoolName))
         .Method("PreloadPoolObject", &ObjectPooler::PreloadPoolObject)
         .Method("GetPooledObject", [](ObjectPooler& self, const std::string& tag) { return self.GetPooledObject(tag); })
-        .Method("GetPooledObject",
-                [](ObjectPooler& self, const std::string& tag, bool active) { return self.GetPooledObject(tag, active); })
+        .Method("GetPooledObject", [](ObjectPooler& self, const std::string& tag,
+                                      bool active) { return self.GetPooledObject(tag, active); })
         .Method("GetPooledObject", [](ObjectPooler& self, const std::string& tag, bool active,
                                       bool canBeActive) { return self.GetPooledObject(tag, active, canBeActive); })
         .Method("PutBack", &ObjectPooler::PutBack)

@@ -38,8 +38,7 @@ void ReadMember(const json& object, const char* key, int& out, const std::string
     if (it == object.end()) return;
     if (it->is_number_integer()) {
         const auto wide = it->get<long long>();
-        if (it->is_number_unsigned() ? it->get<unsigned long long>() <= INT_MAX
-                                     : wide >= INT_MIN && wide <= INT_MAX) {
+        if (it->is_number_unsigned() ? it->get<unsigned long long>() <= INT_MAX : wide >= INT_MIN && wide <= INT_MAX) {
             out = static_cast<int>(wide);
             return;
         }

@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/log/LogCtrl.h"
-#include "engine/Log.h"
+#include "core/config/SystemInfoMgr.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
-#include "core/util/NumberText_private.h"
+#include "core/log/LogCtrl.h"
 #include "core/record/RecordHelpers_private.h"
-#include "core/config/SystemInfoMgr.h"
+#include "core/util/NumberText_private.h"
+#include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 
 namespace game {
@@ -434,8 +434,10 @@ JsonReadResult GameUserInfo::ReadBag(std::string_view text, std::vector<BagEntry
         }
         // A repeated id keeps its first place and takes the later entry.
         const auto same = std::find_if(bag.begin(), bag.end(), [&](const BagEntry& e) { return e.id == *id; });
-        if (same != bag.end()) same->info = std::move(info);
-        else bag.push_back(BagEntry{*id, std::move(info)});
+        if (same != bag.end())
+            same->info = std::move(info);
+        else
+            bag.push_back(BagEntry{*id, std::move(info)});
     }
     return {};
 }

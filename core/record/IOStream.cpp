@@ -89,7 +89,9 @@ std::unique_ptr<IOStream> IOStream::OpenStream(const std::string& path, FileMode
 
 IOStream::IOStream(std::string path, std::fstream stream) : path_(std::move(path)), stream_(std::move(stream)) {}
 
-IOStream::~IOStream() { Close(); }
+IOStream::~IOStream() {
+    Close();
+}
 
 std::uint64_t IOStream::Remaining() {
     if (!stream_.is_open()) return 0;

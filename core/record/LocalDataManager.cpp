@@ -6,11 +6,11 @@
 #include <thread>
 #include <utility>
 
-#include "core/platform/Common.h"
+#include "core/config/SystemInfoMgr.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
+#include "core/platform/Common.h"
 #include "core/record/RecordHelpers_private.h"
-#include "core/config/SystemInfoMgr.h"
 
 namespace game {
 

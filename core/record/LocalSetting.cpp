@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "core/config/GameConfig.h"
+#include "core/content/Versions.h"
 #include "core/log/LogCtrl.h"
-#include "engine/Log.h"
 #include "core/record/MusicSwitchHook.h"
 #include "core/record/RecordHelpers_private.h"
-#include "core/util/JsonRecord.h"
 #include "core/record/UserDataSdk.h"
-#include "core/content/Versions.h"
+#include "core/util/JsonRecord.h"
+#include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 
 namespace game {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "engine/PathRule.h"
 #include "core/log/LogCtrl.h"
 #include "core/record/IOStream.h"
 #include "core/record/RecordHelpers_private.h"
 #include "engine/Application.h"
+#include "engine/PathRule.h"
 
 namespace game {
 
@@ -43,8 +43,10 @@ void LocalUserInfo::SetValue(const std::string& key, const std::string& value) {
         return;
     }
     const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == key; });
-    if (it != entries_.end()) it->second = value;
-    else entries_.emplace_back(key, value);
+    if (it != entries_.end())
+        it->second = value;
+    else
+        entries_.emplace_back(key, value);
 }
 
 void LocalUserInfo::Save() {

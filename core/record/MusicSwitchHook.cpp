@@ -10,6 +10,8 @@ void MusicSwitchHook::Install(std::shared_ptr<MusicSwitchHook> hook) {
     engine::HookSlot<MusicSwitchHook>::Install(std::move(hook));
 }
 
-MusicSwitchHook& MusicSwitchHook::Current() { return engine::HookSlot<MusicSwitchHook>::Current(); }
+MusicSwitchHook& MusicSwitchHook::Current() {
+    return engine::HookSlot<MusicSwitchHook>::Current();
+}
 
 }  // namespace game

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "core/util/NumberText_private.h"
 #include "core/record/RecordHelpers_private.h"
+#include "core/util/NumberText_private.h"
 
 namespace game {
 

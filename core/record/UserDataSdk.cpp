@@ -23,8 +23,12 @@ bool UserDataSdk::GetOtherPacks() const {
     return true;
 }
 
-UserDataSdk& UserDataSdk::Get() { return Slot::Current(); }
+UserDataSdk& UserDataSdk::Get() {
+    return Slot::Current();
+}
 
-void UserDataSdk::Install(std::shared_ptr<UserDataSdk> sdk) { Slot::Install(std::move(sdk)); }
+void UserDataSdk::Install(std::shared_ptr<UserDataSdk> sdk) {
+    Slot::Install(std::move(sdk));
+}
 
 }  // namespace game

@@ -10,21 +10,21 @@
 #include <memory>
 
 #include "core/config/AppConfig.h"
-#include "core/content/UrlImageCache.h"
-#include "core/lua/LuaManager.h"
 #include "core/config/GameConfig.h"
+#include "core/content/UrlImageCache.h"
 #include "core/log/LogCtrl.h"
 #include "core/lua/LuaBehaviour.h"
+#include "core/lua/LuaManager.h"
 #include "engine/AudioClip.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
-#include "engine/Shader.h"
-#include "engine/Texture2D.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "engine/Shader.h"
 #include "engine/TextAsset.h"
+#include "engine/Texture2D.h"
 #include "engine/Transform.h"
 #include "engine/Tween.h"
 
@@ -68,7 +68,9 @@ std::string BundleStem(const std::string& name) {
     return stem;
 }
 
-std::string Text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // Textures, shaders and materials, from the resources folder and the bundles.
 void RegisterAssetLoaders() {
@@ -90,22 +92,30 @@ void RegisterAssetLoaders() {
     };
     for (const char* ext : {".png", ".jpg", ".jpeg"})
         Assets::RegisterLoader(std::type_index(typeid(engine::Texture2D)), ext, texture);
-    Assets::RegisterLoader(std::type_index(typeid(engine::Shader)), ".shader",
-                           [](const std::vector<std::uint8_t>& bytes, const std::string& name, const std::string& source) {
-                               return std::unique_ptr<engine::Object>(engine::Shader::Parse(Text(bytes), BundleStem(name), source));
-                           });
-    Assets::RegisterLoader(std::type_index(typeid(engine::Material)), ".mat",
-                           [](const std::vector<std::uint8_t>& bytes, const std::string& name, const std::string& source) {
-                               return std::unique_ptr<engine::Object>(engine::Material::Parse(Text(bytes), BundleStem(name), source));
-                           });
+    Assets::RegisterLoader(
+        std::type_index(typeid(engine::Shader)), ".shader",
+        [](const std::vector<std::uint8_t>& bytes, const std::string& name, const std::string& source) {
+            return std::unique_ptr<engine::Object>(engine::Shader::Parse(Text(bytes), BundleStem(name), source));
+        });
+    Assets::RegisterLoader(
+        std::type_index(typeid(engine::Material)), ".mat",
+        [](const std::vector<std::uint8_t>& bytes, const std::string& name, const std::string& source) {
+            return std::unique_ptr<engine::Object>(engine::Material::Parse(Text(bytes), BundleStem(name), source));
+        });
 }
 
 }  // namespace
 
-void ResManager::Register() { engine::ComponentRegistry::Register<ResManager>("ResManager"); }
+void ResManager::Register() {
+    engine::ComponentRegistry::Register<ResManager>("ResManager");
+}
 
-ResManager* ResManager::instance() { return T().instance.Get(); }
-void ResManager::SetInstance(ResManager* value) { T().instance = value; }
+ResManager* ResManager::instance() {
+    return T().instance.Get();
+}
+void ResManager::SetInstance(ResManager* value) {
+    T().instance = value;
+}
 
 bool ResManager::BundleMode() {
     const GameConfig* config = GameConfig::Instance();
@@ -145,8 +155,8 @@ std::string ResManager::DevelopmentPath(const std::string& path) {
     std::string combined = full ? fs::path(path).replace_extension().generic_string() : root + "/" + path;
     const std::size_t at = combined.find("/Resources");
     if (at == std::string::npos) {
-        LogCtrl::LogError(engine::lua::Value(
-            "导出前须配置Config.UseAssetBundle=true或将Lua开发目录移动到Resources目录内"));
+        LogCtrl::LogError(
+            engine::lua::Value("导出前须配置Config.UseAssetBundle=true或将Lua开发目录移动到Resources目录内"));
         return {};
     }
     return combined.size() > at + 11 ? combined.substr(at + 11) : std::string();
@@ -312,7 +322,9 @@ engine::GameObject* CloneNamed(const engine::GameObject* prefab, engine::Transfo
 
 }  // namespace
 
-engine::GameObject* ResManager::Clone(const engine::GameObject* prefab) { return CloneNamed(prefab, nullptr); }
+engine::GameObject* ResManager::Clone(const engine::GameObject* prefab) {
+    return CloneNamed(prefab, nullptr);
+}
 
 engine::GameObject* ResManager::Clone(const engine::GameObject* prefab, engine::Transform* parent) {
     return Clone(prefab, parent, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(1.0f));
@@ -361,7 +373,8 @@ std::string ResManager::GetSpriteAtlaPath(const std::string& spriteAtlaName) {
     }
     for (const std::string& file : t.atlaPath)
         if (fs::path(file).stem() == spriteAtlaName) return file;
-    LogCtrl::LogError(engine::lua::Value("GetSpriteAtlaPath path is nil,spriteAtlaName =" + engine::Debug::Clip(spriteAtlaName)));
+    LogCtrl::LogError(
+        engine::lua::Value("GetSpriteAtlaPath path is nil,spriteAtlaName =" + engine::Debug::Clip(spriteAtlaName)));
     return spriteAtlaName;
 }
 
@@ -390,15 +403,15 @@ void ResManager::LoadSpriteAtla(const std::string& tag, AtlasCallback callback) 
         if (callback) callback(it->second.Get());
         return;
     }
-    LoadAssetAsyn<engine::SpriteAtlas>(GetSpriteAtlaPath(tag),
-                                       [tag, callback](engine::SpriteAtlas* atlas, const std::string& path) {
-                                           if (atlas) {
-                                               T().atlaDic[tag] = atlas;
-                                               T().fullPaths[tag] = path;
-                                           }
-                                           if (callback) callback(atlas);
-                                           if (atlas) LogCtrl::Log(engine::lua::Value("atlas " + tag + "(" + path + ") loaded"));
-                                       });
+    LoadAssetAsyn<engine::SpriteAtlas>(
+        GetSpriteAtlaPath(tag), [tag, callback](engine::SpriteAtlas* atlas, const std::string& path) {
+            if (atlas) {
+                T().atlaDic[tag] = atlas;
+                T().fullPaths[tag] = path;
+            }
+            if (callback) callback(atlas);
+            if (atlas) LogCtrl::Log(engine::lua::Value("atlas " + tag + "(" + path + ") loaded"));
+        });
 }
 
 void ResManager::LoadMultiAtlas(const std::vector<std::string>& tags, std::function<void()> callback) {
@@ -504,7 +517,9 @@ std::string ResManager::AddSuffix(const std::string& assetPath) {
 
 // Images by URL -------------------------------------------------------------
 
-std::string ResManager::AvatarSavePath() const { return UrlImageCache::AvatarSavePath(); }
+std::string ResManager::AvatarSavePath() const {
+    return UrlImageCache::AvatarSavePath();
+}
 
 void ResManager::LoadTextureByUrl(const std::string& url, const std::string& tag, TextureCallback callback) {
     ResManager* manager = instance();
@@ -532,7 +547,9 @@ void ResManager::UnloadResAsset(const std::string& path) {
     Assets::UnloadResAsset(it != records.end() ? it->second : path, true);
 }
 
-void ResManager::OnSpawnDestroy(const std::string& bundleName, bool) { ReleaseBundleAsset(bundleName); }
+void ResManager::OnSpawnDestroy(const std::string& bundleName, bool) {
+    ReleaseBundleAsset(bundleName);
+}
 
 void ResManager::OnDestroy(engine::GameObject* go, bool destroy) {
     if (!go) return;
@@ -603,7 +620,9 @@ void ResManager::AssetLog() {
 
 // Scenes --------------------------------------------------------------------
 
-std::string ResManager::ScenePath(const std::string& sceneName) { return "Scenes/" + sceneName + ".json"; }
+std::string ResManager::ScenePath(const std::string& sceneName) {
+    return "Scenes/" + sceneName + ".json";
+}
 
 void ResManager::LoadScene(const std::string& sceneName, SceneCallback callback) {
     if (!BundleMode()) {
@@ -650,12 +669,24 @@ void ResManager::UnloadScene(const std::string& sceneName) {
 
 // Tables --------------------------------------------------------------------
 
-const std::map<std::string, engine::Ref<engine::SpriteAtlas>>& ResManager::atlaDic() { return T().atlaDic; }
-const std::map<int, std::string>& ResManager::instanceObjectPathDic() { return T().instanceObjectPathDic; }
-const std::map<std::string, std::string>& ResManager::fullPaths() { return T().fullPaths; }
-const std::map<std::string, SceneAssetRequestPtr>& ResManager::scenesDic() { return T().scenesDic; }
-const std::map<std::string, engine::Ref<engine::Shader>>& ResManager::shaders() { return T().shaders; }
-int ResManager::sweeps() { return sweeps_; }
+const std::map<std::string, engine::Ref<engine::SpriteAtlas>>& ResManager::atlaDic() {
+    return T().atlaDic;
+}
+const std::map<int, std::string>& ResManager::instanceObjectPathDic() {
+    return T().instanceObjectPathDic;
+}
+const std::map<std::string, std::string>& ResManager::fullPaths() {
+    return T().fullPaths;
+}
+const std::map<std::string, SceneAssetRequestPtr>& ResManager::scenesDic() {
+    return T().scenesDic;
+}
+const std::map<std::string, engine::Ref<engine::Shader>>& ResManager::shaders() {
+    return T().shaders;
+}
+int ResManager::sweeps() {
+    return sweeps_;
+}
 
 void ResManager::ResetTables() {
     T() = Tables{};

@@ -19,7 +19,9 @@ std::string SceneName(int index) {
 
 }  // namespace
 
-void SceneLoader::Register() { engine::ComponentRegistry::Register<SceneLoader>("SceneLoader"); }
+void SceneLoader::Register() {
+    engine::ComponentRegistry::Register<SceneLoader>("SceneLoader");
+}
 
 engine::Camera* SceneLoader::LuaCamera() {
     if (!luaCamera)

@@ -1,5 +1,5 @@
-#include "core/sound/BgSoundKey.h"
 #include "core/lua/CoreLua.h"
+#include "core/sound/BgSoundKey.h"
 #include "engine/lua/Binding.h"
 
 namespace game {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/config/GameConfig.h"
-#include "core/timers/LTimer.h"
+#include "core/log/LogCtrl.h"
 #include "core/record/LocalDataManager.h"
 #include "core/record/MusicSwitchHook.h"
-#include "core/log/LogCtrl.h"
 #include "core/resources/ResManager.h"
 #include "core/sound/SoundKey.h"
+#include "core/timers/LTimer.h"
 #include "core/timers/vp_Timer.h"
 #include "engine/GameObject.h"
 #include "engine/HookSlot.h"

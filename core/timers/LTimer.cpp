@@ -7,7 +7,9 @@
 namespace game {
 namespace {
 
-std::string TimerName(const std::string& loopID) { return "LTimer_" + loopID; }
+std::string TimerName(const std::string& loopID) {
+    return "LTimer_" + loopID;
+}
 
 // By exact name: an id may hold '/', which GameObject::Find reads as a path.
 engine::GameObject* FindActive(const std::string& name) {
@@ -19,9 +21,7 @@ engine::GameObject* FindActive(const std::string& name) {
 }
 
 engine::GameObject* TakeParked() {
-    std::erase_if(LTimer::pool, [](const engine::Ref<engine::GameObject>& ref) {
-        return !ref || ref->IsDestroying();
-    });
+    std::erase_if(LTimer::pool, [](const engine::Ref<engine::GameObject>& ref) { return !ref || ref->IsDestroying(); });
     for (const engine::Ref<engine::GameObject>& ref : LTimer::pool) {
         if (ref->activeSelf()) continue;
         ref->SetActive(true);

@@ -15,7 +15,9 @@ MonoStub* MonoStub::Ins() {
     return created;
 }
 
-void MonoStub::Awake() { engine::DontDestroyOnLoad(gameObject()); }
+void MonoStub::Awake() {
+    engine::DontDestroyOnLoad(gameObject());
+}
 
 void MonoStub::DelayCall1(float time, engine::Action action) {
     delayTime1 = time;
@@ -23,7 +25,9 @@ void MonoStub::DelayCall1(float time, engine::Action action) {
     StartWait(waitCall1, &MonoStub::callback1, delayTime1);
 }
 
-void MonoStub::StopCall1() { StopWaits(waitCall1); }
+void MonoStub::StopCall1() {
+    StopWaits(waitCall1);
+}
 
 void MonoStub::DelayCall2(float time, engine::Action action) {
     delayTime2 = time;
@@ -31,10 +35,11 @@ void MonoStub::DelayCall2(float time, engine::Action action) {
     StartWait(waitCall2, &MonoStub::callback2, delayTime2);
 }
 
-void MonoStub::StopCall2() { StopWaits(waitCall2); }
+void MonoStub::StopCall2() {
+    StopWaits(waitCall2);
+}
 
-void MonoStub::StartWait(std::vector<engine::Coroutine>& running, engine::Action MonoStub::*callback,
-                         float delayTime) {
+void MonoStub::StartWait(std::vector<engine::Coroutine>& running, engine::Action MonoStub::*callback, float delayTime) {
     engine::Coroutines& routines = engine::World::Get().Routines();
     std::erase_if(running, [&routines](engine::Coroutine c) { return !routines.IsRunning(c); });
     if (engine::Coroutine started = StartCoroutine(WaitCall(callback, delayTime))) running.push_back(started);

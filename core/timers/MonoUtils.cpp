@@ -4,7 +4,9 @@
 
 namespace game {
 
-void MonoUtils::DelayCallFunc(float time, engine::Action action) { StartCoroutine(DelayCall(time, std::move(action))); }
+void MonoUtils::DelayCallFunc(float time, engine::Action action) {
+    StartCoroutine(DelayCall(time, std::move(action)));
+}
 
 engine::Routine MonoUtils::DelayCall(float time, engine::Action action) {
     co_await engine::WaitForSeconds{time};

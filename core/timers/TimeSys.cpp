@@ -14,15 +14,22 @@
 namespace game {
 namespace {
 
-double NowMs() { return engine::Time::realtimeSinceStartupAsDouble() * 1000.0; }
+double NowMs() {
+    return engine::Time::realtimeSinceStartupAsDouble() * 1000.0;
+}
 
 float ToMilliseconds(float delay, TimeType type) {
     switch (type) {
-        case TimeType::Millisecond: return delay;
-        case TimeType::Second: return delay * 1000.0f;
-        case TimeType::Minute: return delay * 60000.0f;
-        case TimeType::Hour: return delay * 3600000.0f;
-        case TimeType::Day: return delay * 86400000.0f;
+        case TimeType::Millisecond:
+            return delay;
+        case TimeType::Second:
+            return delay * 1000.0f;
+        case TimeType::Minute:
+            return delay * 60000.0f;
+        case TimeType::Hour:
+            return delay * 3600000.0f;
+        case TimeType::Day:
+            return delay * 86400000.0f;
     }
     return delay;
 }

@@ -105,9 +105,13 @@ std::int64_t Timer::GetTimeStamp(bool isMS) {
     return GetTimeStamp(isMS, std::chrono::system_clock::now() + shift);
 }
 
-void Timer::ShiftClock(std::int64_t milliseconds) { clockShiftMs.fetch_add(milliseconds, std::memory_order_relaxed); }
+void Timer::ShiftClock(std::int64_t milliseconds) {
+    clockShiftMs.fetch_add(milliseconds, std::memory_order_relaxed);
+}
 
-void Timer::ResetClockShift() { clockShiftMs.store(0, std::memory_order_relaxed); }
+void Timer::ResetClockShift() {
+    clockShiftMs.store(0, std::memory_order_relaxed);
+}
 
 std::int64_t Timer::GetTimeStamp(bool isMS, std::chrono::system_clock::time_point at) {
     const auto sinceEpoch = at.time_since_epoch();

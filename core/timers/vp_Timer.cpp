@@ -258,9 +258,13 @@ auto vp_Timer::Handle::Read(F read) const {
     return event ? read(*event) : decltype(read(*event)){};
 }
 
-bool vp_Timer::Handle::Active() const { return Live() != nullptr; }
+bool vp_Timer::Handle::Active() const {
+    return Live() != nullptr;
+}
 
-void vp_Timer::Handle::Cancel() { vp_Timer::Cancel(this); }
+void vp_Timer::Handle::Cancel() {
+    vp_Timer::Cancel(this);
+}
 
 bool vp_Timer::Handle::Paused() const {
     return Read([](const Event& e) { return e.Paused; });

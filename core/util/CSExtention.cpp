@@ -89,12 +89,18 @@ void CSExtention::RemoveAllChildren(engine::Transform* transform) {
 
 int CSExtention::ConvertType(int shape) {
     switch (shape) {
-        case 2: return 1101;   // FieldGlyph: fly bomb
-        case 3: return 1102;   // Line4Horizontal: horizontal bomb
-        case 4: return 1103;   // Line4Vertical: vertical bomb
-        case 8: return 1104;   // ShapeT: range bomb
-        case 16: return 1105;  // LineFive: rainbow
-        default: return 1001;
+        case 2:
+            return 1101;  // FieldGlyph: fly bomb
+        case 3:
+            return 1102;  // Line4Horizontal: horizontal bomb
+        case 4:
+            return 1103;  // Line4Vertical: vertical bomb
+        case 8:
+            return 1104;  // ShapeT: range bomb
+        case 16:
+            return 1105;  // LineFive: rainbow
+        default:
+            return 1001;
     }
 }
 

@@ -39,10 +39,8 @@ public:
     /// LineFive (16) 1105; any other shape 1001.
     static int ConvertType(int shape);
     template <class Shape>
-        requires std::is_enum_v<Shape>
-    static int ConvertType(Shape shape) {
-        return ConvertType(static_cast<int>(shape));
-    }
+    requires std::is_enum_v<Shape>
+    static int ConvertType(Shape shape) { return ConvertType(static_cast<int>(shape)); }
 
     /// min <= target <= max.
     template <class T>

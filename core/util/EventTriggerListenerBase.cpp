@@ -31,8 +31,12 @@ EventTriggerListenerBase* EventTriggerListenerBase::Factory::Add(engine::GameObj
     return nullptr;
 }
 
-void EventTriggerListenerBase::Factory::Install(std::shared_ptr<Factory> factory) { Slot::Install(std::move(factory)); }
+void EventTriggerListenerBase::Factory::Install(std::shared_ptr<Factory> factory) {
+    Slot::Install(std::move(factory));
+}
 
-EventTriggerListenerBase::Factory& EventTriggerListenerBase::Factory::Current() { return Slot::Current(); }
+EventTriggerListenerBase::Factory& EventTriggerListenerBase::Factory::Current() {
+    return Slot::Current();
+}
 
 }  // namespace game

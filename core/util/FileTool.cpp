@@ -11,7 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void LogFailure(const std::exception& e) { LogCtrl::LogError(LogCtrl::Value(e.what())); }
+void LogFailure(const std::exception& e) {
+    LogCtrl::LogError(LogCtrl::Value(e.what()));
+}
 
 // A search pattern of '*' (any run) and '?' (one character) against a file name.
 bool Matches(std::string_view pattern, std::string_view name) {
@@ -80,7 +82,9 @@ bool FileTool::IsExistFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-bool FileTool::IsAbsolutePath(std::string_view path) { return path.find("://") != std::string_view::npos; }
+bool FileTool::IsAbsolutePath(std::string_view path) {
+    return path.find("://") != std::string_view::npos;
+}
 
 void FileTool::DeleteFile(const std::string& path) {
     try {
@@ -97,8 +101,10 @@ bool FileTool::DeleteDirectory(const std::string& path, bool recursive) {
         for (const auto& item : fs::directory_iterator(path))
             if (!item.is_directory()) files.push_back(item.path());
         for (const fs::path& file : files) fs::remove(file);
-        if (recursive) fs::remove_all(path);
-        else fs::remove(path);  // fails while sub-folders remain
+        if (recursive)
+            fs::remove_all(path);
+        else
+            fs::remove(path);  // fails while sub-folders remain
         return true;
     } catch (const std::exception& e) {
         LogFailure(e);
@@ -266,7 +272,8 @@ void FileTool::MoveFolderTo(const std::string& source, const std::string& target
         }
         fs::rename(file, destination);
     }
-    for (const fs::path& folder : folders) MoveFolderTo(folder.string(), (fs::path(target) / folder.filename()).string());
+    for (const fs::path& folder : folders)
+        MoveFolderTo(folder.string(), (fs::path(target) / folder.filename()).string());
     if (fs::is_empty(source)) fs::remove(source);
 }
 
@@ -274,8 +281,10 @@ void FileTool::CopyFolderTo(const std::string& source, const std::string& target
     fs::create_directories(target);
     for (const auto& item : fs::directory_iterator(source)) {
         const fs::path destination = fs::path(target) / item.path().filename();
-        if (item.is_directory()) CopyFolderTo(item.path().string(), destination.string());
-        else fs::copy_file(item.path(), destination);  // an existing file throws
+        if (item.is_directory())
+            CopyFolderTo(item.path().string(), destination.string());
+        else
+            fs::copy_file(item.path(), destination);  // an existing file throws
     }
 }
 

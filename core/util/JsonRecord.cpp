@@ -130,8 +130,10 @@ void ReadInteger(const Json& j, I& out, JsonRecord::Policy policy, std::string& 
 template <class F>
 void ReadFloating(const Json& j, F& out, JsonRecord::Policy policy, std::string& problem) {
     std::optional<double> value;
-    if (j.is_number()) value = j.get<double>();
-    else if (policy == JsonRecord::Policy::Loose && j.is_boolean()) value = j.get<bool>() ? 1.0 : 0.0;
+    if (j.is_number())
+        value = j.get<double>();
+    else if (policy == JsonRecord::Policy::Loose && j.is_boolean())
+        value = j.get<bool>() ? 1.0 : 0.0;
     else if (policy == JsonRecord::Policy::Loose && j.is_string())
         value = detail::ParseNumber<double>(j.get_ref<const std::string&>());
     if (!value) {
@@ -206,11 +208,16 @@ std::string JsonRecord::Dump(const Json& value) {
 std::string JsonRecord::TextOf(const Json& value) {
     switch (value.type()) {
         case Json::value_t::null:
-        case Json::value_t::discarded: return {};
-        case Json::value_t::string: return value.get<std::string>();
-        case Json::value_t::boolean: return value.get<bool>() ? "true" : "false";
-        case Json::value_t::number_integer: return std::to_string(value.get<std::int64_t>());
-        case Json::value_t::number_unsigned: return std::to_string(value.get<std::uint64_t>());
+        case Json::value_t::discarded:
+            return {};
+        case Json::value_t::string:
+            return value.get<std::string>();
+        case Json::value_t::boolean:
+            return value.get<bool>() ? "true" : "false";
+        case Json::value_t::number_integer:
+            return std::to_string(value.get<std::int64_t>());
+        case Json::value_t::number_unsigned:
+            return std::to_string(value.get<std::uint64_t>());
         case Json::value_t::number_float: {
             std::array<char, 32> buffer{};
             // Shortest text that reads back as the same double: 12.0 gives "12".
@@ -218,11 +225,14 @@ std::string JsonRecord::TextOf(const Json& value) {
             if (ec != std::errc{}) return Dump(value);
             return std::string(buffer.data(), end);
         }
-        default: return Dump(value);
+        default:
+            return Dump(value);
     }
 }
 
-const char* JsonRecord::KindOf(const Json& j) { return j.type_name(); }
+const char* JsonRecord::KindOf(const Json& j) {
+    return j.type_name();
+}
 
 std::vector<bool> JsonRecord::LaterDuplicates(const Json::object_t& members) {
     std::vector<bool> overridden(members.size(), false);
@@ -300,6 +310,8 @@ void JsonRecord::ReadScalar(const Json& j, std::optional<std::string>& out, Read
     if (!in.Failed()) out = std::move(text);
 }
 
-void JsonRecord::ReadScalar(const Json& j, Json& out, Reader&, const Path&) { out = j; }
+void JsonRecord::ReadScalar(const Json& j, Json& out, Reader&, const Path&) {
+    out = j;
+}
 
 }  // namespace game

@@ -110,8 +110,8 @@ private:
     // The path of the value being read, built into text only when a read fails.
     struct Path {
         const Path* parent = nullptr;
-        std::string_view key;        // a member or map key
-        std::size_t index = 0;       // a list entry, when key is empty
+        std::string_view key;   // a member or map key
+        std::size_t index = 0;  // a list entry, when key is empty
         bool isIndex = false;
         std::string ToString() const;
     };
@@ -126,7 +126,9 @@ private:
     template <class T>
     static constexpr bool kIsList = detail::kIsJsonList<T>;
     template <class T>
-    static constexpr bool kIsRecord = requires(T& t, detail::JsonNoVisit& v) { T::JsonFields(t, v); };
+    static constexpr bool kIsRecord = requires(T& t, detail::JsonNoVisit& v) {
+        T::JsonFields(t, v);
+    };
 
     template <class T>
     static constexpr bool kIsIntMap = requires(T& t, const T& c) {

@@ -44,8 +44,10 @@ public:
     /// destroyed engine object); false for kinds that cannot be null.
     template <class T>
     static bool IsNull(const T& item) {
-        if constexpr (requires { item == nullptr; }) return item == nullptr;
-        else return false;
+        if constexpr (requires { item == nullptr; })
+            return item == nullptr;
+        else
+            return false;
     }
     /// The elements that are not null, filtered lazily (the sequence must outlive the view).
     template <class Seq>

@@ -3,7 +3,6 @@
 // Strict number parsing and rounding shared by the conversion helpers of
 // this folder: the whole text (blanks around it allowed) must be the number.
 
-#include <utility>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -11,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 namespace game::detail {
 

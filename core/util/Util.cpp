@@ -28,12 +28,21 @@ T ToInteger(const Util::Value& value) {
     using Type = Util::Value::Type;
     std::optional<T> out;
     switch (value.GetType()) {
-        case Type::Nil: return 0;
-        case Type::Bool: return value.AsBool() ? 1 : 0;
-        case Type::Integer: out = detail::Narrow<T>(value.AsInt()); break;
-        case Type::Number: out = detail::RoundToInteger<T>(value.AsNumber()); break;
-        case Type::Text: out = detail::ParseNumber<T>(value.AsText()); break;
-        default: break;
+        case Type::Nil:
+            return 0;
+        case Type::Bool:
+            return value.AsBool() ? 1 : 0;
+        case Type::Integer:
+            out = detail::Narrow<T>(value.AsInt());
+            break;
+        case Type::Number:
+            out = detail::RoundToInteger<T>(value.AsNumber());
+            break;
+        case Type::Text:
+            out = detail::ParseNumber<T>(value.AsText());
+            break;
+        default:
+            break;
     }
     if (!out) throw std::invalid_argument("not an integer: " + value.ToString());
     return *out;
@@ -44,9 +53,12 @@ T ToInteger(const Util::Value& value) {
 std::vector<std::string_view> SplitEntryName(std::string_view name, bool& cut) {
     std::string_view separator;
     const std::size_t backslash = name.find('\\');
-    if (backslash != std::string_view::npos && backslash > 0) separator = "\\";
-    else if (name.find('/') != std::string_view::npos) separator = "/";
-    else if (name.find("//") != std::string_view::npos) separator = "//";
+    if (backslash != std::string_view::npos && backslash > 0)
+        separator = "\\";
+    else if (name.find('/') != std::string_view::npos)
+        separator = "/";
+    else if (name.find("//") != std::string_view::npos)
+        separator = "//";
     cut = !separator.empty();
     std::vector<std::string_view> pieces;
     if (!cut) return pieces;
@@ -65,24 +77,34 @@ std::vector<std::string_view> SplitEntryName(std::string_view name, bool& cut) {
 
 }  // namespace
 
-int Util::Int(const Value& value) { return ToInteger<int>(value); }
+int Util::Int(const Value& value) {
+    return ToInteger<int>(value);
+}
 
-std::int64_t Util::Long(const Value& value) { return ToInteger<std::int64_t>(value); }
+std::int64_t Util::Long(const Value& value) {
+    return ToInteger<std::int64_t>(value);
+}
 
 float Util::Float(const Value& value) {
     double d = 0.0;
     switch (value.GetType()) {
-        case Value::Type::Nil: break;
-        case Value::Type::Bool: d = value.AsBool() ? 1.0 : 0.0; break;
+        case Value::Type::Nil:
+            break;
+        case Value::Type::Bool:
+            d = value.AsBool() ? 1.0 : 0.0;
+            break;
         case Value::Type::Integer:
-        case Value::Type::Number: d = value.AsNumber(); break;
+        case Value::Type::Number:
+            d = value.AsNumber();
+            break;
         case Value::Type::Text: {
             auto parsed = detail::ParseNumber<double>(value.AsText());
             if (!parsed) throw std::invalid_argument("not a number: " + value.ToString());
             d = *parsed;
             break;
         }
-        default: throw std::invalid_argument("not a number: " + value.ToString());
+        default:
+            throw std::invalid_argument("not a number: " + value.ToString());
     }
     if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
         throw std::invalid_argument("number out of float range: " + value.ToString());
@@ -91,9 +113,13 @@ float Util::Float(const Value& value) {
     return static_cast<float>(std::nearbyint(asFloat * 100.0) / 100.0);
 }
 
-int Util::Random(int min, int max) { return engine::Random::Range(min, max); }
+int Util::Random(int min, int max) {
+    return engine::Random::Range(min, max);
+}
 
-float Util::Random(float min, float max) { return engine::Random::Range(min, max); }
+float Util::Random(float min, float max) {
+    return engine::Random::Range(min, max);
+}
 
 std::string Util::Uid(std::string_view uid) {
     const std::size_t cut = uid.rfind('_');
@@ -128,7 +154,9 @@ void Util::ClearChild(const engine::Transform* go) {
     for (int i = go->childCount() - 1; i >= 0; --i) engine::Destroy(go->GetChild(i)->gameObject());
 }
 
-std::string Util::md5(std::string_view source) { return Digest::GetMD5(source); }
+std::string Util::md5(std::string_view source) {
+    return Digest::GetMD5(source);
+}
 
 std::string Util::md5file(const std::string& file) {
     try {
@@ -148,7 +176,9 @@ std::string Util::md5stream(std::istream& stream) {
     }
 }
 
-std::string Util::md5data(std::span<const std::uint8_t> data) { return md5data(data, 0, data.size()); }
+std::string Util::md5data(std::span<const std::uint8_t> data) {
+    return md5data(data, 0, data.size());
+}
 
 std::string Util::md5data(std::span<const std::uint8_t> data, std::size_t offset, std::size_t count) {
     try {

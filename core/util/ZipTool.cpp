@@ -164,8 +164,10 @@ void ZipTool::StoreFolder(const fs::path& folder, const fs::path& zipPath) {
         if (!item.is_regular_file()) continue;
         const std::string name = item.path().lexically_relative(folder).generic_string();
         zip_source_t* source = zip_source_file(archive.get(), item.path().c_str(), 0, -1);
-        if (!source) throw std::runtime_error("cannot read " + item.path().string() + ": " + ArchiveError(archive.get()));
-        const zip_int64_t index = zip_file_add(archive.get(), name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (!source)
+            throw std::runtime_error("cannot read " + item.path().string() + ": " + ArchiveError(archive.get()));
+        const zip_int64_t index =
+            zip_file_add(archive.get(), name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
             throw std::runtime_error("cannot add " + name + ": " + ArchiveError(archive.get()));
@@ -174,7 +176,8 @@ void ZipTool::StoreFolder(const fs::path& folder, const fs::path& zipPath) {
             zip_file_set_mtime(archive.get(), static_cast<zip_uint64_t>(index), now, 0) != 0)
             throw std::runtime_error("cannot store " + name + ": " + ArchiveError(archive.get()));
     }
-    if (zip_close(archive.get()) != 0) throw std::runtime_error("cannot write " + zipPath.string() + ": " + ArchiveError(archive.get()));
+    if (zip_close(archive.get()) != 0)
+        throw std::runtime_error("cannot write " + zipPath.string() + ": " + ArchiveError(archive.get()));
     archive.release();
 }
 

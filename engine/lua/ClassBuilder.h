@@ -123,7 +123,9 @@ int ArgScore(lua_State* L, int index) {
 }
 
 template <class T>
-concept HasFits = requires(lua_State* L) { Stack<T>::Fits(L, 1); };
+concept HasFits = requires(lua_State* L) {
+    Stack<T>::Fits(L, 1);
+};
 
 template <class P>
 bool ArgFits(lua_State* L, int index) {
@@ -394,8 +396,7 @@ template <bool IsMethod, class F, class R, class... P>
 Overload MakeOverload(lua_State* L, F fn, std::tuple<P...>*) {
     using B = Binder<IsMethod, F, R, P...>;
     constexpr std::size_t count = sizeof...(P);
-    constexpr bool lastIsVarArgs =
-        IsVarArgs<std::tuple_element_t<(count > 0 ? count - 1 : 0), std::tuple<P..., void>>>;
+    constexpr bool lastIsVarArgs = IsVarArgs<std::tuple_element_t<(count > 0 ? count - 1 : 0), std::tuple<P..., void>>>;
     static_assert(!B::kVariadic || lastIsVarArgs, "VarArgs must be the last parameter");
     Overload overload;
     overload.arity = B::kArity;
@@ -657,8 +658,8 @@ public:
     /// A static variable, read and written as `Name.name`.
     template <class V>
     ClassBuilder& StaticField(std::string_view name, V* variable) {
-        return StaticProperty(name, [variable]() -> const V& { return *variable; },
-                              [variable](const V& value) { *variable = value; });
+        return StaticProperty(
+            name, [variable]() -> const V& { return *variable; }, [variable](const V& value) { *variable = value; });
     }
 
     /// A value fixed at registration, read as `Name.name`.
@@ -675,8 +676,7 @@ private:
         static_assert(std::is_base_of_v<C, T>, "a field of T or of a base");
         const ClassInfo* self = &detail::ClassOf<C>(L_);
         SetAccessors(name, false, &detail::FieldGetter<C, M>, MakeData(name, self, field),
-                     writable ? &detail::FieldSetter<C, M> : nullptr,
-                     writable ? MakeData(name, self, field) : nullptr);
+                     writable ? &detail::FieldSetter<C, M> : nullptr, writable ? MakeData(name, self, field) : nullptr);
     }
 
     // The class of an accessor's object parameter.

@@ -26,14 +26,14 @@ struct ClassInfo;
 /// One callable form of a method, constructor or static function. The
 /// function pointers know the callable's type; `callable` holds it.
 struct Overload {
-    int arity = 0;                    // fixed parameters, self included
-    bool variadic = false;            // a trailing VarArgs takes the rest
-    const ClassInfo* self = nullptr;  // methods: the class of the object parameter
+    int arity = 0;                                         // fixed parameters, self included
+    bool variadic = false;                                 // a trailing VarArgs takes the rest
+    const ClassInfo* self = nullptr;                       // methods: the class of the object parameter
     int (*score)(lua_State*, const Overload&) = nullptr;   // -1 when the arguments do not fit, higher fits better
     int (*invoke)(lua_State*, const Overload&) = nullptr;  // pushes the results and returns their count; may throw
-    int (*direct)(lua_State*) = nullptr;  // the whole call when the name has only this form
+    int (*direct)(lua_State*) = nullptr;                   // the whole call when the name has only this form
     std::shared_ptr<const void> callable;
-    std::string signature;  // "(Foo, integer)" for error messages
+    std::string signature;     // "(Foo, integer)" for error messages
     const void* vm = nullptr;  // the VM the overload was made for (see VmOf)
 };
 
@@ -74,21 +74,21 @@ struct ClassTables {
     int setters = -2;        // name -> setter closure, false when read-only
     int staticGetters = -2;  // the same for static properties
     int staticSetters = -2;
-    int objectCache = -2;    // the VM's pushed-object cache (the same table for every class)
+    int objectCache = -2;  // the VM's pushed-object cache (the same table for every class)
 };
 
 struct ClassInfo {
     std::string name;
-    bool registered = false;   // Class<T>() was called (not just seen on a push)
-    bool isObject = false;     // derives from engine::Object: pushed as a handle
+    bool registered = false;  // Class<T>() was called (not just seen on a push)
+    bool isObject = false;    // derives from engine::Object: pushed as a handle
     ClassInfo* base = nullptr;
-    void* (*upcast)(void*) = nullptr;           // pointer of this class to pointer of `base`
-    void* (*fromObject)(Object*) = nullptr;     // engine objects: checked downcast
-    void (*destroy)(void*) = nullptr;           // deletes a Lua-owned instance
+    void* (*upcast)(void*) = nullptr;                         // pointer of this class to pointer of `base`
+    void* (*fromObject)(Object*) = nullptr;                   // engine objects: checked downcast
+    void (*destroy)(void*) = nullptr;                         // deletes a Lua-owned instance
     std::map<std::string, MemberFlags, std::less<>> members;  // instance fields and properties
     std::map<std::string, MemberFlags, std::less<>> statics;  // static properties
     std::map<std::string, std::unique_ptr<OverloadSet>, std::less<>> methods;  // by name, stable addresses
-    std::vector<std::unique_ptr<Accessor>> accessors;  // stable addresses, held by closures
+    std::vector<std::unique_ptr<Accessor>> accessors;                          // stable addresses, held by closures
     ClassTables tables;
 };
 
@@ -119,7 +119,9 @@ namespace detail {
 /// the per-type lookups the binding templates keep (ClassOf, MostDerived)
 /// know to look again.
 inline std::atomic<unsigned> classEpoch{0};
-inline void ClassesChanged() { classEpoch.fetch_add(1, std::memory_order_relaxed); }
+inline void ClassesChanged() {
+    classEpoch.fetch_add(1, std::memory_order_relaxed);
+}
 
 /// Its address marks a userdata as a Box.
 inline const char kBoxTag = 0;

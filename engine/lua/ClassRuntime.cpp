@@ -239,7 +239,9 @@ int CheckedRaw(lua_State* L) {
 }
 #endif
 
-int NewRef(lua_State* L) { return luaL_ref(L, LUA_REGISTRYINDEX); }
+int NewRef(lua_State* L) {
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
 
 // Calls factories[name] with the `count` values on top (popped); leaves the closure.
 void MakeClosure(lua_State* L, const char* name, int count) {
@@ -250,7 +252,9 @@ void MakeClosure(lua_State* L, const char* name, int count) {
     lua_call(L, count, 1);
 }
 
-void PushRef(lua_State* L, int ref) { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }
+void PushRef(lua_State* L, int ref) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+}
 
 // Makes the lookup tables and the instances' metatable of `cls`.
 void EnsureTables(lua_State* L, ClassInfo& cls) {
@@ -271,10 +275,8 @@ void EnsureTables(lua_State* L, ClassInfo& cls) {
     lua_pushcfunction(L, InstanceNewMissing);
     MakeClosure(L, "newIndex", 2);
     lua_setfield(L, -2, "__newindex");
-    const luaL_Reg functions[] = {{"__eq", InstanceEq},
-                                  {"__tostring", InstanceToString},
-                                  {"__gc", InstanceGc},
-                                  {nullptr, nullptr}};
+    const luaL_Reg functions[] = {
+        {"__eq", InstanceEq}, {"__tostring", InstanceToString}, {"__gc", InstanceGc}, {nullptr, nullptr}};
     luaL_setfuncs(L, functions, 0);
     t.metatable = NewRef(L);
     // An integer reference reaches the cache faster than its registry key.
@@ -503,7 +505,9 @@ ClassInfo& ClassOf(lua_State* L, std::type_index type, const char* fallbackName)
     return LuaState::From(L)->Classes().Get(type, fallbackName);
 }
 
-ClassInfo* FindClass(lua_State* L, std::type_index type) { return LuaState::From(L)->Classes().Find(type); }
+ClassInfo* FindClass(lua_State* L, std::type_index type) {
+    return LuaState::From(L)->Classes().Find(type);
+}
 
 void RegisterClass(lua_State* L, ClassInfo& cls) {
     EnsureTables(L, cls);

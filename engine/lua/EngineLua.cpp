@@ -68,9 +68,8 @@ void RegisterObjects(LuaState& lua) {
         .Field("speed", &Animator::speed)
         .Method("Play", [](Animator& a, const std::string& state) { a.Play(state); })
         .Method("Play", [](Animator& a, const std::string& state, int layer) { a.Play(state, layer); })
-        .Method("Play", [](Animator& a, const std::string& state, int layer, float normalizedTime) {
-            a.Play(state, layer, normalizedTime);
-        })
+        .Method("Play", [](Animator& a, const std::string& state, int layer,
+                           float normalizedTime) { a.Play(state, layer, normalizedTime); })
         .Method("SetTrigger", &Animator::SetTrigger)
         .Method("ResetTrigger", &Animator::ResetTrigger)
         .Method("SetBool", &Animator::SetBool)

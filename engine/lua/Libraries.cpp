@@ -52,7 +52,9 @@ const Library* FindLibrary(std::string_view name) {
 
 }  // namespace
 
-std::span<const std::string_view> LibraryNames() { return kNames; }
+std::span<const std::string_view> LibraryNames() {
+    return kNames;
+}
 
 bool OpenLibrary(lua_State* L, std::string_view name) {
     const Library* library = FindLibrary(name);

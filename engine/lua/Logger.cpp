@@ -23,12 +23,22 @@ void Write(LogType type, std::string_view text) {
 
 }  // namespace
 
-bool Logger::UseLog() { return Switch().load(); }
-void Logger::SetUseLog(bool on) { Switch().store(on); }
+bool Logger::UseLog() {
+    return Switch().load();
+}
+void Logger::SetUseLog(bool on) {
+    Switch().store(on);
+}
 
-void Logger::Log(std::string_view message) { Write(LogType::Log, message); }
-void Logger::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
-void Logger::LogError(std::string_view message) { Write(LogType::Error, message); }
+void Logger::Log(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Logger::LogWarning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Logger::LogError(std::string_view message) {
+    Write(LogType::Error, message);
+}
 
 void Logger::Log(std::string_view format, const std::vector<Value>& args) {
     if (UseLog()) Write(LogType::Log, Format(format, args));
@@ -40,8 +50,12 @@ void Logger::LogError(std::string_view format, const std::vector<Value>& args) {
     if (UseLog()) Write(LogType::Error, Format(format, args));
 }
 
-void Logger::LogException(std::string_view message) { Debug::Write(LogType::Exception, Stamp(message)); }
-void Logger::LogException(const std::exception& e) { LogException(std::string_view(e.what())); }
+void Logger::LogException(std::string_view message) {
+    Debug::Write(LogType::Exception, Stamp(message));
+}
+void Logger::LogException(const std::exception& e) {
+    LogException(std::string_view(e.what()));
+}
 
 std::string Logger::Format(std::string_view format, const std::vector<Value>& args) {
     std::string out;
@@ -58,8 +72,10 @@ std::string Logger::Format(std::string_view format, const std::vector<Value>& ar
             size_t index = 0;
             bool digits = close != std::string_view::npos && close > i + 1 && close - i <= 8;
             for (size_t k = i + 1; digits && k < close; ++k) {
-                if (format[k] < '0' || format[k] > '9') digits = false;
-                else index = index * 10 + static_cast<size_t>(format[k] - '0');
+                if (format[k] < '0' || format[k] > '9')
+                    digits = false;
+                else
+                    index = index * 10 + static_cast<size_t>(format[k] - '0');
             }
             if (digits && index < args.size()) {
                 out += args[index].ToString();

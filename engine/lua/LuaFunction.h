@@ -183,7 +183,8 @@ private:
             fn(Stack<std::remove_cv_t<std::remove_reference_t<A>>>::Get(L, static_cast<int>(I) + 1)...);
             return 0;
         } else {
-            engine::lua::Push(L, fn(Stack<std::remove_cv_t<std::remove_reference_t<A>>>::Get(L, static_cast<int>(I) + 1)...));
+            engine::lua::Push(
+                L, fn(Stack<std::remove_cv_t<std::remove_reference_t<A>>>::Get(L, static_cast<int>(I) + 1)...));
             return 1;
         }
     }

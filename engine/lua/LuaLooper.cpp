@@ -50,7 +50,9 @@ void LuaLooper::Update() {
     Call(kUpdate, 2, args);
 }
 
-void LuaLooper::LateUpdate() { Call(kLateUpdate, 0, nullptr); }
+void LuaLooper::LateUpdate() {
+    Call(kLateUpdate, 0, nullptr);
+}
 
 void LuaLooper::FixedUpdate() {
     const double args[] = {Time::fixedDeltaTime()};

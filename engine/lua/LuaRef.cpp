@@ -56,9 +56,13 @@ bool LuaRef::Push(lua_State* L) const {
     return true;
 }
 
-bool LuaRef::Valid() const { return State() != nullptr; }
+bool LuaRef::Valid() const {
+    return State() != nullptr;
+}
 
-lua_State* LuaRef::State() const { return holder_ ? holder_->Live() : nullptr; }
+lua_State* LuaRef::State() const {
+    return holder_ ? holder_->Live() : nullptr;
+}
 
 int LuaRef::Type() const {
     lua_State* L = State();

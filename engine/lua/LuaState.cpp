@@ -173,7 +173,9 @@ bool LuaState::DoFile(const std::string& name) {
     return DoString(*source, "@" + name);
 }
 
-void LuaState::SetSourceReader(SourceReader reader) { reader_ = std::move(reader); }
+void LuaState::SetSourceReader(SourceReader reader) {
+    reader_ = std::move(reader);
+}
 
 std::optional<std::string> LuaState::ReadSource(const std::string& name) const {
     if (reader_) return reader_(name);
@@ -253,7 +255,9 @@ LuaRef LuaState::GetFunction(std::string_view name) {
     return function;
 }
 
-bool LuaState::OpenLibrary(std::string_view name) { return L_ && lua::OpenLibrary(L_, name); }
+bool LuaState::OpenLibrary(std::string_view name) {
+    return L_ && lua::OpenLibrary(L_, name);
+}
 
 void LuaState::Enum(std::string_view name, std::initializer_list<std::pair<std::string_view, std::int64_t>> values) {
     SetEnum(name, std::vector<std::pair<std::string_view, std::int64_t>>(values));

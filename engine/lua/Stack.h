@@ -94,7 +94,9 @@ struct ClassCache {
 };
 
 /// The VM of `L` (any of its threads), for the caches above.
-inline const void* VmOf(lua_State* L) { return lua_topointer(L, LUA_REGISTRYINDEX); }
+inline const void* VmOf(lua_State* L) {
+    return lua_topointer(L, LUA_REGISTRYINDEX);
+}
 
 /// The class of T, created on first sight with what every class needs to
 /// hold and delete its instances.

@@ -20,7 +20,10 @@ void RegisterUiToolkitLua(LuaState& lua) {
         .Base<Behaviour>()
         .Field("color", &Graphic::color)
         .Field("raycastTarget", &Graphic::raycastTarget);
-    lua.Class<Image>("Image").Base<Graphic>().Field("fillAmount", &Image::fillAmount).Method("SetNativeSize", &Image::SetNativeSize);
+    lua.Class<Image>("Image")
+        .Base<Graphic>()
+        .Field("fillAmount", &Image::fillAmount)
+        .Method("SetNativeSize", &Image::SetNativeSize);
     lua.Class<RawImage>("RawImage").Base<Graphic>();
     lua.Class<Text>("Text").Base<Graphic>().Field("text", &Text::text).Field("fontSize", &Text::fontSize);
     lua.Class<CanvasGroup>("CanvasGroup")
@@ -39,8 +42,9 @@ void RegisterUiToolkitLua(LuaState& lua) {
         .Property("isOn", &Toggle::isOn, &Toggle::SetIsOn);
     lua.Class<InputField>("InputField")
         .Base<Behaviour>()
-        .Property("text", [](const InputField& f) { return f.text(); },
-                  [](InputField& f, const std::string& s) { f.SetText(s); })
+        .Property(
+            "text", [](const InputField& f) { return f.text(); },
+            [](InputField& f, const std::string& s) { f.SetText(s); })
         .Property("caretPosition", &InputField::caretPosition)
         .Field("interactable", &InputField::interactable)
         .Method("ActivateInputField", &InputField::ActivateInputField);

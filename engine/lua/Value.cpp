@@ -17,7 +17,9 @@ std::string NumberText(double d) {
     return buffer;
 }
 
-std::string FloatText(float f) { return NumberText(static_cast<double>(f)); }
+std::string FloatText(float f) {
+    return NumberText(static_cast<double>(f));
+}
 
 }  // namespace
 
@@ -82,11 +84,16 @@ LuaRef Value::AsLua() const {
 
 std::string Value::ToString() const {
     switch (GetType()) {
-        case Type::Nil: return "nil";
-        case Type::Bool: return std::get<bool>(data_) ? "true" : "false";
-        case Type::Integer: return std::to_string(std::get<std::int64_t>(data_));
-        case Type::Number: return NumberText(std::get<double>(data_));
-        case Type::Text: return std::get<std::string>(data_);
+        case Type::Nil:
+            return "nil";
+        case Type::Bool:
+            return std::get<bool>(data_) ? "true" : "false";
+        case Type::Integer:
+            return std::to_string(std::get<std::int64_t>(data_));
+        case Type::Number:
+            return NumberText(std::get<double>(data_));
+        case Type::Text:
+            return std::get<std::string>(data_);
         case Type::Vec2: {
             glm::vec2 v = std::get<glm::vec2>(data_);
             return "(" + FloatText(v.x) + ", " + FloatText(v.y) + ")";
@@ -97,8 +104,7 @@ std::string Value::ToString() const {
         }
         case Type::Vec4: {
             glm::vec4 v = std::get<glm::vec4>(data_);
-            return "(" + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + ", " + FloatText(v.w) +
-                   ")";
+            return "(" + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + ", " + FloatText(v.w) + ")";
         }
         case Type::Object: {
             Object* object = std::get<Ref<Object>>(data_).Get();

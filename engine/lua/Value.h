@@ -70,8 +70,8 @@ public:
     friend bool operator==(const Value& a, const Value& b);
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, glm::vec2, glm::vec3, glm::vec4,
-                 Ref<Object>, LuaRef>
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, glm::vec2, glm::vec3, glm::vec4, Ref<Object>,
+                 LuaRef>
         data_;
 };
 

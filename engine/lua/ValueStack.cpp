@@ -114,9 +114,9 @@ void InitValues(lua_State* L) {
 
     lua_pushlightuserdata(L, ToLight(&kArrayMetaKey));
     lua_newtable(L);
-    const luaL_Reg array[] = {{"__index", ArrayIndex},       {"__newindex", ArrayNewIndex},
-                              {"__len", ArrayLength},         {"__tostring", ArrayToString},
-                              {"__gc", ArrayGc},              {nullptr, nullptr}};
+    const luaL_Reg array[] = {{"__index", ArrayIndex}, {"__newindex", ArrayNewIndex},
+                              {"__len", ArrayLength},  {"__tostring", ArrayToString},
+                              {"__gc", ArrayGc},       {nullptr, nullptr}};
     luaL_setfuncs(L, array, 0);
     lua_rawset(L, LUA_REGISTRYINDEX);
 
@@ -129,16 +129,34 @@ void InitValues(lua_State* L) {
 
 void PushValue(lua_State* L, const Value& value) {
     switch (value.GetType()) {
-        case Value::Type::Nil: lua_pushnil(L); return;
-        case Value::Type::Bool: lua_pushboolean(L, value.AsBool() ? 1 : 0); return;
+        case Value::Type::Nil:
+            lua_pushnil(L);
+            return;
+        case Value::Type::Bool:
+            lua_pushboolean(L, value.AsBool() ? 1 : 0);
+            return;
         case Value::Type::Integer:
-        case Value::Type::Number: lua_pushnumber(L, value.AsNumber()); return;
-        case Value::Type::Text: lua_pushlstring(L, value.AsText().data(), value.AsText().size()); return;
-        case Value::Type::Vec2: Stack<glm::vec2>::Push(L, value.AsVec2()); return;
-        case Value::Type::Vec3: Stack<glm::vec3>::Push(L, value.AsVec3()); return;
-        case Value::Type::Vec4: Stack<glm::vec4>::Push(L, value.AsVec4()); return;
-        case Value::Type::Object: PushObjectPointer<Object>(L, value.AsObject().Get()); return;
-        case Value::Type::Lua: value.AsLua().Push(L); return;
+        case Value::Type::Number:
+            lua_pushnumber(L, value.AsNumber());
+            return;
+        case Value::Type::Text:
+            lua_pushlstring(L, value.AsText().data(), value.AsText().size());
+            return;
+        case Value::Type::Vec2:
+            Stack<glm::vec2>::Push(L, value.AsVec2());
+            return;
+        case Value::Type::Vec3:
+            Stack<glm::vec3>::Push(L, value.AsVec3());
+            return;
+        case Value::Type::Vec4:
+            Stack<glm::vec4>::Push(L, value.AsVec4());
+            return;
+        case Value::Type::Object:
+            PushObjectPointer<Object>(L, value.AsObject().Get());
+            return;
+        case Value::Type::Lua:
+            value.AsLua().Push(L);
+            return;
     }
     lua_pushnil(L);
 }
@@ -146,8 +164,10 @@ void PushValue(lua_State* L, const Value& value) {
 Value GetValue(lua_State* L, int index) {
     switch (lua_type(L, index)) {
         case LUA_TNONE:
-        case LUA_TNIL: return Value();
-        case LUA_TBOOLEAN: return Value(lua_toboolean(L, index) != 0);
+        case LUA_TNIL:
+            return Value();
+        case LUA_TBOOLEAN:
+            return Value(lua_toboolean(L, index) != 0);
         case LUA_TNUMBER: {
             double d = lua_tonumber(L, index);
             if (d == std::trunc(d) && std::fabs(d) < 9.0e15) return Value(static_cast<std::int64_t>(d));
@@ -163,12 +183,15 @@ Value GetValue(lua_State* L, int index) {
                 return Value(Ref<Object>(Object::Resolve(box->id)));
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return Value(LuaRef::FromStack(L, index));
 }
 
-bool IsArray(lua_State* L, int index) { return HasRegistryMetatable(L, index, &kArrayMetaKey); }
+bool IsArray(lua_State* L, int index) {
+    return HasRegistryMetatable(L, index, &kArrayMetaKey);
+}
 
 void PushArray(lua_State* L, const ValueArray& array) {
     if (!array) {

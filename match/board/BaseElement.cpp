@@ -52,9 +52,13 @@ const std::vector<engine::SpriteRenderer*>& BaseElement::SprRenderer() {
     return spriteRenderers;
 }
 
-void BaseElement::InitData(int elemId, bool /*isFromEnterPoint*/) { InitData(elemId); }
+void BaseElement::InitData(int elemId, bool /*isFromEnterPoint*/) {
+    InitData(elemId);
+}
 
-void BaseElement::InitData(int /*elemId*/) { InitData(); }
+void BaseElement::InitData(int /*elemId*/) {
+    InitData();
+}
 
 void BaseElement::InitData() {
     flyBombIds.clear();
@@ -69,13 +73,15 @@ void BaseElement::CheckSideImpact(int elemId) {
     if (IsAttckedBySameItem(elemId)) return;
     sideAttackIds.push_back(elemId);
     engine::Ref<BaseElement> self(this);
-    vp_Timer::In(kSideHitWindow, vp_Timer::Callback([self, elemId] {
-                     BaseElement* element = self.Get();
-                     if (!element) return;
-                     auto& ids = element->sideAttackIds;
-                     auto it = std::find(ids.begin(), ids.end(), elemId);
-                     if (it != ids.end()) ids.erase(it);
-                 }, "RemoveSideAttackId"));
+    vp_Timer::In(kSideHitWindow, vp_Timer::Callback(
+                                     [self, elemId] {
+                                         BaseElement* element = self.Get();
+                                         if (!element) return;
+                                         auto& ids = element->sideAttackIds;
+                                         auto it = std::find(ids.begin(), ids.end(), elemId);
+                                         if (it != ids.end()) ids.erase(it);
+                                     },
+                                     "RemoveSideAttackId"));
     SideImpact(elemId);
 }
 
@@ -90,11 +96,17 @@ bool BaseElement::DoClick() {
     return true;
 }
 
-bool BaseElement::CanBeHammerTarget() const { return square && square->CanBeAttacked(); }
+bool BaseElement::CanBeHammerTarget() const {
+    return square && square->CanBeAttacked();
+}
 
-int BaseElement::GetAttackValue() const { return elemInfo ? elemInfo->worth : 0; }
+int BaseElement::GetAttackValue() const {
+    return elemInfo ? elemInfo->worth : 0;
+}
 
-bool BaseElement::CanBeFlyTarget(int flyId, bool /*collectDown*/) { return CanBeFlyTarget(flyId); }
+bool BaseElement::CanBeFlyTarget(int flyId, bool /*collectDown*/) {
+    return CanBeFlyTarget(flyId);
+}
 
 bool BaseElement::CanBeFlyTarget(int flyId) {
     return std::find(flyBombIds.begin(), flyBombIds.end(), flyId) != flyBombIds.end();

@@ -23,9 +23,13 @@ bool BoardItem::CanJoinMatch() const {
     return activeInScene_ && !locked && !falling && !destroying && !sliding && !partOfBomb && !turning;
 }
 
-bool BoardItem::CanFallDown() const { return CanJoinMatch() && !triggered; }
+bool BoardItem::CanFallDown() const {
+    return CanJoinMatch() && !triggered;
+}
 
-bool BoardItem::CanElemJoinMatch() const { return CanJoinMatch() && square && square->CanTouch(); }
+bool BoardItem::CanElemJoinMatch() const {
+    return CanJoinMatch() && square && square->CanTouch();
+}
 
 void BoardItem::SetJustCreatedItem(bool value) {
     justCreatedItem = value;

@@ -82,7 +82,9 @@ void CameraManager::PlayShakeAnim(bool isStrong) {
     if (auto* animator = anim.Get()) animator->Play(isStrong ? "ViolentShaking" : "SlightSwaying", 0, 0.0f);
 }
 
-void CameraManager::PlayPropShake() { StartCoroutine(PropAttack()); }
+void CameraManager::PlayPropShake() {
+    StartCoroutine(PropAttack());
+}
 
 engine::Routine CameraManager::PropAttack() {
     engine::Camera* camera = boardCamera.Get();
@@ -93,10 +95,18 @@ engine::Routine CameraManager::PropAttack() {
         camera = boardCamera.Get();
         if (!camera) co_return;
         switch (f % 5) {
-            case 1: camera->orthographicSize = s0 + 0.35f; break;
-            case 2: camera->orthographicSize = s0 - 0.15f; break;
-            case 3: camera->orthographicSize = s0 - 0.075f; break;
-            default: camera->orthographicSize = s0; break;
+            case 1:
+                camera->orthographicSize = s0 + 0.35f;
+                break;
+            case 2:
+                camera->orthographicSize = s0 - 0.15f;
+                break;
+            case 3:
+                camera->orthographicSize = s0 - 0.075f;
+                break;
+            default:
+                camera->orthographicSize = s0;
+                break;
         }
     }
 }

@@ -11,13 +11,20 @@ namespace game {
 
 const char* ShapeTypeName(ShapeType type) {
     switch (type) {
-        case ShapeType::None: return "None";
-        case ShapeType::NormalThree: return "NormalThree";
-        case ShapeType::FieldGlyph: return "FieldGlyph";
-        case ShapeType::Line4Horizontal: return "Line4Horizontal";
-        case ShapeType::Line4Vertical: return "Line4Vertical";
-        case ShapeType::ShapeT: return "ShapeT";
-        case ShapeType::LineFive: return "LineFive";
+        case ShapeType::None:
+            return "None";
+        case ShapeType::NormalThree:
+            return "NormalThree";
+        case ShapeType::FieldGlyph:
+            return "FieldGlyph";
+        case ShapeType::Line4Horizontal:
+            return "Line4Horizontal";
+        case ShapeType::Line4Vertical:
+            return "Line4Vertical";
+        case ShapeType::ShapeT:
+            return "ShapeT";
+        case ShapeType::LineFive:
+            return "LineFive";
     }
     return "None";
 }
@@ -87,9 +94,13 @@ bool Combine::AddRun(Direction first, Direction second) {
     return true;
 }
 
-bool Combine::AddHorizontal() { return AddRun(Direction::Left, Direction::Right); }
+bool Combine::AddHorizontal() {
+    return AddRun(Direction::Left, Direction::Right);
+}
 
-bool Combine::AddVertical() { return AddRun(Direction::Top, Direction::Bottom); }
+bool Combine::AddVertical() {
+    return AddRun(Direction::Top, Direction::Bottom);
+}
 
 int Combine::GetHorizontalCombinedCount() const {
     if (!items) return 0;
@@ -105,7 +116,9 @@ bool operator>(const Combine& a, const Combine& b) {
     return a.Count() > b.Count();
 }
 
-bool operator<(const Combine& a, const Combine& b) { return b > a; }
+bool operator<(const Combine& a, const Combine& b) {
+    return b > a;
+}
 
 std::string Combine::ToString() const {
     if (shapeType == ShapeType::None) return "shapeType:None";
@@ -147,9 +160,9 @@ std::string CombineTip::ToString() const {
             cells += std::to_string(piece && piece->square ? piece->square->index : 0);
         }
     }
-    return std::string("[type:") + ShapeTypeName(shapeType) + ",switch:" +
-           std::to_string(switchSquare ? switchSquare->index : 0) + ",center:" +
-           std::to_string(center ? center->index : 0) + ",[" + cells + "]]";
+    return std::string("[type:") + ShapeTypeName(shapeType) +
+           ",switch:" + std::to_string(switchSquare ? switchSquare->index : 0) +
+           ",center:" + std::to_string(center ? center->index : 0) + ",[" + cells + "]]";
 }
 
 }  // namespace game

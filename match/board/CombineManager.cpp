@@ -11,7 +11,9 @@ namespace {
 
 constexpr Direction kSearchOrder[] = {Direction::Top, Direction::Bottom, Direction::Left, Direction::Right};
 
-bool MatchReady(const Square* square) { return square && square->Item() && square->Item()->CanElemJoinMatch(); }
+bool MatchReady(const Square* square) {
+    return square && square->Item() && square->Item()->CanElemJoinMatch();
+}
 
 }  // namespace
 
@@ -76,9 +78,9 @@ ShapeType CombineManager::JudgeShapeByLink(Square* grid, int& count) const {
         Square* bottom = link.Grid(Direction::Bottom);
         const bool left = link.Links(Direction::Left);
         const bool right = link.Links(Direction::Right);
-        const bool block = (top && ((left && links(top, Direction::Left)) || (right && links(top, Direction::Right)))) ||
-                           (bottom && ((left && links(bottom, Direction::Left)) ||
-                                       (right && links(bottom, Direction::Right))));
+        const bool block =
+            (top && ((left && links(top, Direction::Left)) || (right && links(top, Direction::Right)))) ||
+            (bottom && ((left && links(bottom, Direction::Left)) || (right && links(bottom, Direction::Right))));
         if (block) {
             count = V + H;
             return ShapeType::FieldGlyph;

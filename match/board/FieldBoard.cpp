@@ -26,8 +26,7 @@ void FieldBoard::ResetGrid(int cols, int rows) {
 bool FieldBoard::RegisterSquare(Square* square, int col, int row) {
     if (!square || col < 0 || row < 0 || col >= maxCol || row >= maxRow) {
         LogCtrl::EngineError("FieldBoard: cell (" + std::to_string(col) + ", " + std::to_string(row) +
-                                ") lies outside the " + std::to_string(maxCol) + "x" + std::to_string(maxRow) +
-                                " board");
+                             ") lies outside the " + std::to_string(maxCol) + "x" + std::to_string(maxRow) + " board");
         return false;
     }
     const int arrayIndex = col + row * maxCol;
@@ -45,8 +44,7 @@ bool FieldBoard::RegisterSquare(Square* square, int col, int row) {
 
 void FieldBoard::ForgetSquare(Square* square) {
     std::replace(squaresArray.begin(), squaresArray.end(), square, static_cast<Square*>(nullptr));
-    nonEmtpySquares.erase(std::remove(nonEmtpySquares.begin(), nonEmtpySquares.end(), square),
-                          nonEmtpySquares.end());
+    nonEmtpySquares.erase(std::remove(nonEmtpySquares.begin(), nonEmtpySquares.end(), square), nonEmtpySquares.end());
 }
 
 Square* FieldBoard::GetSquare(int index) const {

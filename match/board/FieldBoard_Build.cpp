@@ -148,13 +148,13 @@ bool FieldBoard::GenerateNewItems() {
         Square* sq = GetSquare(cellIndex);
         if (!sq) {
             LogCtrl::EngineError("FieldBoard: level " + std::to_string(level_->id) + ": obstacle cell " +
-                                    std::to_string(cellIndex) + " is not on the board");
+                                 std::to_string(cellIndex) + " is not on the board");
             continue;
         }
         for (const ObstacleInfo& obs : list) sq->GenObstacle(obs);
     }
     std::vector<Square*> unmade;
-    for (int attempt = 0;; ) {
+    for (int attempt = 0;;) {
         if (!FillSimulation(*level_)) return false;
         unmade.clear();
         for (std::size_t i = 0; i < boardSimulation.size() && i < squaresArray.size(); ++i) {
@@ -199,8 +199,8 @@ bool FieldBoard::FillSimulation(LevelData& level) {
     for (int i = 0; i < cells; ++i) {
         if (++steps > maxSteps) {
             LogCtrl::EngineError("FieldBoard: level " + std::to_string(level.id) +
-                                    ": no first fill without a ready match was found; check its fixed pieces "
-                                    "and starting rules");
+                                 ": no first fill without a ready match was found; check its fixed pieces "
+                                 "and starting rules");
             return false;
         }
         const auto at = static_cast<std::size_t>(i);

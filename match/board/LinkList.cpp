@@ -8,11 +8,16 @@ namespace game {
 
 int LinkList::GetOppositeDire(int dire) {
     switch (dire) {
-        case 0: return 1;
-        case 1: return 0;
-        case 2: return 3;
-        case 3: return 2;
-        default: return -1;
+        case 0:
+            return 1;
+        case 1:
+            return 0;
+        case 2:
+            return 3;
+        case 3:
+            return 2;
+        default:
+            return -1;
     }
 }
 

@@ -48,9 +48,12 @@ void Square::SetItem(BoardItem* value) {
         return;
     }
     engine::Ref<Square> self(this);
-    vp_Timer::In(kEmptyPeriod, vp_Timer::Callback([self] {
-                     if (Square* sq = self.Get()) sq->ResetSquareState();
-                 }, "ResetSquareState"),
+    vp_Timer::In(kEmptyPeriod,
+                 vp_Timer::Callback(
+                     [self] {
+                         if (Square* sq = self.Get()) sq->ResetSquareState();
+                     },
+                     "ResetSquareState"),
                  &resetHandle);
 }
 
@@ -68,7 +71,8 @@ void Square::InitData() {
     for (std::size_t i = 0; i < SprRenderer.size() && i < originOrders.size(); ++i) {
         if (!SprRenderer[i]) continue;
         SprRenderer[i]->sortingOrder = originOrders[i];
-        if (i < originLayerIds.size()) SprRenderer[i]->sortingLayerName = engine::SortingLayer::IDToName(originLayerIds[i]);
+        if (i < originLayerIds.size())
+            SprRenderer[i]->sortingLayerName = engine::SortingLayer::IDToName(originLayerIds[i]);
     }
     SetPlayingEffects(0);
     obstacles.clear();
@@ -118,14 +122,18 @@ Square* Square::GetNeighborTop(bool safe) const {
     return field->GetSquare(col, row - 1, safe);
 }
 
-Square* Square::GetNeighborBottom(bool safe) const { return field ? field->GetSquare(col, row + 1, safe) : nullptr; }
+Square* Square::GetNeighborBottom(bool safe) const {
+    return field ? field->GetSquare(col, row + 1, safe) : nullptr;
+}
 
 Square* Square::GetNeighborLeft(bool safe) const {
     if (!field || (col == 0 && !safe)) return nullptr;
     return field->GetSquare(col - 1, row, safe);
 }
 
-Square* Square::GetNeighborRight(bool safe) const { return field ? field->GetSquare(col + 1, row, safe) : nullptr; }
+Square* Square::GetNeighborRight(bool safe) const {
+    return field ? field->GetSquare(col + 1, row, safe) : nullptr;
+}
 
 Square* Square::GetNeighborByOffset(int colOffset, int rowOffset) const {
     return field ? field->GetSquare(col + colOffset, row + rowOffset, false) : nullptr;
@@ -141,11 +149,16 @@ Square* Square::GetAroundSquare(glm::vec2 dir) const {
 
 Square* Square::GetAroundSquare(Direction dir) const {
     switch (dir) {
-        case Direction::Top: return GetNeighborTop();
-        case Direction::Bottom: return GetNeighborBottom();
-        case Direction::Left: return GetNeighborLeft();
-        case Direction::Right: return GetNeighborRight();
-        default: return nullptr;
+        case Direction::Top:
+            return GetNeighborTop();
+        case Direction::Bottom:
+            return GetNeighborBottom();
+        case Direction::Left:
+            return GetNeighborLeft();
+        case Direction::Right:
+            return GetNeighborRight();
+        default:
+            return nullptr;
     }
 }
 
@@ -297,8 +310,8 @@ BoardObstacle* Square::GetAttackObstacle() const {
     return o->Order() > OwnerOrder(p) ? o : p;
 }
 
-std::vector<BaseElement*> Square::GetBaseElems(const std::function<bool(BaseElement*)>& condition,
-                                               bool getAttackable, bool includeAll) const {
+std::vector<BaseElement*> Square::GetBaseElems(const std::function<bool(BaseElement*)>& condition, bool getAttackable,
+                                               bool includeAll) const {
     std::vector<BaseElement*> elems;
     auto add = [&](BaseElement* e) {
         if (e && (!condition || condition(e))) elems.push_back(e);
@@ -492,12 +505,15 @@ void Square::SetAttackedBombId(int bombId) {
     if (std::find(attackBombIds.begin(), attackBombIds.end(), bombId) != attackBombIds.end()) return;
     attackBombIds.push_back(bombId);
     engine::Ref<Square> self(this);
-    vp_Timer::In(kBombHitWindow, vp_Timer::Callback([self, bombId] {
-                     Square* sq = self.Get();
-                     if (!sq) return;
-                     auto it = std::find(sq->attackBombIds.begin(), sq->attackBombIds.end(), bombId);
-                     if (it != sq->attackBombIds.end()) sq->attackBombIds.erase(it);
-                 }, "RemoveAttackBombId"));
+    vp_Timer::In(kBombHitWindow, vp_Timer::Callback(
+                                     [self, bombId] {
+                                         Square* sq = self.Get();
+                                         if (!sq) return;
+                                         auto it =
+                                             std::find(sq->attackBombIds.begin(), sq->attackBombIds.end(), bombId);
+                                         if (it != sq->attackBombIds.end()) sq->attackBombIds.erase(it);
+                                     },
+                                     "RemoveAttackBombId"));
 }
 
 // ---- settling and spawners -------------------------------------------------

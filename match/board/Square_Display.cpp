@@ -86,7 +86,7 @@ std::string Square::GetSortingLayerName() const {
 }
 
 int Square::GetIndexBySortingName(const std::string& name) {
-    static const std::map<std::string, int> ranks{{"Rug", 1},     {"Item mask", 2}, {"Default", 3},
+    static const std::map<std::string, int> ranks{{"Rug", 1},      {"Item mask", 2}, {"Default", 3},
                                                   {"Obstacle", 4}, {"FlyItem", 5},   {"UI", 6}};
     auto it = ranks.find(engine::SortingLayer::Canonical(name));
     return it == ranks.end() ? 0 : it->second;

@@ -25,9 +25,13 @@ const BoardTuning& Tuning() {
     return BoardHost::Current().Tuning();
 }
 
-bool Real(const Square* s) { return s && !s->isSqNone; }
+bool Real(const Square* s) {
+    return s && !s->isSqNone;
+}
 
-bool CanFallFrom(Square* s) { return Real(s) && s->CanGoOut() && s->Item() && s->Item()->CheckFallingDown(0.0f); }
+bool CanFallFrom(Square* s) {
+    return Real(s) && s->CanGoOut() && s->Item() && s->Item()->CheckFallingDown(0.0f);
+}
 
 }  // namespace
 
@@ -39,10 +43,12 @@ void Square::CheckItemIsNull(bool isSide) {
     }
     const float delay = Tuning().fallDelay + (isSide ? engine::Time::deltaTime() : 0.0f);
     engine::Ref<Square> self(this);
-    vp_Timer::In(delay, vp_Timer::Callback([self] {
-                     Square* sq = self.Get();
-                     if (sq && !sq->Item()) sq->DispachFall();
-                 }, "DispachFall"));
+    vp_Timer::In(delay, vp_Timer::Callback(
+                            [self] {
+                                Square* sq = self.Get();
+                                if (sq && !sq->Item()) sq->DispachFall();
+                            },
+                            "DispachFall"));
 }
 
 engine::Routine Square::CheckNullItem() {
@@ -94,14 +100,17 @@ void Square::SetFallingItemPosAndSpeed(BoardItem* fallItem) {
     const bool trainBelow = GetDownItem(this) != nullptr;
     if (item_) item_->SetFalling(true);
     engine::Ref<Square> self(this);
-    vp_Timer::In(tuning.fallDelay, vp_Timer::Callback([self, trainBelow] {
-                     Square* sq = self.Get();
-                     BoardItem* item = sq ? sq->Item() : nullptr;
-                     if (!item) return;
-                     const bool ready = trainBelow ? item->enabled()
-                                                   : item->gameObject() && item->gameObject()->activeInHierarchy();
-                     if (ready) item->FallToSquare(sq);
-                 }, "FallIntoSpawner"));
+    vp_Timer::In(tuning.fallDelay, vp_Timer::Callback(
+                                       [self, trainBelow] {
+                                           Square* sq = self.Get();
+                                           BoardItem* item = sq ? sq->Item() : nullptr;
+                                           if (!item) return;
+                                           const bool ready = trainBelow ? item->enabled()
+                                                                         : item->gameObject() &&
+                                                                               item->gameObject()->activeInHierarchy();
+                                           if (ready) item->FallToSquare(sq);
+                                       },
+                                       "FallIntoSpawner"));
     fallItem->SetJustCreatedItem(true);
 }
 

@@ -4,7 +4,11 @@
 
 namespace game {
 
-void BoardLog::Info(std::string_view line) { LogCtrl::Log(engine::lua::Value(line)); }
-void BoardLog::Error(std::string_view line) { LogCtrl::LogError(engine::lua::Value(line)); }
+void BoardLog::Info(std::string_view line) {
+    LogCtrl::Log(engine::lua::Value(line));
+}
+void BoardLog::Error(std::string_view line) {
+    LogCtrl::LogError(engine::lua::Value(line));
+}
 
 }  // namespace game

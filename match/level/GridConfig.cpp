@@ -102,7 +102,9 @@ Element* GridConfig::GetElementById(int id) {
     return nullptr;
 }
 
-Element* GridConfig::GetElementById(ElementID eId) { return GetElementById(static_cast<int>(eId)); }
+Element* GridConfig::GetElementById(ElementID eId) {
+    return GetElementById(static_cast<int>(eId));
+}
 
 void GridConfig::Reset() {
     gridKindDic.clear();

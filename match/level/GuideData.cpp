@@ -38,7 +38,8 @@ std::optional<std::vector<GuideData>> GuideData::ReadList(std::string_view text,
             read = {"[" + std::to_string(i) + "]." + field,
                     field == "guidePos" ? "needs two entries (x, y)" : "value out of range"};
     if (!read) {
-        LogCtrl::EngineError("GuideData: tutorial script " + engine::Debug::Clip(source, 200) + " refused: " + read.Message());
+        LogCtrl::EngineError("GuideData: tutorial script " + engine::Debug::Clip(source, 200) +
+                             " refused: " + read.Message());
         return std::nullopt;
     }
     return steps;

@@ -1,7 +1,7 @@
 #include "match/level/LevelData.h"
 
-#include "match/level/ElementID.h"
 #include "core/util/JsonRecord.h"
+#include "match/level/ElementID.h"
 #include "match/level/LevelRecords_private.h"
 #include "match/level/Utils.h"
 
@@ -10,7 +10,9 @@ namespace game {
 namespace {
 constexpr int kAnyCell = -1;
 
-int Id(ElementID id) { return static_cast<int>(id); }
+int Id(ElementID id) {
+    return static_cast<int>(id);
+}
 }  // namespace
 
 void LevelData::PretreatData(RuleRegistry* rules) {
@@ -39,6 +41,8 @@ void LevelData::PretreatData(RuleRegistry* rules) {
     AppendInts(dropElemLimit, dropLimitElems);
 }
 
-LevelData LevelData::DeepClone() const { return JsonRecord::Clone(*this); }
+LevelData LevelData::DeepClone() const {
+    return JsonRecord::Clone(*this);
+}
 
 }  // namespace game

@@ -305,8 +305,8 @@ auto JsonSet(const char* key) {
             Json current = access->read(self);
             value.Push(L);
             try {
-                patch[access->key] = ValueJson(L, -1, current.is_null() ? nullptr : &current,
-                                                std::string("LevelData.") + access->key);
+                patch[access->key] =
+                    ValueJson(L, -1, current.is_null() ? nullptr : &current, std::string("LevelData.") + access->key);
             } catch (...) {
                 lua_pop(L, 1);
                 throw;
@@ -342,15 +342,12 @@ void RegisterLevelDataLua(engine::lua::LuaState& lua) {
         .Field("dropElemLimit", &LevelData::dropElemLimit)
         .Field("dropLimitElems", &LevelData::dropLimitElems)
         .Property("rewards", JsonGet<&LevelData::rewards>("rewards"), JsonSet<&LevelData::rewards>("rewards"))
-        .Property("boardSize", JsonGet<&LevelData::boardSize>("boardSize"),
-                  JsonSet<&LevelData::boardSize>("boardSize"))
+        .Property("boardSize", JsonGet<&LevelData::boardSize>("boardSize"), JsonSet<&LevelData::boardSize>("boardSize"))
         .Property("target", JsonGet<&LevelData::target>("target"), JsonSet<&LevelData::target>("target"))
-        .Property("initRules", JsonGet<&LevelData::initRules>("initRules"),
-                  JsonSet<&LevelData::initRules>("initRules"))
+        .Property("initRules", JsonGet<&LevelData::initRules>("initRules"), JsonSet<&LevelData::initRules>("initRules"))
         .Property("initGridWeight", JsonGet<&LevelData::initGridWeight>("initGridWeight"),
                   JsonSet<&LevelData::initGridWeight>("initGridWeight"))
-        .Property("dropRules", JsonGet<&LevelData::dropRules>("dropRules"),
-                  JsonSet<&LevelData::dropRules>("dropRules"))
+        .Property("dropRules", JsonGet<&LevelData::dropRules>("dropRules"), JsonSet<&LevelData::dropRules>("dropRules"))
         .Property("dropGridWeight", JsonGet<&LevelData::dropGridWeight>("dropGridWeight"),
                   JsonSet<&LevelData::dropGridWeight>("dropGridWeight"))
         .Property("flyTargetData", JsonGet<&LevelData::flyTargetData>("flyTargetData"),

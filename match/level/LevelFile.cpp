@@ -25,8 +25,8 @@ public:
     BoardFit(const LevelData& level, ReadError& error) : level_(level), error_(error) {}
 
     bool Check() {
-        return Size() && InitElements() && CellKeys() && Targets() && Rules() && Obstacles() && Dynamic() &&
-               Guides() && Enumerations();
+        return Size() && InitElements() && CellKeys() && Targets() && Rules() && Obstacles() && Dynamic() && Guides() &&
+               Enumerations();
     }
 
 private:
@@ -57,7 +57,8 @@ private:
         if (bad(level_.boardSize.row))
             return Fail("boardSize.row", std::to_string(level_.boardSize.row) + " rows is not a board height" + range);
         if (bad(level_.boardSize.col))
-            return Fail("boardSize.col", std::to_string(level_.boardSize.col) + " columns is not a board width" + range);
+            return Fail("boardSize.col",
+                        std::to_string(level_.boardSize.col) + " columns is not a board width" + range);
         cols_ = level_.boardSize.col;
         cells_ = level_.boardSize.row * cols_;
         hole_.assign(static_cast<std::size_t>(cells_), false);
@@ -68,8 +69,8 @@ private:
         const auto& init = level_.initElements;
         if (init.empty()) return Fail("initElements", "missing: the board needs one element id per cell");
         if (init.size() != static_cast<std::size_t>(cells_))
-            return Fail("initElements", "holds " + std::to_string(init.size()) + " entries for " +
-                                            std::to_string(cells_) + " cells");
+            return Fail("initElements",
+                        "holds " + std::to_string(init.size()) + " entries for " + std::to_string(cells_) + " cells");
         for (std::size_t i = 0; i < init.size(); ++i)
             if (init[i] != 0 && !Known(init[i]))
                 return Fail(At("initElements", i), "unknown element id " + std::to_string(init[i]));
@@ -166,12 +167,11 @@ private:
             const auto at = static_cast<std::size_t>(cell - 1);
             if (hole_[at] || covered[at] || level_.initElements[at] != 0 || level_.obsInfos.Contains(cell)) continue;
             const std::vector<int>* ruleIds = level_.initGridWeight.Find(cell);
-            const bool drawn = ruleIds && std::any_of(ruleIds->begin(), ruleIds->end(), [this](int id) {
-                                   return level_.initRules.Contains(id);
-                               });
+            const bool drawn = ruleIds && std::any_of(ruleIds->begin(), ruleIds->end(),
+                                                      [this](int id) { return level_.initRules.Contains(id); });
             if (!drawn)
-                return Fail(At("initGridWeight", cell), "cell " + std::to_string(cell) +
-                                                            " has no fixed piece and no starting rule to draw one");
+                return Fail(At("initGridWeight", cell),
+                            "cell " + std::to_string(cell) + " has no fixed piece and no starting rule to draw one");
         }
         return true;
     }
@@ -223,7 +223,8 @@ private:
     bool Dynamic() {
         if (level_.dynamicRule.empty()) return true;
         if (!level_.dropRules.Contains(101))
-            return Fail("dropRules.101", "missing: the level has dynamic-difficulty blocks, which drive spawn rule 101");
+            return Fail("dropRules.101",
+                        "missing: the level has dynamic-difficulty blocks, which drive spawn rule 101");
         for (std::size_t b = 0; b < level_.dynamicRule.size(); ++b) {
             const auto& conditions = level_.dynamicRule[b].conditions;
             for (std::size_t c = 0; c < conditions.size(); ++c) {
@@ -270,8 +271,9 @@ private:
             return Fail("levelType", "value " + std::to_string(type) + " out of range (1 to 6)");
         for (const auto* rules : {&level_.initRules, &level_.dropRules})
             for (const auto& [ruleId, rule] : *rules)
-                if (!ConditionsKnown(rule.conditions, At(rules == &level_.initRules ? "initRules" : "dropRules",
-                                                         ruleId) + ".conditions"))
+                if (!ConditionsKnown(
+                        rule.conditions,
+                        At(rules == &level_.initRules ? "initRules" : "dropRules", ruleId) + ".conditions"))
                     return false;
         for (std::size_t b = 0; b < level_.dynamicRule.size(); ++b)
             if (!ConditionsKnown(level_.dynamicRule[b].conditions, At("dynamicRule", b) + ".conditions")) return false;
@@ -311,6 +313,8 @@ std::unique_ptr<LevelData> LevelFile::Read(std::string_view text, std::string_vi
     return level;
 }
 
-std::string LevelFile::Write(const LevelData& level) { return JsonRecord::WriteText(level); }
+std::string LevelFile::Write(const LevelData& level) {
+    return JsonRecord::WriteText(level);
+}
 
 }  // namespace game

@@ -15,8 +15,8 @@
 #include "core/util/MD5.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
-#include "engine/Image.h"
 #include "engine/HookSlot.h"
+#include "engine/Image.h"
 #include "engine/PathRule.h"
 #include "engine/RectTransform.h"
 #include "engine/Transform.h"
@@ -125,15 +125,21 @@ struct LoadFindLevelMgr::Update {
     std::size_t succeeded = 0;
 };
 
-int LoadFindLevelSdk::FindLevelVersion() { return LoadFindLevelMgr::LocalFindLevelVersion(); }
+int LoadFindLevelSdk::FindLevelVersion() {
+    return LoadFindLevelMgr::LocalFindLevelVersion();
+}
 
 void LoadFindLevelSdk::Install(std::shared_ptr<LoadFindLevelSdk> sdk) {
     engine::HookSlot<LoadFindLevelSdk>::Install(std::move(sdk));
 }
 
-LoadFindLevelSdk& LoadFindLevelSdk::Current() { return engine::HookSlot<LoadFindLevelSdk>::Current(); }
+LoadFindLevelSdk& LoadFindLevelSdk::Current() {
+    return engine::HookSlot<LoadFindLevelSdk>::Current();
+}
 
-int LoadFindLevelMgr::FindLevelVersion() { return LoadFindLevelSdk::Current().FindLevelVersion(); }
+int LoadFindLevelMgr::FindLevelVersion() {
+    return LoadFindLevelSdk::Current().FindLevelVersion();
+}
 
 int LoadFindLevelMgr::LocalFindLevelVersion() {
     const GameConfig* config = GameConfig::Instance();
@@ -320,7 +326,8 @@ engine::Routine LoadFindLevelMgr::IStoreRemoteFile(bool level, std::string fileN
     const std::string path = StoredPath((level ? kLevelFolder : kCfgFolder) + fileName);
     const bool ok = Store(path, request->data());
     if (callback) callback(ok);
-    const char* line = level ? (ok ? "找茬关卡写入成功..." : "找茬关卡写入失败...") : (ok ? "关卡写入成功..." : "关卡写入失败...");
+    const char* line =
+        level ? (ok ? "找茬关卡写入成功..." : "找茬关卡写入失败...") : (ok ? "关卡写入成功..." : "关卡写入失败...");
     BoardLog::Error(line + path);
     if (level) StartCoroutine(CoachLevel());
 }

@@ -104,7 +104,6 @@ private:
     std::map<std::string, std::optional<std::string>> _levelCache;
     /// Digests of the last remote list, by level id: what downloads are checked against.
     std::map<int, std::string> remoteDigests_;
-
 };
 
 }  // namespace game

@@ -8,17 +8,17 @@
 #include <system_error>
 #include <utility>
 
-#include "core/util/FileTool.h"
 #include "core/config/GameConfig.h"
-#include "core/util/MD5.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
+#include "core/util/FileTool.h"
+#include "core/util/MD5.h"
 #include "engine/Application.h"
 #include "engine/HookSlot.h"
 #include "engine/PathRule.h"
-#include "engine/Url.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
+#include "engine/Url.h"
 #include "engine/WebRequest.h"
 #include "match/level/BoardLog_private.h"
 #include "match/level/LevelDigestList.h"
@@ -46,7 +46,9 @@ std::string IdText(int id) {
     return std::to_string(id);
 }
 
-std::string FileUri(const std::string& absolutePath) { return engine::FileUrl(absolutePath); }
+std::string FileUri(const std::string& absolutePath) {
+    return engine::FileUrl(absolutePath);
+}
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -75,13 +77,21 @@ struct LoadLevelMgr::Update {
     std::size_t succeeded = 0;
 };
 
-int LoadLevelSdk::LevelVersion() { return LoadLevelMgr::LocalLevelVersion(); }
+int LoadLevelSdk::LevelVersion() {
+    return LoadLevelMgr::LocalLevelVersion();
+}
 
-void LoadLevelSdk::Install(std::shared_ptr<LoadLevelSdk> sdk) { engine::HookSlot<LoadLevelSdk>::Install(std::move(sdk)); }
+void LoadLevelSdk::Install(std::shared_ptr<LoadLevelSdk> sdk) {
+    engine::HookSlot<LoadLevelSdk>::Install(std::move(sdk));
+}
 
-LoadLevelSdk& LoadLevelSdk::Current() { return engine::HookSlot<LoadLevelSdk>::Current(); }
+LoadLevelSdk& LoadLevelSdk::Current() {
+    return engine::HookSlot<LoadLevelSdk>::Current();
+}
 
-int LoadLevelMgr::LevelVersion() { return LoadLevelSdk::Current().LevelVersion(); }
+int LoadLevelMgr::LevelVersion() {
+    return LoadLevelSdk::Current().LevelVersion();
+}
 
 int LoadLevelMgr::LocalLevelVersion() {
     const GameConfig* config = GameConfig::Instance();

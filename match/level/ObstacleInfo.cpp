@@ -4,6 +4,8 @@
 
 namespace game {
 
-ObstacleInfo ObstacleInfo::DeepClone() const { return JsonRecord::Clone(*this); }
+ObstacleInfo ObstacleInfo::DeepClone() const {
+    return JsonRecord::Clone(*this);
+}
 
 }  // namespace game

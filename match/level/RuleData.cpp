@@ -18,13 +18,15 @@ void RuleData::SetData(RuleRegistry* rules) {
         sum += entryWeight;
         itemRates.emplace_back(entryWeight, elemId);
     }
-    weightCount = static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                            std::numeric_limits<int>::max()));
+    weightCount = static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     for (DynamicCondition& condition : conditions) condition.ParseValues();
     if (rules) rules->Register(this);
 }
 
-RuleData RuleData::DeepClone() const { return JsonRecord::Clone(*this); }
+RuleData RuleData::DeepClone() const {
+    return JsonRecord::Clone(*this);
+}
 
 void RuleData::OnDestroy() {
     rates.clear();

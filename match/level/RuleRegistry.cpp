@@ -15,9 +15,13 @@ const std::vector<RuleData*> kNone;
 
 }  // namespace
 
-void RuleRegistry::AddRuleDataToDic(RuleData* rule, ConditionType type) { AddOnce(ruleDataDic[type], rule); }
+void RuleRegistry::AddRuleDataToDic(RuleData* rule, ConditionType type) {
+    AddOnce(ruleDataDic[type], rule);
+}
 
-void RuleRegistry::AddElemCondToDic(RuleData* rule, int elemId) { AddOnce(elemCondDic[elemId], rule); }
+void RuleRegistry::AddElemCondToDic(RuleData* rule, int elemId) {
+    AddOnce(elemCondDic[elemId], rule);
+}
 
 void RuleRegistry::Register(RuleData* rule) {
     if (!rule) return;

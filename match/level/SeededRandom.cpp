@@ -54,7 +54,9 @@ std::int32_t SeededRandom::Sample() {
     return value;
 }
 
-double SeededRandom::NextDouble() { return Sample() * (1.0 / kBig); }
+double SeededRandom::NextDouble() {
+    return Sample() * (1.0 / kBig);
+}
 
 int SeededRandom::Next(int minValue, int maxValue) {
     double unit = NextDouble();

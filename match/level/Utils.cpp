@@ -89,11 +89,15 @@ void Utils::FlyStrToData(const std::string& str, std::vector<std::vector<FlyData
         for (std::size_t i = 0; wellFormed && i < values.size(); i += 2) {
             auto cell = ParseInt(values[i]);
             auto elem = ParseInt(values[i + 1]);
-            if (cell && elem) datas.emplace_back(*cell, *elem);
-            else wellFormed = false;
+            if (cell && elem)
+                datas.emplace_back(*cell, *elem);
+            else
+                wellFormed = false;
         }
-        if (wellFormed) flyDatas.push_back(std::move(datas));
-        else BoardLog::Info("飞机优先级格式错误");
+        if (wellFormed)
+            flyDatas.push_back(std::move(datas));
+        else
+            BoardLog::Info("飞机优先级格式错误");
         if (bar == std::string_view::npos) return;
         rest.remove_prefix(bar + 1);
     }
@@ -122,10 +126,14 @@ float Utils::GetTimeByDis(float dis, float accelerate, float speed) {
 
 int Utils::ItemTypeToElementId(int type) {
     switch (type) {
-        case 8: return static_cast<int>(ElementID::VBomb);       // PropLine
-        case 9: return static_cast<int>(ElementID::RangeBomb);   // PropTNT
-        case 10: return static_cast<int>(ElementID::Rainbow);    // PropRainbow
-        default: return static_cast<int>(ElementID::FlyBomb);
+        case 8:
+            return static_cast<int>(ElementID::VBomb);  // PropLine
+        case 9:
+            return static_cast<int>(ElementID::RangeBomb);  // PropTNT
+        case 10:
+            return static_cast<int>(ElementID::Rainbow);  // PropRainbow
+        default:
+            return static_cast<int>(ElementID::FlyBomb);
     }
 }
 
@@ -146,10 +154,14 @@ void Utils::TraversalDirection(const std::function<void(glm::ivec2)>& action) {
 
 glm::ivec2 Utils::GetDirecByIndex(int index) {
     switch (index) {
-        case 0: return {0, -1};
-        case 1: return {1, 0};
-        case 2: return {0, 1};
-        default: return {-1, 0};
+        case 0:
+            return {0, -1};
+        case 1:
+            return {1, 0};
+        case 2:
+            return {0, 1};
+        default:
+            return {-1, 0};
     }
 }
 

@@ -51,14 +51,13 @@ public:
     /// As above, bending through (start.x, target.y, mid z).
     static glm::vec3 GetPointInBezier(glm::vec3 startPos, glm::vec3 targetPos, float lerp);
     /// list1 followed by list2 without its first (joint) point.
-    static std::vector<glm::vec3> ConcatArray(const std::vector<glm::vec3>& list1,
-                                              const std::vector<glm::vec3>& list2);
+    static std::vector<glm::vec3> ConcatArray(const std::vector<glm::vec3>& list1, const std::vector<glm::vec3>& list2);
 
     /// The UI world point over board position `targetWorldPos`: `mainCam`
     /// projects it to the screen, and that screen point is placed on the plane
     /// of `uiCanvas` as `uiCam` sees it. Zero when either step fails.
-    static glm::vec3 World2UIPos(glm::vec3 targetWorldPos, const engine::Camera* mainCam,
-                                 const engine::Camera* uiCam, const engine::RectTransform* uiCanvas);
+    static glm::vec3 World2UIPos(glm::vec3 targetWorldPos, const engine::Camera* mainCam, const engine::Camera* uiCam,
+                                 const engine::RectTransform* uiCanvas);
     /// The elements of `seq` in a new list, reordered with draws from
     /// `random` (the level's generator): for i from the last index down,
     /// element i swaps with j = random.Next(0, i), so every element moves.
@@ -82,8 +81,7 @@ public:
     /// Bag item id to special element id (7 and unknown ids → fly bomb).
     static int ItemTypeToElementId(int type);
     /// `value` with its first `oldValue` replaced.
-    static std::string ReplaceFirst(const std::string& value, const std::string& oldValue,
-                                    const std::string& newValue);
+    static std::string ReplaceFirst(const std::string& value, const std::string& oldValue, const std::string& newValue);
     /// Calls `action` with up, down, left, right as (x, y), y upward.
     static void TraversalDirection(const std::function<void(glm::ivec2)>& action);
     /// 0 down, 1 right, 2 up, anything else left.

@@ -30,8 +30,12 @@ struct VectorPos {
     constexpr bool Equals(const VectorPos& other) const { return row == other.row && col == other.col; }
     friend constexpr bool operator==(const VectorPos& a, const VectorPos& b) { return a.Equals(b); }
 
-    friend constexpr VectorPos operator+(const VectorPos& a, const VectorPos& b) { return {a.row + b.row, a.col + b.col}; }
-    friend constexpr VectorPos operator-(const VectorPos& a, const VectorPos& b) { return {a.row - b.row, a.col - b.col}; }
+    friend constexpr VectorPos operator+(const VectorPos& a, const VectorPos& b) {
+        return {a.row + b.row, a.col + b.col};
+    }
+    friend constexpr VectorPos operator-(const VectorPos& a, const VectorPos& b) {
+        return {a.row - b.row, a.col - b.col};
+    }
     friend constexpr VectorPos operator-(const VectorPos& a) { return {-a.row, -a.col}; }
     friend constexpr VectorPos operator*(const VectorPos& a, int k) { return {a.row * k, a.col * k}; }
     friend constexpr VectorPos operator*(int k, const VectorPos& a) { return a * k; }

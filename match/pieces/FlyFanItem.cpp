@@ -40,7 +40,9 @@ void FlyFanItem::OnDestroy() {
     if (findTargetCom) findTargetCom->flyItem = nullptr;
 }
 
-int FlyFanItem::FlyId() const { return GetInstanceID(); }
+int FlyFanItem::FlyId() const {
+    return GetInstanceID();
+}
 
 void FlyFanItem::StartFly(bool withRug) {
     spreadable = withRug;

@@ -14,10 +14,7 @@
 
 namespace game {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void IColorableComponent::Register() {
     engine::ComponentRegistry::Register<IColorableComponent>("Match.IColorableComponent");

@@ -46,17 +46,29 @@ constexpr int kCandidateWorth = 10;
 // The level end is re-checked this long after a flyer's hit.
 constexpr float kEndCheckDelay = 0.3f;
 
-int Eid(ElementID id) { return IdOf(id); }
+int Eid(ElementID id) {
+    return IdOf(id);
+}
 
-bool IsLipstick(const BaseElement* e) { return e && e->elementIntId == Eid(ElementID::Lipstick); }
+bool IsLipstick(const BaseElement* e) {
+    return e && e->elementIntId == Eid(ElementID::Lipstick);
+}
 
-bool IsSpecialId(int id) { return id >= Eid(ElementID::FlyBomb) && id <= Eid(ElementID::Rainbow); }
+bool IsSpecialId(int id) {
+    return id >= Eid(ElementID::FlyBomb) && id <= Eid(ElementID::Rainbow);
+}
 
-SeededRandom& Rnd() { return BoardHost::Current().LevelRandom(); }
+SeededRandom& Rnd() {
+    return BoardHost::Current().LevelRandom();
+}
 
-float AcosDeg(float x) { return std::acos(std::clamp(x, -1.0f, 1.0f)) * kRadToDeg; }
+float AcosDeg(float x) {
+    return std::acos(std::clamp(x, -1.0f, 1.0f)) * kRadToDeg;
+}
 
-BaseElement* CellItem(const Square* sq) { return sq ? sq->Item() : nullptr; }
+BaseElement* CellItem(const Square* sq) {
+    return sq ? sq->Item() : nullptr;
+}
 
 }  // namespace
 
@@ -64,7 +76,9 @@ void IFindTarget::Register() {
     engine::ComponentRegistry::Register<IFindTarget>("Match.IFindTarget");
 }
 
-IFindTarget::IFindTarget() { Live().Add(this); }
+IFindTarget::IFindTarget() {
+    Live().Add(this);
+}
 
 IFindTarget::IFindTarget(const IFindTarget& other) : engine::MonoBehaviour(other) {
     srShadow = other.srShadow;
@@ -73,7 +87,9 @@ IFindTarget::IFindTarget(const IFindTarget& other) : engine::MonoBehaviour(other
     Live().Add(this);
 }
 
-IFindTarget::~IFindTarget() { Live().Remove(this); }
+IFindTarget::~IFindTarget() {
+    Live().Remove(this);
+}
 
 void IFindTarget::Deserialize(const engine::SerializedObject& fields) {
     if (auto* shadow = fields.ReadComponent<engine::SpriteRenderer>("srShadow")) srShadow = shadow;
@@ -94,7 +110,9 @@ void IFindTarget::Awake() {
         }
 }
 
-bool IFindTarget::IsFlying() const { return flyItem && flyItem->IsFlying(); }
+bool IFindTarget::IsFlying() const {
+    return flyItem && flyItem->IsFlying();
+}
 
 std::vector<IFindTarget*> IFindTarget::Active() {
     std::vector<IFindTarget*> out;
@@ -294,7 +312,8 @@ std::vector<Square*> IFindTarget::CandidatesOf(const std::vector<FlyData>& flyDa
             }
             if (!sq || IsCompletedTarget(data.elemId) || !attackableElementDic.Contains(data.elemId)) continue;
             const BaseElement* top = sq->GetTopObstacle();
-            if ((CellItem(sq) && CellItem(sq)->elementIntId == data.elemId) || (top && top->elementIntId == data.elemId))
+            if ((CellItem(sq) && CellItem(sq)->elementIntId == data.elemId) ||
+                (top && top->elementIntId == data.elemId))
                 add(sq);
             continue;
         }
@@ -433,7 +452,8 @@ BaseElement* IFindTarget::GetTargetByType(const std::vector<BaseElement*>& list)
         const int id = first->elementIntId;
         std::vector<Square*> cells;
         for (BaseElement* e : list)
-            if (e->square && std::find(cells.begin(), cells.end(), e->square) == cells.end()) cells.push_back(e->square);
+            if (e->square && std::find(cells.begin(), cells.end(), e->square) == cells.end())
+                cells.push_back(e->square);
         for (Square* sq : cells) sq->SetCalPrioElementID(id);
         Square* drawn = Utils::GetRandomIndex(cells, Rnd(), static_cast<int>(cells.size()));
         for (Square* sq : cells) sq->SetCalPrioElementID(-1);
@@ -504,7 +524,9 @@ bool IFindTarget::IsTargetValid() {
     return false;
 }
 
-bool IFindTarget::TakesEqualCandidate(double draw) { return draw >= kTieBreak; }
+bool IFindTarget::TakesEqualCandidate(double draw) {
+    return draw >= kTieBreak;
+}
 
 bool IFindTarget::IsClockwise(float angle, float s) {
     const auto coin = [] { return engine::Random::value() >= 0.5f; };
@@ -541,7 +563,8 @@ IFindTarget::Arc IFindTarget::ComputeArc(glm::vec3 p, glm::vec3 t, float zRotati
     const float m = glm::length(glm::vec2(t - p));
     const float denom = 2.0f * radius * l;
     const float a3 = denom > 0.0f ? AcosDeg((radius * radius + l * l - m * m) / denom) : 0.0f;
-    const float a4 = denom > 0.0f ? AcosDeg((radius * radius + l * l - std::abs(l * l - radius * radius)) / denom) : 0.0f;
+    const float a4 =
+        denom > 0.0f ? AcosDeg((radius * radius + l * l - std::abs(l * l - radius * radius)) / denom) : 0.0f;
     float a = angle + zRotation;
     if (a > 180.0f) a -= 360.0f;
     const bool shortWay = (cw && startAngle + 90.0f > a && a > 0.0f) || (!cw && a > startAngle - 90.0f);
@@ -569,7 +592,9 @@ void IFindTarget::DoFlyToTarget(Square* selectSquare) {
     StartCoroutine(ICircleFly(arc.center, arc.targetAngle, arc.duration));
 }
 
-void IFindTarget::FlyToTarget() { StartCoroutine(IFlyToTarget()); }
+void IFindTarget::FlyToTarget() {
+    StartCoroutine(IFlyToTarget());
+}
 
 void IFindTarget::FinishFlight(const char* info) {
     PieceHost& host = PieceHost::Current();
@@ -638,8 +663,8 @@ engine::Routine IFindTarget::ICircleFly(glm::vec3 center, float targetAngle, flo
         const float step = speed * dt;
         const float rad = step * kDegToRad;
         const glm::vec3 off = transform()->position() - center;
-        const glm::vec3 turned(off.x * std::cos(rad) - off.y * std::sin(rad), off.x * std::sin(rad) + off.y * std::cos(rad),
-                               off.z);
+        const glm::vec3 turned(off.x * std::cos(rad) - off.y * std::sin(rad),
+                               off.x * std::sin(rad) + off.y * std::cos(rad), off.z);
         transform()->SetPosition(center + turned);
         transform()->Rotate(glm::vec3(0.0f, 0.0f, step));
         elapsed += dt;

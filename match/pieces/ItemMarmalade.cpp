@@ -40,7 +40,9 @@ constexpr float kFanAngle = -60.0f;
 constexpr float kTurnTimePerIndex = 0.05f;
 
 // A special whose kind has no behaviour of its own yet (only the shared base).
-bool IsUnbuiltSpecial(const Item& piece) { return typeid(piece) == typeid(Item) || typeid(piece) == typeid(BombItem); }
+bool IsUnbuiltSpecial(const Item& piece) {
+    return typeid(piece) == typeid(Item) || typeid(piece) == typeid(BombItem);
+}
 
 }  // namespace
 
@@ -248,39 +250,42 @@ void ItemMarmalade::SwitchCor(Square* arSquare) {
     Item* mover = dragThis ? static_cast<Item*>(this) : partner;
     Item* meeting = mover == this ? partner : static_cast<Item*>(this);
     spreadable = (mover->square && mover->square->IsExistRug()) || (meeting->square && meeting->square->IsExistRug());
-    const int move =
-        engine::Tween::DOMove(mover->transform(), meeting->transform()->position(), PieceHost::Current().Tuning().switchTime);
+    const int move = engine::Tween::DOMove(mover->transform(), meeting->transform()->position(),
+                                           PieceHost::Current().Tuning().switchTime);
     engine::Ref<ItemMarmalade> self(this);
     engine::Ref<Item> partnerRef(partner), meetingRef(meeting);
     engine::Tween::OnComplete(move, engine::Action([self, partnerRef, meetingRef] {
-        ItemMarmalade* me = self.Get();
-        Item* other = partnerRef.Get();
-        Item* meet = meetingRef.Get();
-        if (!me || !other || !meet) return;
-        Square* center = meet->square;
-        PieceHost::Current().PlayCheerEffect(center, kPairCheer);
-        if (auto* fly = dynamic_cast<ItemMarmalade*>(other)) {
-            me->StartCoroutine(me->CreateDerivationFly(fly));
-            me->triggered = fly->triggered = true;
-            me->Flying = fly->Flying = true;
-            LogCtrl::Log("check win " + me->gameObject()->name + " switchCor");
-        } else {
-            me->triggered = true;
-            me->combineBoonusItem = other;
-            Square* oldCell = me->square;
-            Square* partnerCell = other->square;
-            if (oldCell && oldCell->Item() == me) oldCell->SetItem(nullptr);
-            me->square = partnerCell;
-            if (partnerCell) partnerCell->SetItem(me);
-            other->canBePooled = false;
-            other->square = nullptr;
-            ObjectPooler::Ins()->PutBack(other->gameObject());
-            me->SetLaunchIcon(other->elementIntId == IdOf(ElementID::RangeBomb) ? "flyRangeBomb_shu" : "flyLineBome_shu");
-            // The cell the fly bomb left refills (the centre refills after its strike).
-            if (oldCell && oldCell != partnerCell && oldCell != center) oldCell->CheckItemIsNull(false);
-        }
-        me->TriggerFlyBomb(center, true);
-    }));
+                                  ItemMarmalade* me = self.Get();
+                                  Item* other = partnerRef.Get();
+                                  Item* meet = meetingRef.Get();
+                                  if (!me || !other || !meet) return;
+                                  Square* center = meet->square;
+                                  PieceHost::Current().PlayCheerEffect(center, kPairCheer);
+                                  if (auto* fly = dynamic_cast<ItemMarmalade*>(other)) {
+                                      me->StartCoroutine(me->CreateDerivationFly(fly));
+                                      me->triggered = fly->triggered = true;
+                                      me->Flying = fly->Flying = true;
+                                      LogCtrl::Log("check win " + me->gameObject()->name + " switchCor");
+                                  } else {
+                                      me->triggered = true;
+                                      me->combineBoonusItem = other;
+                                      Square* oldCell = me->square;
+                                      Square* partnerCell = other->square;
+                                      if (oldCell && oldCell->Item() == me) oldCell->SetItem(nullptr);
+                                      me->square = partnerCell;
+                                      if (partnerCell) partnerCell->SetItem(me);
+                                      other->canBePooled = false;
+                                      other->square = nullptr;
+                                      ObjectPooler::Ins()->PutBack(other->gameObject());
+                                      me->SetLaunchIcon(other->elementIntId == IdOf(ElementID::RangeBomb)
+                                                            ? "flyRangeBomb_shu"
+                                                            : "flyLineBome_shu");
+                                      // The cell the fly bomb left refills (the centre refills after its strike).
+                                      if (oldCell && oldCell != partnerCell && oldCell != center)
+                                          oldCell->CheckItemIsNull(false);
+                                  }
+                                  me->TriggerFlyBomb(center, true);
+                              }));
 }
 
 engine::Routine ItemMarmalade::CreateDerivationFly(ItemMarmalade* switchItem) {
@@ -314,15 +319,15 @@ void ItemMarmalade::DerivationItemFly(int index, bool spread) {
     showLaunchEffect = false;
     const float angle = kFanAngle * static_cast<float>(index);
     const int turn = engine::Tween::DORotate(transform(), glm::vec3(0.0f, 0.0f, angle),
-                                            kTurnTimePerIndex * static_cast<float>(index));
+                                             kTurnTimePerIndex * static_cast<float>(index));
     engine::Tween::SetDelay(turn, PieceHost::Current().Tuning().flyBombAttactDelay);
     engine::Ref<ItemMarmalade> self(this);
     engine::Tween::OnComplete(turn, engine::Action([self] {
-        ItemMarmalade* me = self.Get();
-        if (!me || !me->gameObject()->activeInHierarchy()) return;
-        me->StartCoroutine(me->IStartFly(false));
-        if (engine::Animator* a = me->flyAnimator.Get()) a->Play("launch", 0, 0.0f);
-    }));
+                                  ItemMarmalade* me = self.Get();
+                                  if (!me || !me->gameObject()->activeInHierarchy()) return;
+                                  me->StartCoroutine(me->IStartFly(false));
+                                  if (engine::Animator* a = me->flyAnimator.Get()) a->Play("launch", 0, 0.0f);
+                              }));
 }
 
 void ItemMarmalade::AttackTarget(Square* selectSquare) {
@@ -347,7 +352,8 @@ void ItemMarmalade::AttackTarget(Square* selectSquare) {
         combineBoonusItem = nullptr;
     if (selectSquare) {
         if (IsColourId(kind)) {
-            if (selectSquare->IsItemTop() && selectSquare->Item()) host.AddCleanNum(selectSquare->Item(), false, nullptr);
+            if (selectSquare->IsItemTop() && selectSquare->Item())
+                host.AddCleanNum(selectSquare->Item(), false, nullptr);
             host.PlayParticleEffect("huojian_jida", selectSquare->transform()->position(), 0.0f);
             selectSquare->DestroyItem(-1, spreadable);
         } else if (auto* copy = dynamic_cast<Item*>(selectSquare->GenItem(kind, false, true))) {
@@ -386,7 +392,9 @@ void FlyLaunchEvent::Deserialize(const engine::SerializedObject& fields) {
     if (auto* fly = fields.ReadComponent<ItemMarmalade>("itemMarmalade")) itemMarmalade = fly;
 }
 
-void FlyLaunchEvent::OnCloned(const engine::CloneMap& map) { itemMarmalade = map.Remap(itemMarmalade); }
+void FlyLaunchEvent::OnCloned(const engine::CloneMap& map) {
+    itemMarmalade = map.Remap(itemMarmalade);
+}
 
 void FlyLaunchEvent::Awake() {
     if (auto* a = gameObject()->GetComponent<engine::Animator>())

@@ -136,63 +136,64 @@ void ItemPackage::PairWith(BombItem* partner) {
     const int move = engine::Tween::DOMove(dragged->transform(), target->transform()->position(), time);
     engine::Ref<ItemPackage> self(this);
     engine::Ref<BombItem> partnerRef(partner), targetRef(target);
-    engine::Tween::OnComplete(move, engine::Action([self, partnerRef, targetRef] {
-        ItemPackage* me = self.Get();
-        BombItem* other = partnerRef.Get();
-        BombItem* t = targetRef.Get();
-        if (!me || !other || !t) return;
-        PieceHost& host = PieceHost::Current();
-        Square* cell = t->square;
-        host.PlayCheerEffect(cell, kPairCheer);
-        me->triggered = true;
-        other->triggered = true;
-        if (auto* range = dynamic_cast<ItemPackage*>(other)) {
-            ItemPackage* mover = t == me ? range : me;
-            ItemPackage* aim = t == me ? me : range;
-            LuaFramework::SoundManager::PlaySound(SoundKey::tnt_tnt_combo);
-            mover->HideSprite();
-            mover->destroying = true;
-            host.SetPostProcessing(true);
-            aim->curSwitchBombItem = mover;
-            aim->cantDestroyByBombNow = true;
-            aim->SetSortingLayer("FlyItem");
-            aim->destroying = true;
-            aim->spreadable = me->spreadable;
-            if (aim->anim) {
-                aim->anim->SetEnabled(true);
-                aim->anim->Play("CombineBomb", 0, 0.0f);
-            } else {
-                aim->ShowDoubleCombineEffect();
-                aim->OnCombineBombComplete();
+    engine::Tween::OnComplete(
+        move, engine::Action([self, partnerRef, targetRef] {
+            ItemPackage* me = self.Get();
+            BombItem* other = partnerRef.Get();
+            BombItem* t = targetRef.Get();
+            if (!me || !other || !t) return;
+            PieceHost& host = PieceHost::Current();
+            Square* cell = t->square;
+            host.PlayCheerEffect(cell, kPairCheer);
+            me->triggered = true;
+            other->triggered = true;
+            if (auto* range = dynamic_cast<ItemPackage*>(other)) {
+                ItemPackage* mover = t == me ? range : me;
+                ItemPackage* aim = t == me ? me : range;
+                LuaFramework::SoundManager::PlaySound(SoundKey::tnt_tnt_combo);
+                mover->HideSprite();
+                mover->destroying = true;
+                host.SetPostProcessing(true);
+                aim->curSwitchBombItem = mover;
+                aim->cantDestroyByBombNow = true;
+                aim->SetSortingLayer("FlyItem");
+                aim->destroying = true;
+                aim->spreadable = me->spreadable;
+                if (aim->anim) {
+                    aim->anim->SetEnabled(true);
+                    aim->anim->Play("CombineBomb", 0, 0.0f);
+                } else {
+                    aim->ShowDoubleCombineEffect();
+                    aim->OnCombineBombComplete();
+                }
+                return;
             }
-            return;
-        }
-        auto* line = dynamic_cast<ItemStriped*>(other);
-        me->curSwitchBombItem = other;
-        me->cantDestroyByBombNow = true;
-        other->cantDestroyByBombNow = true;
-        LuaFramework::SoundManager::PlaySound(SoundKey::rocket_tnt_combo);
-        engine::GameObject* go = ObjectPooler::Ins()->GetPooledObject(kRangeCombineLinePool);
-        RangeCombineLine* fx = go ? go->GetComponent<RangeCombineLine>() : nullptr;
-        engine::Ref<BombItem> meRef(me), otherRef(other);
-        auto release = [meRef, otherRef] {
-            if (BombItem* a = meRef.Get()) a->cantDestroyByBombNow = false;
-            if (BombItem* b = otherRef.Get()) b->cantDestroyByBombNow = false;
-        };
-        if (!fx) {
-            LogCtrl::LogError("there is no " + std::string(kRangeCombineLinePool) + " in pool ");
-            if (go) ObjectPooler::Ins()->PutBack(go);
-            // Without the effect the sweeps start at once, so the pair still clears.
-            RangeCombineLine direct;
-            direct.PlayCombineAnim(me, cell, line && line->IsHorizontal(), release, me->spreadable);
-            direct.OnStartDestroy();
-        } else {
-            fx->PlayCombineAnim(me, cell, line && line->IsHorizontal(), release, me->spreadable);
-            go->transform()->SetPosition(me->transform()->position());
-        }
-        me->HideSprite();
-        other->HideSprite();
-    }));
+            auto* line = dynamic_cast<ItemStriped*>(other);
+            me->curSwitchBombItem = other;
+            me->cantDestroyByBombNow = true;
+            other->cantDestroyByBombNow = true;
+            LuaFramework::SoundManager::PlaySound(SoundKey::rocket_tnt_combo);
+            engine::GameObject* go = ObjectPooler::Ins()->GetPooledObject(kRangeCombineLinePool);
+            RangeCombineLine* fx = go ? go->GetComponent<RangeCombineLine>() : nullptr;
+            engine::Ref<BombItem> meRef(me), otherRef(other);
+            auto release = [meRef, otherRef] {
+                if (BombItem* a = meRef.Get()) a->cantDestroyByBombNow = false;
+                if (BombItem* b = otherRef.Get()) b->cantDestroyByBombNow = false;
+            };
+            if (!fx) {
+                LogCtrl::LogError("there is no " + std::string(kRangeCombineLinePool) + " in pool ");
+                if (go) ObjectPooler::Ins()->PutBack(go);
+                // Without the effect the sweeps start at once, so the pair still clears.
+                RangeCombineLine direct;
+                direct.PlayCombineAnim(me, cell, line && line->IsHorizontal(), release, me->spreadable);
+                direct.OnStartDestroy();
+            } else {
+                fx->PlayCombineAnim(me, cell, line && line->IsHorizontal(), release, me->spreadable);
+                go->transform()->SetPosition(me->transform()->position());
+            }
+            me->HideSprite();
+            other->HideSprite();
+        }));
 }
 
 void ItemPackage::ShowDoubleCombineEffect() {
@@ -257,11 +258,13 @@ void RangeCombineLine::OnStartDestroy() {
     PieceHost& host = PieceHost::Current();
     for (int offset : {-1, 0, 1}) {
         Square* sq = board->GetSquare(cell->col, cell->row + offset);
-        if (sq && board->CheckIsTrueBoard(sq->row, false)) host.PlayLineBombEffect(sq, true, instanceId_, true, spreadable);
+        if (sq && board->CheckIsTrueBoard(sq->row, false))
+            host.PlayLineBombEffect(sq, true, instanceId_, true, spreadable);
     }
     for (int offset : {-1, 0, 1}) {
         Square* sq = board->GetSquare(cell->col + offset, cell->row);
-        if (sq && board->CheckIsTrueBoard(sq->col, true)) host.PlayLineBombEffect(sq, false, instanceId_, true, spreadable);
+        if (sq && board->CheckIsTrueBoard(sq->col, true))
+            host.PlayLineBombEffect(sq, false, instanceId_, true, spreadable);
     }
     LuaFramework::SoundManager::PlaySound(SoundKey::TriggerRocket);
 }

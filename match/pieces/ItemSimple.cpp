@@ -73,7 +73,7 @@ void ItemSimple::Update() {
     Item::Update();
     if (!square || !square->Item() || square->Item() == this) return;
     LogCtrl::EngineError(gameObject()->name + " in " + square->gameObject()->name + " is " +
-                            square->Item()->gameObject()->name);
+                         square->Item()->gameObject()->name);
     // The cell belongs to the other piece: leave it alone and go back to the pool.
     square = nullptr;
     canBePooled = false;

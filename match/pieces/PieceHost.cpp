@@ -31,6 +31,8 @@ void PieceHost::DelayCall(float delay, Callback callback, vp_Timer::Handle& hand
     vp_Timer::In(delay, vp_Timer::Callback(std::move(callback), "DelayCall"), &handle, true);
 }
 
-void PieceHost::DelayFrameCall(Callback callback) { DelayCall(0.02f, std::move(callback)); }
+void PieceHost::DelayFrameCall(Callback callback) {
+    DelayCall(0.02f, std::move(callback));
+}
 
 }  // namespace game

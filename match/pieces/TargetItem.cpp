@@ -322,7 +322,7 @@ void TargetItem::OnArrive() {
         if (!isPrepare && gameObject()->activeInHierarchy()) {
             const std::string& clip = elementId == IdOf(ElementID::Coin)      ? SoundKey::coin_collect
                                       : elementId == IdOf(ElementID::Diamond) ? SoundKey::gem_collect
-                                                                            : SoundKey::CollectTarget;
+                                                                              : SoundKey::CollectTarget;
             LuaFramework::SoundManager::PlaySound(clip);
             PieceHost::Current().PlayParticleEffect(PoolObjName::TargetCollectEffect,
                                                     transform()->position() - glm::vec3(0.03f, 0.0f, 0.0f), 0.0f);

@@ -22,9 +22,13 @@ Square* At(int col, int row) {
     return lm ? lm->GetSquare(col, row) : nullptr;
 }
 
-Square* At(glm::ivec2 p) { return At(p.x, p.y); }
+Square* At(glm::ivec2 p) {
+    return At(p.x, p.y);
+}
 
-glm::ivec2 PosOf(const Square* s) { return {s->col, s->row}; }
+glm::ivec2 PosOf(const Square* s) {
+    return {s->col, s->row};
+}
 
 const std::vector<Square*>& CellsInUse() {
     static const std::vector<Square*> none;
@@ -38,7 +42,9 @@ bool AI::CanJoinAICheck(const Square* square) {
     return square && square->Item() && square->Item()->isNormalItem && square->CanGoOutAndTouch();
 }
 
-bool AI::CanSwitchTo(const Square* square) { return square && !square->isSqNone && square->CanGoOutAndTouch(); }
+bool AI::CanSwitchTo(const Square* square) {
+    return square && !square->isSqNone && square->CanGoOutAndTouch();
+}
 
 bool AI::CanJoinCurMatch(const Square* square, int color) {
     return square && square->Item() && square->Item()->Color() == color && square->CanGoOutAndTouch();

@@ -96,7 +96,9 @@ void GuideCtrl::Register() {
     engine::ComponentRegistry::Register<GuideSquare>("Match.GuideSquare");
 }
 
-GuideCtrl* GuideCtrl::Existing() { return instance.Get(); }
+GuideCtrl* GuideCtrl::Existing() {
+    return instance.Get();
+}
 
 GuideCtrl* GuideCtrl::Ins() {
     if (GuideCtrl* live = instance.Get()) return live;
@@ -142,7 +144,8 @@ void GuideCtrl::OnEnable() {
     if (engine::Button* b = btnNext.Get())
         CSExtention::AddNodeClick(b, engine::Action::Bind(this, &GuideCtrl::OnClickNext));
     if (engine::Button* b = btnFinger.Get())
-        b->onClick.AddListener(engine::Action::Bind(this, static_cast<void (GuideCtrl::*)()>(&GuideCtrl::OnClickFinger)));
+        b->onClick.AddListener(
+            engine::Action::Bind(this, static_cast<void (GuideCtrl::*)()>(&GuideCtrl::OnClickFinger)));
     if (engine::Button* b = btnSkipGuide.Get())
         CSExtention::AddNodeClick(b, engine::Action::Bind(this, &GuideCtrl::OnClickSkipGuide));
 }
@@ -188,7 +191,8 @@ void GuideCtrl::ShowGuide(const GuideData& data, engine::RectTransform* target, 
         const glm::vec2 size = target->rect().size();
         SetHole(at, size);
         PlaceFingerButton(btnFinger.Get(), target);
-        if (engine::GameObject* h = cgHand.Get()) h->transform()->SetLocalPosition(glm::vec3(at + handOffset / ScreenScale(), 0.0f));
+        if (engine::GameObject* h = cgHand.Get())
+            h->transform()->SetLocalPosition(glm::vec3(at + handOffset / ScreenScale(), 0.0f));
         if (engine::GameObject* fx = clickEffect.Get()) {
             SetObjectLayer(fx, "UI");
             fx->transform()->SetPosition(target->transform()->position());
@@ -203,8 +207,8 @@ void GuideCtrl::ShowGuide(const GuideData& data, engine::RectTransform* target, 
     SetShown(cgDialog.Get(), hasText);
     if (hasText) {
         if (engine::GameObject* box = cgDialog.Get())
-            box->transform()->SetLocalPosition({static_cast<float>(data.guidePos.at(0)),
-                                                static_cast<float>(data.guidePos.at(1)), 0.0f});
+            box->transform()->SetLocalPosition(
+                {static_cast<float>(data.guidePos.at(0)), static_cast<float>(data.guidePos.at(1)), 0.0f});
         if (engine::Text* text = txtContent.Get()) text->text = data.guideText;
     }
     if (engine::Button* b = btnFinger.Get()) b->interactable = data.fingerEvent != FingerEvent::None;
@@ -256,7 +260,8 @@ void GuideCtrl::HideGuide() {
 glm::vec2 GuideCtrl::GetTransformPos(engine::RectTransform* target) const {
     if (!target) return {0.0f, 0.0f};
     const engine::Camera* cam = uiCamera.Get();
-    const glm::vec3 screen = cam ? cam->WorldToScreenPoint(target->transform()->position()) : target->transform()->position();
+    const glm::vec3 screen =
+        cam ? cam->WorldToScreenPoint(target->transform()->position()) : target->transform()->position();
     const glm::vec2 half{engine::Screen::width * 0.5f, engine::Screen::height * 0.5f};
     return (glm::vec2(screen) - half) / ScreenScale();
 }
@@ -411,7 +416,9 @@ void GuideHandAnim::PlaySlideAnim(glm::vec3 target) {
     if (engine::Transform* a = arrow.Get()) a->SetLocalPosition(glm::vec3(0.0f));
 }
 
-void GuideHandAnim::OnSlideFirstPartComplete() { engine::Tween::DOMove(transform(), slideTargetPos, kHandSlideTime); }
+void GuideHandAnim::OnSlideFirstPartComplete() {
+    engine::Tween::DOMove(transform(), slideTargetPos, kHandSlideTime);
+}
 
 void GuideHandAnim::OnSlideComplete() {
     transform()->SetPosition(originPos);

@@ -36,7 +36,9 @@ bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-bool IsBoardStep(const GuideData& step) { return step.scene == GuideScene::Game; }
+bool IsBoardStep(const GuideData& step) {
+    return step.scene == GuideScene::Game;
+}
 
 bool DrawsOnBoard(const GuideData& step) {
     return step.highlightType == HighlightType::Board || step.highlightType == HighlightType::Element;
@@ -56,7 +58,7 @@ std::string StepName(const GuideData& step, int index) {
 }  // namespace
 
 const std::vector<std::string>& GuideManager::ScriptingApi() {
-    static const std::vector<std::string> names{"Ins",       "CanMoveItem", "SetGuideData", "GetCurGuideData",
+    static const std::vector<std::string> names{"Ins",        "CanMoveItem",   "SetGuideData",      "GetCurGuideData",
                                                 "StartGuide", "DoGuideAction", "IsSquareHighlight", "SkipGuide",
                                                 "FixupGuide", "IsGuiding"};
     return names;
@@ -69,8 +71,7 @@ void GuideManager::SetGuideData(std::string_view dataStr, Callback completeCall,
     guideCompleteCall = std::move(completeCall);
     LogCtrl::Log("guide data " + engine::Debug::Clip(JsonRecord::WriteText(steps)));
     if (steps.empty()) return;
-    if (!replace && curGuideDatas)
-        steps.insert(steps.end(), curGuideDatas->begin(), curGuideDatas->end());
+    if (!replace && curGuideDatas) steps.insert(steps.end(), curGuideDatas->begin(), curGuideDatas->end());
     SetGuideData(std::move(steps));
 }
 
@@ -92,7 +93,9 @@ const GuideData* GuideManager::StepAt(int index) const {
     return &(*curGuideDatas)[static_cast<std::size_t>(index)];
 }
 
-const GuideData* GuideManager::GetCurGuideData() const { return isGuiding ? StepAt(curStep) : nullptr; }
+const GuideData* GuideManager::GetCurGuideData() const {
+    return isGuiding ? StepAt(curStep) : nullptr;
+}
 
 GuideData* GuideManager::GetCurGuideData() {
     return const_cast<GuideData*>(static_cast<const GuideManager&>(*this).GetCurGuideData());
@@ -116,7 +119,9 @@ void GuideManager::SetIsGuiding(bool value) {
 
 // ---- showing a step --------------------------------------------------------
 
-bool GuideManager::StartGuide() { return StartGuide(Callback{}, nullptr); }
+bool GuideManager::StartGuide() {
+    return StartGuide(Callback{}, nullptr);
+}
 
 bool GuideManager::StartGuide(Callback callback, engine::RectTransform* rectTrans) {
     const GuideData* step = GetCurGuideData();
@@ -133,7 +138,7 @@ bool GuideManager::StartGuide(Callback callback, engine::RectTransform* rectTran
         if (!lm || lm->GameStatus() == GameState::GameOver) return true;
         if (!CanStepEnd(*step)) {
             LogCtrl::EngineError("GuideManager: " + StepName(*step, curStep) +
-                                    " can never end on this board; the tutorial moves on");
+                                 " can never end on this board; the tutorial moves on");
             FinishStep(false);
             return isGuiding ? StartGuide(std::move(callback), rectTrans) : true;
         }
@@ -163,11 +168,13 @@ bool GuideManager::StartGuide(IndexCallback callback, const std::vector<engine::
     const GuideData shown = *step;
     std::vector<engine::Ref<engine::RectTransform>> targets(btns.begin(), btns.end());
     engine::Ref<engine::RectTransform> lit(highlight);
-    LuaFramework::ResManager::LoadSpriteAtla(AtlasName::MatchGuide, [shown, targets, lit, callback](engine::SpriteAtlas*) {
-        std::vector<engine::RectTransform*> live;
-        for (const auto& t : targets) live.push_back(t.Get());
-        if (GuideCtrl* panel = GuideCtrl::Ins()) panel->ShowGuide(shown, live, lit.Get(), callback);
-    });
+    LuaFramework::ResManager::LoadSpriteAtla(AtlasName::MatchGuide,
+                                             [shown, targets, lit, callback](engine::SpriteAtlas*) {
+                                                 std::vector<engine::RectTransform*> live;
+                                                 for (const auto& t : targets) live.push_back(t.Get());
+                                                 if (GuideCtrl* panel = GuideCtrl::Ins())
+                                                     panel->ShowGuide(shown, live, lit.Get(), callback);
+                                             });
     isInGuideStep = true;
     return true;
 }
@@ -232,8 +239,7 @@ bool GuideManager::CanMoveItem(const std::vector<int>& sqIndexes) const {
     const GuideData* step = GetCurGuideData();
     if (!step) return true;
     if (step->fingerParam.empty()) return false;
-    return std::all_of(sqIndexes.begin(), sqIndexes.end(),
-                       [step](int n) { return Contains(step->fingerParam, n); });
+    return std::all_of(sqIndexes.begin(), sqIndexes.end(), [step](int n) { return Contains(step->fingerParam, n); });
 }
 
 void GuideManager::DoGuideAction(FingerEvent fEvent, const std::vector<int>& values) {
@@ -241,8 +247,7 @@ void GuideManager::DoGuideAction(FingerEvent fEvent, const std::vector<int>& val
     const GuideData* step = GetCurGuideData();
     if (!step) return;
     if ((fEvent != FingerEvent::None || step->endCond != EndCondition::None) && fEvent != step->fingerEvent) return;
-    if (!std::all_of(values.begin(), values.end(), [step](int v) { return Contains(step->fingerParam, v); }))
-        return;
+    if (!std::all_of(values.begin(), values.end(), [step](int v) { return Contains(step->fingerParam, v); })) return;
     FinishStep(step->endCond != EndCondition::ClickNext && step->nsCond != NextStartCondition::RightNow);
 }
 
@@ -252,9 +257,8 @@ void GuideManager::FinishStep(bool cool) {
         guideCooling = true;
         if (IsBoardStep(finished)) {
             interfaceCooling_ = false;
-            if (LevelManager* lm = LevelManager::Ins()) lm->DelayCall(kBoardCooling, [] {
-                GuideManager::Ins().guideCooling = false;
-            });
+            if (LevelManager* lm = LevelManager::Ins())
+                lm->DelayCall(kBoardCooling, [] { GuideManager::Ins().guideCooling = false; });
         } else {
             interfaceCooling_ = true;
         }
@@ -281,10 +285,11 @@ void GuideManager::EndGuide() {
         guideCompleteCall = {};
         call();
     }
-    if (LevelManager* lm = LevelManager::Ins()) lm->DelayFrameCall([] {
-        LevelManager* live = LevelManager::Ins();
-        if (live && live->isBoardReady) live->AddPropToBoard(nullptr, false);
-    });
+    if (LevelManager* lm = LevelManager::Ins())
+        lm->DelayFrameCall([] {
+            LevelManager* live = LevelManager::Ins();
+            if (live && live->isBoardReady) live->AddPropToBoard(nullptr, false);
+        });
 }
 
 void GuideManager::ResetBoard() {

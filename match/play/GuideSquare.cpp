@@ -18,7 +18,9 @@ namespace {
 
 constexpr float kInnerCornerOffset = 0.645f;
 
-float Sign(float v) { return v > 0.0f ? 1.0f : -1.0f; }
+float Sign(float v) {
+    return v > 0.0f ? 1.0f : -1.0f;
+}
 
 }  // namespace
 
@@ -40,7 +42,9 @@ void GuideSquare::SetSquareSprite(Square* square) {
         const bool diagLit = lit[r + 1][c + 1];
         const bool rounded = !colLit && !rowLit;
         engine::SpriteRenderer* part = baseParts[i].Get();
-        if (part) part->sprite = LuaFramework::ResManager::LoadSprite(AtlasName::StaticItems, rounded ? "g_round" : "g_rect", false);
+        if (part)
+            part->sprite =
+                LuaFramework::ResManager::LoadSprite(AtlasName::StaticItems, rounded ? "g_round" : "g_rect", false);
         if (!colLit || !rowLit || diagLit || !corner || !extrasRoot) continue;
         engine::GameObject* piece = engine::Instantiate(corner.Get(), extrasRoot.Get());
         piece->SetActive(true);

@@ -66,7 +66,9 @@ int LowBits(std::int64_t ticks) {
     return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(ticks) & 0xffffffffu));
 }
 
-int ClockSeed() { return LowBits(std::chrono::system_clock::now().time_since_epoch().count()); }
+int ClockSeed() {
+    return LowBits(std::chrono::system_clock::now().time_since_epoch().count());
+}
 
 // The local time in 100-ns ticks from the year 1, as the level seed of a file without one.
 int ClockTicksSeed() {
@@ -128,19 +130,25 @@ SeededRandom& LevelRandomSlot() {
 
 LevelManager::LevelManager() : particleRandom(ClockSeed()) {}
 
-LevelManager* LevelManager::Ins() { return instance.Get(); }
+LevelManager* LevelManager::Ins() {
+    return instance.Get();
+}
 
-SeededRandom& LevelManager::rnd() { return LevelRandomSlot(); }
+SeededRandom& LevelManager::rnd() {
+    return LevelRandomSlot();
+}
 
-void LevelManager::SetRnd(int seed) { LevelRandomSlot() = SeededRandom(seed); }
+void LevelManager::SetRnd(int seed) {
+    LevelRandomSlot() = SeededRandom(seed);
+}
 
 const std::vector<std::string>& LevelManager::ScriptingApi() {
     static const std::vector<std::string> names{
         // methods
         "GetElemCount", "CheckElemCondition", "GetSquare", "IsSquareEnable", "IsSquareMoveable", "ResetGameData",
-        "LoadLevel", "ClearField", "ShowGameBoard", "AddPropToBoard", "AddStreakRewardToBoard",
-        "SetBoardHighlight", "PlayParticleEffect", "IsGameOver", "SetWorldTransToMatch", "World2MatchUIPos",
-        "SetFlyItemRootSibling", "IsBoardStable", "SkipBoonusTime", "AddHourEnergy", "DoubleColorHour",
+        "LoadLevel", "ClearField", "ShowGameBoard", "AddPropToBoard", "AddStreakRewardToBoard", "SetBoardHighlight",
+        "PlayParticleEffect", "IsGameOver", "SetWorldTransToMatch", "World2MatchUIPos", "SetFlyItemRootSibling",
+        "IsBoardStable", "SkipBoonusTime", "AddHourEnergy", "DoubleColorHour",
         // members
         "squareWidth", "cellWidth", "boardMoveTime", "levelData", "limitStep", "levelTargets", "curUseSteps",
         "curFailTimes", "stepTrans", "targetCells", "targetAnims", "levelCoinNum", "levelDiamondNum",
@@ -234,13 +242,11 @@ void LevelManager::LoadLevel(int level, Callback callback) {
     LuaFramework::SoundManager::ClearAllSound(true);
     LoadLevelMgr* loader = LoadLevelMgr::Ins();
     const engine::Ref<LevelManager> self(this);
-    loader->LoadLevelData(
-        level,
-        LoadLevelMgr::LevelCallback([self, level, callback](std::shared_ptr<LevelData> data) {
-            // A load answered after the scene went has no one to build for.
-            if (LevelManager* lm = self.Get()) lm->OnLevelLoaded(level, std::move(data), callback);
-        }),
-        true);
+    loader->LoadLevelData(level, LoadLevelMgr::LevelCallback([self, level, callback](std::shared_ptr<LevelData> data) {
+                              // A load answered after the scene went has no one to build for.
+                              if (LevelManager* lm = self.Get()) lm->OnLevelLoaded(level, std::move(data), callback);
+                          }),
+                          true);
 }
 
 void LevelManager::OnLevelLoaded(int level, std::shared_ptr<LevelData> data, const Callback& callback) {
@@ -405,7 +411,9 @@ void LevelManager::ShowMask(const std::string& layerName) {
     FadeMask(mask, 0.8f);
 }
 
-void LevelManager::HideMask() { FadeMask(srMask.Get(), 0.01f); }
+void LevelManager::HideMask() {
+    FadeMask(srMask.Get(), 0.01f);
+}
 
 // ---- delays ----------------------------------------------------------------
 
@@ -417,7 +425,9 @@ void LevelManager::DelayCall(float delay, Callback callback, vp_Timer::Handle& h
     vp_Timer::In(delay, vp_Timer::Callback(std::move(callback), "DelayCall"), &handle, true);
 }
 
-void LevelManager::DelayFrameCall(Callback callback) { DelayCall(kFrameDelay, std::move(callback)); }
+void LevelManager::DelayFrameCall(Callback callback) {
+    DelayCall(kFrameDelay, std::move(callback));
+}
 
 void LevelManager::DelayFrameCall(Callback callback, vp_Timer::Handle& handle) {
     DelayCall(kFrameDelay, std::move(callback), handle);

@@ -144,7 +144,7 @@ public:
     float nailFadeInTime = 0.2f;
     float toyCarMoveSpeed = 12.0f;
     float toyCarAddSpeed = 12.0f;
-    std::vector<int> carpetBasePartIds{1, 1, 4,  14, 2, 17, 20, 0, 3, 3, 2, 19, 5, 11, 16, 0,
+    std::vector<int> carpetBasePartIds{1, 1, 4, 14, 2, 17, 20, 0, 3, 3, 2, 19, 5, 11, 16, 0,
                                        6, 6, 7, 10, 4, 18, 13, 0, 8, 8, 5, 15, 7, 12, 9,  0};
     std::vector<int> carpetExtraPartIds{24, 23, 22, 21};
     float sameSoundInterval = 0.1f;
@@ -154,9 +154,9 @@ public:
     float shaverMoveSpeed = 5.0f;
     float startValue = 0.5f;
     std::array<std::array<std::string, 2>, 4> cheerSoundNames{{{"cheer_Dazzling_1", "cheer_Gorgeous_1"},
-                                                              {"cheer_Fabulous_2", "cheer_Radiant_2"},
-                                                              {"cheer_Fashionable_3", "cheer_GreatJob_3"},
-                                                              {"cheer_Beautiful_4", "cheer_Stunning_4"}}};
+                                                               {"cheer_Fabulous_2", "cheer_Radiant_2"},
+                                                               {"cheer_Fashionable_3", "cheer_GreatJob_3"},
+                                                               {"cheer_Beautiful_4", "cheer_Stunning_4"}}};
     int pianoNoteIndex = 1;
     int lastPiaonIndex = -1;
     int selectPropId = -1;

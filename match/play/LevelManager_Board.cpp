@@ -58,6 +58,8 @@ private:
 
 }  // namespace
 
-std::shared_ptr<BoardHost> MakeBoardLink(LevelManager& owner) { return std::make_shared<BoardLink>(owner); }
+std::shared_ptr<BoardHost> MakeBoardLink(LevelManager& owner) {
+    return std::make_shared<BoardLink>(owner);
+}
 
 }  // namespace game

@@ -50,7 +50,9 @@ RingTiming Timing(const LevelManager& lm, bool isRainbow) {
     return {lm.rangeEffectFlyTime, lm.rangeEffectDelayTime, lm.rangeEffectFallDelayTime};
 }
 
-void Hold(Square* sq) { sq->SetPlayingEffects(sq->PlayingEffects() + 1); }
+void Hold(Square* sq) {
+    sq->SetPlayingEffects(sq->PlayingEffects() + 1);
+}
 
 void Release(const std::vector<engine::Ref<Square>>& cells) {
     for (const auto& ref : cells) {
@@ -61,7 +63,9 @@ void Release(const std::vector<engine::Ref<Square>>& cells) {
     }
 }
 
-BoardItem* TopPiece(const Square* sq) { return sq->IsItemTop() ? sq->Item() : nullptr; }
+BoardItem* TopPiece(const Square* sq) {
+    return sq->IsItemTop() ? sq->Item() : nullptr;
+}
 
 // A piece of a special-forming group slides to `pos`; with `change` it then becomes its NextType.
 void SlideToCenter(BoardItem* item, glm::vec3 pos, bool change) {
@@ -112,8 +116,8 @@ void LevelManager::DestroyMatchThree(const Combine& combine) {
 }
 
 void LevelManager::MergeBoonus(const Combine& combine) {
-    LuaFramework::SoundManager::PlaySound(combine.shapeType == ShapeType::LineFive ? SoundKey::lightball_made : SoundKey::MergeBomb,
-                            1.0f);
+    LuaFramework::SoundManager::PlaySound(
+        combine.shapeType == ShapeType::LineFive ? SoundKey::lightball_made : SoundKey::MergeBomb, 1.0f);
     Square* centreSq = combine.center;
     BoardItem* centre = centreSq ? centreSq->Item() : nullptr;
     const engine::Ref<BoardItem> centreRef(centre);
@@ -144,8 +148,7 @@ void LevelManager::MergeBoonus(const Combine& combine) {
 // ---- area explosions ---------------------------------------------------------
 
 engine::Routine LevelManager::IDestroyItemsFromCenter(Square* center, int maxColOffset, int maxRowOffset,
-                                                      bool isRainbow, int instanceId, Callback callback,
-                                                      bool withRug) {
+                                                      bool isRainbow, int instanceId, Callback callback, bool withRug) {
     if (!center || !center->field) co_return;
     FieldBoard* board = center->field;
     const int cCol = center->col;
@@ -188,9 +191,8 @@ engine::Routine LevelManager::IDestroyItemsFromCenter(Square* center, int maxCol
     Release(attacked);
 }
 
-engine::Routine LevelManager::IDestroyItemsFromCenter(std::vector<Square*> areaSquares, Square* center,
-                                                      bool isRainbow, int instanceId, Callback callback,
-                                                      bool withRug) {
+engine::Routine LevelManager::IDestroyItemsFromCenter(std::vector<Square*> areaSquares, Square* center, bool isRainbow,
+                                                      int instanceId, Callback callback, bool withRug) {
     if (!center) co_return;
     const int cCol = center->col;
     const int cRow = center->row;
@@ -282,7 +284,8 @@ void LevelManager::PlayCheerEffect(Square* square, int index) {
     if (now < cheerCoolDownTime || index < 0 || index >= 4 || gameStatus != GameState::Playing) return;
     const long whole = std::lround(std::nearbyint(now));
     const int p = static_cast<int>(whole % 2);
-    LuaFramework::SoundManager::PlaySound(cheerSoundNames[static_cast<std::size_t>(index)][static_cast<std::size_t>(p)], 1.0f);
+    LuaFramework::SoundManager::PlaySound(cheerSoundNames[static_cast<std::size_t>(index)][static_cast<std::size_t>(p)],
+                                          1.0f);
     cheerCoolDownTime = now + 1.0f;
     ObjectPooler* pooler = ObjectPooler::Ins();
     engine::GameObject* go = pooler->GetPooledObject(PoolObjName::CheerEffect);
@@ -298,7 +301,9 @@ int LevelManager::PianoNoteIndex() {
     return note;
 }
 
-void LevelManager::SetPianoNoteIndex(int value) { pianoNoteIndex = value; }
+void LevelManager::SetPianoNoteIndex(int value) {
+    pianoNoteIndex = value;
+}
 
 int LevelManager::GetPianoNoteIndex() {
     if (playingCount >= 3 || lastPiaonIndex == pianoNoteIndex) return -1;
@@ -311,6 +316,8 @@ int LevelManager::GetPianoNoteIndex() {
     return note;
 }
 
-int LevelManager::GetParticleRandomSeed() { return particleRandom.Next(-999999, 999999); }
+int LevelManager::GetParticleRandomSeed() {
+    return particleRandom.Next(-999999, 999999);
+}
 
 }  // namespace game

@@ -39,7 +39,9 @@ int SumWeights(const std::vector<GenRandomItem>& entries) {
         std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-int BoardCount(const FieldBoard* field, int elemId) { return field ? field->GetCount(elemId) : 0; }
+int BoardCount(const FieldBoard* field, int elemId) {
+    return field ? field->GetCount(elemId) : 0;
+}
 
 // The block's live conditions in priority order: equal priorities keep the
 // file's order, and the walk ends after the first `None`.
@@ -58,7 +60,9 @@ std::vector<DynamicCondition*> LiveConditions(DynamicCtrl& block) {
 
 }  // namespace
 
-bool LevelManager::OwnsDynamicState() const { return levelData && dynamicLevel_.lock() == levelData; }
+bool LevelManager::OwnsDynamicState() const {
+    return levelData && dynamicLevel_.lock() == levelData;
+}
 
 void LevelManager::AdoptDynamicLevel() {
     if (OwnsDynamicState()) return;
@@ -308,7 +312,7 @@ int LevelManager::GetElemIdByIndex(int index) {
     if (!rankErrorLogged_) {
         rankErrorLogged_ = true;
         LogCtrl::EngineError("LevelManager: colour rank " + std::to_string(index) +
-                                " has no colour in the colour order; a board colour is drawn instead");
+                             " has no colour in the colour order; a board colour is drawn instead");
     }
     return 0;
 }

@@ -12,12 +12,12 @@
 
 #include "core/events/MessageCenter.h"
 #include "core/log/LogCtrl.h"
+#include "core/lua/LuaManager.h"
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "core/resources/ResManager.h"
 #include "core/sound/BgSoundKey.h"
 #include "core/sound/SoundKey.h"
-#include "core/lua/LuaManager.h"
 #include "core/sound/SoundManager.h"
 #include "core/util/CSExtention.h"
 #include "engine/Camera.h"
@@ -50,9 +50,9 @@ constexpr float kObstacleHitInterval = 0.4f;
 constexpr const char* kWinAnimPath = "Modules/Match/Prefabs/UI/UIWinAnim";
 
 const char* StateName(GameState state) {
-    static const char* const names[] = {"PrepareGame", "AddPreProp", "Tutorial",       "Pause",    "Playing",
-                                        "PreFailed",   "UseGameProp", "Failed",        "PreWinAnimations", "Win",
-                                        "GameOver",    "ClearObs",    "ClearComplete"};
+    static const char* const names[] = {
+        "PrepareGame", "AddPreProp",       "Tutorial", "Pause",    "Playing",  "PreFailed",    "UseGameProp",
+        "Failed",      "PreWinAnimations", "Win",      "GameOver", "ClearObs", "ClearComplete"};
     const auto i = static_cast<std::size_t>(state);
     return i < std::size(names) ? names[i] : "?";
 }
@@ -66,7 +66,9 @@ std::string NameOf(const engine::Component* c) {
     return go ? go->name : "";
 }
 
-bool IsBoonusLevel(const LevelData* level) { return level && level->levelType == LevelType::Boonus; }
+bool IsBoonusLevel(const LevelData* level) {
+    return level && level->levelType == LevelType::Boonus;
+}
 
 bool AllTargetsMet(const IntMap<int>* targets) {
     if (!targets) return true;
@@ -76,7 +78,9 @@ bool AllTargetsMet(const IntMap<int>* targets) {
 }
 
 // Moves that count for bonus time and the settlement: none beyond the limit.
-int UsableMoves(int limitStep) { return limitStep > kNoMoveLimit ? 0 : limitStep; }
+int UsableMoves(int limitStep) {
+    return limitStep > kNoMoveLimit ? 0 : limitStep;
+}
 
 // A cell holding an obstacle that the clearing after a win must remove.
 bool HoldsClearableObstacle(const Square* sq) {

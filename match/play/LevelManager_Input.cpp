@@ -50,9 +50,9 @@ bool TakesTouches(GameState state) {
 }
 
 const char* StateName(GameState state) {
-    static const char* const names[] = {"PrepareGame", "AddPreProp", "Tutorial",         "Pause", "Playing",
-                                        "PreFailed",   "UseGameProp", "Failed",          "PreWinAnimations",
-                                        "Win",         "GameOver",    "ClearObs",        "ClearComplete"};
+    static const char* const names[] = {
+        "PrepareGame", "AddPreProp",       "Tutorial", "Pause",    "Playing",  "PreFailed",    "UseGameProp",
+        "Failed",      "PreWinAnimations", "Win",      "GameOver", "ClearObs", "ClearComplete"};
     const int i = static_cast<int>(state);
     return i >= 0 && i < static_cast<int>(std::size(names)) ? names[i] : "";
 }
@@ -92,7 +92,9 @@ bool ForAnchor() {
 }
 
 // The tutorial's veto on touching a cell.
-bool GuideAllowsCell(int cellIndex) { return GuideManager::Ins().CanMoveItem({cellIndex}); }
+bool GuideAllowsCell(int cellIndex) {
+    return GuideManager::Ins().CanMoveItem({cellIndex});
+}
 
 }  // namespace
 
@@ -109,8 +111,7 @@ void LevelManager::Update() {
 void LevelManager::OnPress() {
     if (!isHighlight && PointerOverInterface(curEs)) return;
     const glm::vec3 point = GetMousePosition();
-    engine::Collider2D* hit =
-        engine::Physics2D::OverlapPoint({point.x, point.y}, engine::LayerMask::GetMask({"Item"}));
+    engine::Collider2D* hit = engine::Physics2D::OverlapPoint({point.x, point.y}, engine::LayerMask::GetMask({"Item"}));
     if (!hit) {
         if (selectPropId > 0 && gameStatus != GameState::Tutorial) {
             MessageCenter::Dispatch("UseGameProp", true);
@@ -159,7 +160,9 @@ glm::vec3 LevelManager::GetMousePosition() const {
     return camera ? camera->ScreenToWorldPoint(screen) : screen;
 }
 
-bool LevelManager::IsInvalidValue(float value) const { return minInvalidValue < value && value < maxInvalidValue; }
+bool LevelManager::IsInvalidValue(float value) const {
+    return minInvalidValue < value && value < maxInvalidValue;
+}
 
 // ---- moves -----------------------------------------------------------------
 
@@ -185,7 +188,8 @@ void LevelManager::ReduceStep(bool isPlaying) {
     CheckCondition2(ConditionType::Round);
     MessageCenter::Dispatch("RefreshStep");
     const bool puzzle = levelData && levelData->levelType == LevelType::Puzzle;
-    if (limitStep == kLowStepsWarning && isPlaying && !puzzle) LuaFramework::SoundManager::PlaySound(SoundKey::LowStepsTip, 1.0f);
+    if (limitStep == kLowStepsWarning && isPlaying && !puzzle)
+        LuaFramework::SoundManager::PlaySound(SoundKey::LowStepsTip, 1.0f);
 }
 
 void LevelManager::SetComboTimes(int value) {
@@ -220,7 +224,9 @@ Square* LevelManager::GetSquare(int col, int row, bool safe) const {
     return field ? field->GetSquare(col, row, safe) : nullptr;
 }
 
-Square* LevelManager::GetSquare(int index) const { return field ? field->GetSquare(index) : nullptr; }
+Square* LevelManager::GetSquare(int index) const {
+    return field ? field->GetSquare(index) : nullptr;
+}
 
 std::vector<Square*> LevelManager::GetRowSquare(int row) const {
     std::vector<Square*> cells;

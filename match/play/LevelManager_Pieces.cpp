@@ -53,8 +53,8 @@ public:
     void PlayCheerEffect(Square* square, int index) override { owner_.PlayCheerEffect(square, index); }
     void DestroyItemsFromCenter(Square* center, int maxColOffset, int maxRowOffset, bool isRainbow, int instanceId,
                                 Callback callback, bool withRug) override {
-        owner_.StartCoroutine(owner_.IDestroyItemsFromCenter(center, maxColOffset, maxRowOffset, isRainbow,
-                                                             instanceId, std::move(callback), withRug));
+        owner_.StartCoroutine(owner_.IDestroyItemsFromCenter(center, maxColOffset, maxRowOffset, isRainbow, instanceId,
+                                                             std::move(callback), withRug));
     }
     void SetPostProcessing(bool isOn) override {
         if (CameraManager* camera = CameraManager::Ins()) camera->SetPostProcessing(isOn);
@@ -104,12 +104,8 @@ public:
     }
     void DelayFrameCall(Callback callback) override { owner_.DelayFrameCall(std::move(callback)); }
 
-    void CheckPossibleCombines(bool delayCheck) override {
-        AI::Ins()->CheckPossibleCombines(delayCheck);
-    }
-    void ResetAIState() override {
-        AI::Ins()->ResetAIState();
-    }
+    void CheckPossibleCombines(bool delayCheck) override { AI::Ins()->CheckPossibleCombines(delayCheck); }
+    void ResetAIState() override { AI::Ins()->ResetAIState(); }
 
     bool CanMoveItem(const std::vector<int>& cells) const override { return GuideManager::Ins().CanMoveItem(cells); }
     void DoGuideAction(FingerEvent fingerEvent, const std::vector<int>& values) override {

@@ -14,8 +14,8 @@
 #include "core/util/CSExtention.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
-#include "engine/RectTransform.h"
 #include "engine/Random.h"
+#include "engine/RectTransform.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "match/board/BoardItem.h"
@@ -36,7 +36,9 @@ constexpr float kShaverHideDelay = 0.5f;
 constexpr int kGloveInstanceId = -1;
 
 // One id per row or column use, so that a cell is hit once by it.
-int DrawInstanceId() { return engine::Random::Range(-10000, 10000); }
+int DrawInstanceId() {
+    return engine::Random::Range(-10000, 10000);
+}
 
 void Deactivate(const engine::Ref<engine::GameObject>& fx) {
     if (engine::GameObject* go = fx.Get()) go->SetActive(false);
@@ -73,8 +75,8 @@ void LevelManager::PlayGloveEffect(Square* clickSq) {
         SetBlockTouch(false);
         return;
     }
-    const engine::Ref<engine::GameObject> fx(PropEffect(*this, PoolObjName::PropQuantaoEffect,
-                                                        clickSq->transform()->position()));
+    const engine::Ref<engine::GameObject> fx(
+        PropEffect(*this, PoolObjName::PropQuantaoEffect, clickSq->transform()->position()));
     const engine::Ref<LevelManager> self(this);
     const engine::Ref<Square> cell(clickSq);
     DelayCall(kGloveHitDelay, [self, cell] {
@@ -144,8 +146,8 @@ void LevelManager::PlayShaverEffect(Square* clickSq) {
     }
     Square* first = FirstRealCell(clickSq, [](Square* sq) { return sq->GetNeighborBottom(false); });
     LogCtrl::EngineLog(first->gameObject()->name + " clicked");
-    engine::GameObject* fx = PropEffect(*this, PoolObjName::PropLifaqiEffect,
-                                        first->transform()->position() + glm::vec3(0.0f, -2.5f, 0.0f));
+    engine::GameObject* fx =
+        PropEffect(*this, PoolObjName::PropLifaqiEffect, first->transform()->position() + glm::vec3(0.0f, -2.5f, 0.0f));
     const engine::Ref<LevelManager> self(this);
     const engine::Ref<engine::GameObject> fxRef(fx);
     auto done = [self, fxRef] {
@@ -202,8 +204,8 @@ engine::Routine LevelManager::IDestroyVertical(Square* firstSq, engine::Transfor
 void LevelManager::ClearPropSquare() {
     // A level cleared meanwhile took its cells with it.
     auto onBoard = [this](Square* sq) {
-        return field && std::find(field->squaresArray.begin(), field->squaresArray.end(), sq) !=
-                            field->squaresArray.end();
+        return field &&
+               std::find(field->squaresArray.begin(), field->squaresArray.end(), sq) != field->squaresArray.end();
     };
     const std::vector<Square*> held = std::move(destroySquareByProp);
     destroySquareByProp.clear();

@@ -94,7 +94,9 @@ void LevelManager::CheckSpecialElem(int elemId) {
     if (it != specialElems.end()) specialElems.erase(it);
 }
 
-bool LevelManager::IsCurtainTarget(int elemId) const { return obsCurtains.count(elemId) > 0; }
+bool LevelManager::IsCurtainTarget(int elemId) const {
+    return obsCurtains.count(elemId) > 0;
+}
 
 ObsCurtain* LevelManager::GetObsCurtainById(int elemId) const {
     auto it = obsCurtains.find(elemId);
@@ -152,8 +154,7 @@ void LevelManager::SpreadNail() {
     std::vector<std::pair<int, ObsNail*>> keyed;
     keyed.reserve(obsNails.size());
     for (ObsNail* nail : obsNails) keyed.emplace_back(nailRandom->Next(0, std::numeric_limits<int>::max()), nail);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     obsNails.clear();
     for (const auto& entry : keyed) obsNails.push_back(entry.second);
     // A copy: a nail that grows registers the new one.

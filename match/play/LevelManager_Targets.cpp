@@ -138,8 +138,7 @@ bool LevelManager::CheckObsTarget(int key) {
 
 bool LevelManager::CheckUnlockBeforeTarget(BaseElement* item) {
     if (!item) return false;
-    if (ObsCurtain* curtain = GetObsCurtainById(item->elementIntId); curtain && curtain->CheckUnlock(item))
-        return true;
+    if (ObsCurtain* curtain = GetObsCurtainById(item->elementIntId); curtain && curtain->CheckUnlock(item)) return true;
     return CheckTarget(item, true);
 }
 
@@ -183,7 +182,9 @@ void LevelManager::CheckCurtainLevel() {
     IsCurtainLevel = field && field->GetCount(static_cast<int>(ElementID::Curtain)) > 0;
 }
 
-int LevelManager::GetElemCount(int elemId) const { return field ? field->GetCount(elemId) : 0; }
+int LevelManager::GetElemCount(int elemId) const {
+    return field ? field->GetCount(elemId) : 0;
+}
 
 // ---- daily activity and fly bombs ----------------------------------------------
 
@@ -275,8 +276,8 @@ void LevelManager::InitHourEnergy() {
 
 void LevelManager::AddHourEnergy(BoardItem* center) {
     const glm::vec3 world = (center ? PositionOf(center) : glm::vec3(0.0f)) + glm::vec3(0.0f, 0.5f, 0.0f);
-    MessageCenter::Dispatch("RefrishHourNum", hourTemp, WorldToScreen(uiCanvas.Get(), gameCamera.Get(), world),
-                            false, false);
+    MessageCenter::Dispatch("RefrishHourNum", hourTemp, WorldToScreen(uiCanvas.Get(), gameCamera.Get(), world), false,
+                            false);
 }
 
 void LevelManager::DoubleColorHour(BoardItem* mitem, BoardItem* center, bool add) {
@@ -288,8 +289,8 @@ void LevelManager::DoubleColorHour(BoardItem* mitem, BoardItem* center, bool add
         hourTemp = 0;
         return;
     }
-    if (mitem && mitem->elementIntId >= IdOf(ElementID::NormalStart) && mitem->elementIntId <= IdOf(ElementID::Normal_7) &&
-        !mitem->destroying) {
+    if (mitem && mitem->elementIntId >= IdOf(ElementID::NormalStart) &&
+        mitem->elementIntId <= IdOf(ElementID::Normal_7) && !mitem->destroying) {
         ++hourTemp;
         LogCtrl::Log("添加基础元素");
     }

@@ -154,25 +154,32 @@ void RegisterLevelManagerLua(engine::lua::LuaState& lua) {
                 self.levelTargets->clear();
                 for (const auto& [id, left] : table.entries) self.levelTargets->Set(id, left);
             })
-        .Property("stepTrans", [](const LevelManager& self) { return self.stepTrans.Get(); },
-                  [](LevelManager& self, engine::Transform* t) { self.stepTrans = t; })
-        .Property("targetCells", [](const LevelManager& self) { return RefTable(self.targetCells); },
-                  [](LevelManager& self, const IdTable<engine::Ref<engine::Transform>>& table) {
-                      self.targetCells = table.entries;
-                  })
-        .Property("targetAnims", [](const LevelManager& self) { return RefTable(self.targetAnims); },
-                  [](LevelManager& self, const IdTable<engine::Ref<engine::Component>>& table) {
-                      self.targetAnims = table.entries;
-                  })
+        .Property(
+            "stepTrans", [](const LevelManager& self) { return self.stepTrans.Get(); },
+            [](LevelManager& self, engine::Transform* t) { self.stepTrans = t; })
+        .Property(
+            "targetCells", [](const LevelManager& self) { return RefTable(self.targetCells); },
+            [](LevelManager& self, const IdTable<engine::Ref<engine::Transform>>& table) {
+                self.targetCells = table.entries;
+            })
+        .Property(
+            "targetAnims", [](const LevelManager& self) { return RefTable(self.targetAnims); },
+            [](LevelManager& self, const IdTable<engine::Ref<engine::Component>>& table) {
+                self.targetAnims = table.entries;
+            })
         .Property("field", [](const LevelManager& self) { return self.field; })
-        .Property("gameCamera", [](const LevelManager& self) { return self.gameCamera.Get(); },
-                  [](LevelManager& self, engine::Camera* camera) { self.gameCamera = camera; })
-        .Property("uiCamera", [](const LevelManager& self) { return self.uiCamera.Get(); },
-                  [](LevelManager& self, engine::Camera* camera) { self.uiCamera = camera; })
-        .Property("uiCanvas", [](const LevelManager& self) { return self.uiCanvas.Get(); },
-                  [](LevelManager& self, engine::RectTransform* rect) { self.uiCanvas = rect; })
-        .Property("flyItemRoot", [](const LevelManager& self) { return self.flyItemRoot.Get(); },
-                  [](LevelManager& self, engine::RectTransform* rect) { self.flyItemRoot = rect; })
+        .Property(
+            "gameCamera", [](const LevelManager& self) { return self.gameCamera.Get(); },
+            [](LevelManager& self, engine::Camera* camera) { self.gameCamera = camera; })
+        .Property(
+            "uiCamera", [](const LevelManager& self) { return self.uiCamera.Get(); },
+            [](LevelManager& self, engine::Camera* camera) { self.uiCamera = camera; })
+        .Property(
+            "uiCanvas", [](const LevelManager& self) { return self.uiCanvas.Get(); },
+            [](LevelManager& self, engine::RectTransform* rect) { self.uiCanvas = rect; })
+        .Property(
+            "flyItemRoot", [](const LevelManager& self) { return self.flyItemRoot.Get(); },
+            [](LevelManager& self, engine::RectTransform* rect) { self.flyItemRoot = rect; })
         .Property("fishRnd", [](LevelManager& self) { return self.fishRnd ? &*self.fishRnd : nullptr; })
         .Property("GameStatus", &LevelManager::GameStatus, &LevelManager::SetGameStatus)
         .Property("BlockTouch", &LevelManager::BlockTouch, &LevelManager::SetBlockTouch)

@@ -10,8 +10,12 @@ namespace {
 using Slot = engine::HookSlot<LevelReportSdk>;
 }
 
-void LevelReportSdk::Install(std::shared_ptr<LevelReportSdk> sdk) { Slot::Install(std::move(sdk)); }
+void LevelReportSdk::Install(std::shared_ptr<LevelReportSdk> sdk) {
+    Slot::Install(std::move(sdk));
+}
 
-LevelReportSdk& LevelReportSdk::Current() { return Slot::Current(); }
+LevelReportSdk& LevelReportSdk::Current() {
+    return Slot::Current();
+}
 
 }  // namespace game

@@ -13,8 +13,8 @@ public:
     /// Adds one to the platform's count of levels started.
     virtual void AddPlayGameTimes() {}
     /// Reports a level event (status 1: the level started).
-    virtual void SendLevelEvent(int /*level*/, int /*status*/, int /*levelType*/, int /*leftStep*/,
-                                int /*reviveTimes*/, bool /*isFirst*/) {}
+    virtual void SendLevelEvent(int /*level*/, int /*status*/, int /*levelType*/, int /*leftStep*/, int /*reviveTimes*/,
+                                bool /*isFirst*/) {}
 
     /// Installs the SDK's part; null puts the neutral one back.
     static void Install(std::shared_ptr<LevelReportSdk> sdk);

@@ -60,9 +60,9 @@ TEST(CircularScrollScriptTest, ADevelopmentScriptReachesTheRecyclingList) {
     dir.Write("content/Scenes/Boot.json", boot.dump());
     dir.Write("lua/Main.lua", kScript);
 
-    const test::PlayerRun run = test::RunPlayer("--content '" + content.string() + "' --data '" +
-                                                (dir.Path() / "data").string() + "' --frames 5 --lua '" +
-                                                (dir.Path() / "lua").string() + "'");
+    const test::PlayerRun run =
+        test::RunPlayer("--content '" + content.string() + "' --data '" + (dir.Path() / "data").string() +
+                        "' --frames 5 --lua '" + (dir.Path() / "lua").string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("scroll reach ok"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Lua error"), std::string::npos) << run.output;

@@ -258,12 +258,12 @@ TEST(FindLevelData, ReadsTheLevelAndRefusesBadFieldsByName) {
         const char* named;
     };
     const std::string deep = "{\"bg\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"id\": 1}";
-    for (const Bad& b : {Bad{"not json", "bad refused"}, Bad{"[1]", "bad refused"},
-                         Bad{R"({"id": "9"})", "id"}, Bad{R"({"leftInfoDic": {"a": {}}})", "leftInfoDic"},
-                         Bad{R"({"rightInfoDic": {"0": {"isHide": 1}}})", "rightInfoDic.0.isHide"},
-                         Bad{R"({"leftInfoDic": []})", "leftInfoDic"},
-                         Bad{deep, "values nested deeper than 256 levels"},
-                         Bad{std::string(game::LevelFile::kMaxFileBytes + 1, ' '), "more than the 4194304 allowed"}}) {
+    for (const Bad& b :
+         {Bad{"not json", "bad refused"}, Bad{"[1]", "bad refused"}, Bad{R"({"id": "9"})", "id"},
+          Bad{R"({"leftInfoDic": {"a": {}}})", "leftInfoDic"},
+          Bad{R"({"rightInfoDic": {"0": {"isHide": 1}}})", "rightInfoDic.0.isHide"},
+          Bad{R"({"leftInfoDic": []})", "leftInfoDic"}, Bad{deep, "values nested deeper than 256 levels"},
+          Bad{std::string(game::LevelFile::kMaxFileBytes + 1, ' '), "more than the 4194304 allowed"}}) {
         SCOPED_TRACE(b.text.substr(0, 40));
         log.Clear();
         EXPECT_EQ(game::FindLevelData::Read(b.text, "bad"), nullptr);

@@ -29,7 +29,9 @@ std::set<int> ContentLevelIds() {
     return ids;
 }
 
-std::string ShownEvent() { return "LevelListShown [" + std::to_string(ContentLevelIds().size()) + "]"; }
+std::string ShownEvent() {
+    return "LevelListShown [" + std::to_string(ContentLevelIds().size()) + "]";
+}
 
 // The sample screen as the player boots it: a recycling list of the
 // content's levels (cells 600 x 200, spacing 10, in a 600 x 800 view whose

@@ -29,11 +29,23 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         const char* shows;
         bool mustWinOnce;
     } levels[] = {
-        {2, "jeans", true},    {3, "diamonds", true},   {11, "gift boxes", false}, {12, "ice faces", false},
-        {13, "cotton", false}, {14, "pianos", false},   {15, "a bathtub", false},  {16, "perfume, a watch", false},
-        {31, "bags", false},   {32, "blind boxes", false}, {33, "a shredder", false}, {34, "a blind-box machine", false},
-        {35, "vases, cushions", false}, {36, "coconuts", false},
-        {21, "furniture", true}, {22, "carpet", false}, {23, "letters under carpet", false},
+        {2, "jeans", true},
+        {3, "diamonds", true},
+        {11, "gift boxes", false},
+        {12, "ice faces", false},
+        {13, "cotton", false},
+        {14, "pianos", false},
+        {15, "a bathtub", false},
+        {16, "perfume, a watch", false},
+        {31, "bags", false},
+        {32, "blind boxes", false},
+        {33, "a shredder", false},
+        {34, "a blind-box machine", false},
+        {35, "vases, cushions", false},
+        {36, "coconuts", false},
+        {21, "furniture", true},
+        {22, "carpet", false},
+        {23, "letters under carpet", false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;

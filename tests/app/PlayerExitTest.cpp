@@ -98,7 +98,7 @@ TEST(PlayerExitTest, AGameThatNeverReachedMainExitsNonZeroWithOneLineSayingWhy) 
              list.Save(ver);
              return std::string();
          },
-         4, "is null LoadLuaBundleFromCache key = Assets/Res/Lua/Main.lua.bytes (" },
+         4, "is null LoadLuaBundleFromCache key = Assets/Res/Lua/Main.lua.bytes ("},
         {"content.json is a folder",
          [](const test::TempDir&, const fs::path& content) {
              fs::remove(content / "content.json");
@@ -151,7 +151,8 @@ TEST(PlayerExitTest, ADevelopmentScriptReachesTheBoardSdkAndPlayClasses) {
               type(GuideManager) .. " " .. type(TargetItem))
     end
 )");
-    const PlayerRun run = Player(test::ContentDir(), dir.Path() / "data", "--lua '" + (dir.Path() / "lua").string() + "'");
+    const PlayerRun run =
+        Player(test::ContentDir(), dir.Path() / "data", "--lua '" + (dir.Path() / "lua").string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("reach table table table table table"), std::string::npos) << run.output;
 }

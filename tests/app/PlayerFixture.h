@@ -40,8 +40,8 @@ inline void CopyShippedMatchContent(const std::filesystem::path& resources) {
     fs::create_directories(resources / "Scriptable");
     fs::copy(ContentDir() / "Resources" / "Modules" / "Match", resources / "Res" / "Modules" / "Match",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::copy(ContentDir() / "Resources" / "Scriptable" / "PoolSettings.json", resources / "Scriptable" / "PoolSettings.json",
-             fs::copy_options::overwrite_existing);
+    fs::copy(ContentDir() / "Resources" / "Scriptable" / "PoolSettings.json",
+             resources / "Scriptable" / "PoolSettings.json", fs::copy_options::overwrite_existing);
 }
 
 /// `lua` with the scripting API exactly as the player's VM gets it.

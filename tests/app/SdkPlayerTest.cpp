@@ -44,7 +44,8 @@ TEST(SdkPlayerTest, ScriptsSendHttpRequestsThroughTheHttpManager) {
     });
     test::TempDir dir;
     dir.Write("lua/Main.lua", R"(function Main()
-        local base = ")" + server.Url() + R"("
+        local base = ")" + server.Url() +
+                                  R"("
         print("http get " .. HttpManager.Get(base .. "/echo"))
         print("http post " .. HttpManager.Post(base .. "/echo", {a = "1&b=2"}, "form"))
         print("http none " .. tostring(HttpManager.Get("http://127.0.0.1:1/x")))
@@ -80,9 +81,9 @@ TEST(SdkPlayerTest, ScriptsReachTheSdkManagerSwitchesAdvertsAndPayment) {
 )");
     const test::PlayerRun run = RunScripts(dir, 5);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* line : {"sdk 20000101 -1 -1 false sample-app true .", "sw 1 100 true false 4 false", "ad again false",
-                             R"(zf info = {"price":0.99,"goodscount":1,"goodsdesc":"gems","goodsname":"Gem pack","goodsid":3})",
-                             "done"})
+    for (const char* line :
+         {"sdk 20000101 -1 -1 false sample-app true .", "sw 1 100 true false 4 false", "ad again false",
+          R"(zf info = {"price":0.99,"goodscount":1,"goodsdesc":"gems","goodsname":"Gem pack","goodsid":3})", "done"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }
 

@@ -25,9 +25,9 @@ TEST(UiScriptTest, ADevelopmentScriptReachesEveryUiClass) {
     dir.Write("content/Scenes/Boot.json", boot.dump());
     dir.Write("lua/Main.lua", test::ReadFile(test::FixturesDir() / "ui" / "Main.lua"));
 
-    const test::PlayerRun run = test::RunPlayer("--content '" + content.string() + "' --data '" +
-                                                (dir.Path() / "data").string() + "' --frames 30 --lua '" +
-                                                (dir.Path() / "lua").string() + "'");
+    const test::PlayerRun run =
+        test::RunPlayer("--content '" + content.string() + "' --data '" + (dir.Path() / "data").string() +
+                        "' --frames 30 --lua '" + (dir.Path() / "lua").string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("ui reach ok"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("ui value finished"), std::string::npos) << run.output;

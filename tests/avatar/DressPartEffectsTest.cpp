@@ -11,11 +11,11 @@
 
 namespace {
 
+using engine::GameObject;
+using engine::Material;
 using game::DressPartAdd;
 using game::DressPartDestroy;
 using game::PublicFuntion;
-using engine::GameObject;
-using engine::Material;
 
 TEST(PublicFuntionTest, FieldOfViewFollowsTheScreenAspect) {
     engine::Player::Reset();
@@ -24,7 +24,10 @@ TEST(PublicFuntionTest, FieldOfViewFollowsTheScreenAspect) {
     const struct {
         int w, h;
         float fov;
-    } cases[] = {{1920, 1080, 26.0f}, {2400, 1080, 26.0f}, {1440, 1080, 26.0f + (16.0f / 9 - 4.0f / 3) * 13}, {1080, 1080, 26.0f + (16.0f / 9 - 1) * 13}};
+    } cases[] = {{1920, 1080, 26.0f},
+                 {2400, 1080, 26.0f},
+                 {1440, 1080, 26.0f + (16.0f / 9 - 4.0f / 3) * 13},
+                 {1080, 1080, 26.0f + (16.0f / 9 - 1) * 13}};
     for (const auto& c : cases) {
         engine::Screen::width = c.w;
         engine::Screen::height = c.h;

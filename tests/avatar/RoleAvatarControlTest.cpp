@@ -185,7 +185,9 @@ TEST_F(RoleAvatarControlTest, RefusalsAndMissingPieces) {
 TEST_F(RoleAvatarControlTest, AttachEventAndDestructionDetachEverything) {
     std::vector<std::string> heard;
     avatar->onAttachPart.AddListener(engine::Delegate<void(engine::Avatar*, engine::AvatarPart*)>(
-        [&](engine::Avatar* a, engine::AvatarPart* p) { heard.push_back(a->gameObject()->name + ">" + p->gameObject()->name); },
+        [&](engine::Avatar* a, engine::AvatarPart* p) {
+            heard.push_back(a->gameObject()->name + ">" + p->gameObject()->name);
+        },
         engine::DelegateKey::Unique()));
     GameObject* part = MakePart("Skirt", {"SkirtA"});
     part->SetActive(false);

@@ -231,9 +231,9 @@ TEST_F(AnimatorTest, FaultyDescriptionsAreLoggedAndTheRestStillPlays) {
     engine::LogCapture log;
     GameObject* go = engine::Instantiate(engine::ObjectBuilder::BuildTemplate(doc, "Bad.prefab"));
     auto* a = go->GetComponent<Animator>();
-    for (const char* text : {"unknown type 'Colour'", "needs a \"name\"", "'length' must be a number",
-                             "unknown state 'ghost'", "unknown condition mode 'Sometimes'",
-                             "needs a \"function\"", "[time, x, y, z]"}) {
+    for (const char* text :
+         {"unknown type 'Colour'", "needs a \"name\"", "'length' must be a number", "unknown state 'ghost'",
+          "unknown condition mode 'Sometimes'", "needs a \"function\"", "[time, x, y, z]"}) {
         EXPECT_TRUE(log.Contains(engine::LogType::Error, text)) << text;
     }
     ASSERT_EQ(a->controller().layers.size(), 1u);

@@ -29,8 +29,8 @@ TEST_F(LifecycleTest, AwakeAndEnableOnAddStartBeforeFirstUpdate) {
     AddProbe(go, "a");
     EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable"}));
     Frames(2);
-    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.Update",
-                                "a.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (Journal{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.Update", "a.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
@@ -46,8 +46,8 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
     parent->SetActive(false);
     parent->SetActive(true);
     Frames(1);
-    EXPECT_EQ(journal, (Journal{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable", "c.Start", "c.Update",
-                                "c.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (Journal{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable", "c.Start", "c.Update", "c.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DisabledBehaviourStartsWhenEnabled) {
@@ -205,9 +205,9 @@ TEST_F(LifecycleTest, FrameHooksKeepTheirOrderAcrossDestroysAndCompaction) {
     AddProbe(GameObject::Create("e"), "e");
     journal.clear();
     Frames(2);
-    EXPECT_EQ(journal, (Journal{"e.Start", "c.Update", "d.Update", "e.Update", "c.LateUpdate", "d.LateUpdate",
-                                "e.LateUpdate", "c.Update", "d.Update", "e.Update", "c.LateUpdate", "d.LateUpdate",
-                                "e.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (Journal{"e.Start", "c.Update", "d.Update", "e.Update", "c.LateUpdate", "d.LateUpdate", "e.LateUpdate",
+                       "c.Update", "d.Update", "e.Update", "c.LateUpdate", "d.LateUpdate", "e.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, FocusAndPauseReachActiveBehaviours) {

@@ -31,7 +31,8 @@ std::string Chain(int depth) {
     std::string text;
     for (int i = 1; i <= depth; ++i) {
         text += R"({"name": "L)" + std::to_string(i) + "\"";
-        if (i == 1) text += R"(, "components": [{"type": "RefHolder", "fields": {"target": {"ref": ")" + path + R"("}}}])";
+        if (i == 1)
+            text += R"(, "components": [{"type": "RefHolder", "fields": {"target": {"ref": ")" + path + R"("}}}])";
         if (i < depth) text += R"(, "children": [)";
     }
     text += "}";

@@ -31,16 +31,21 @@ public:
     ~OtherConnection() { sqlite3_close(db_); }
     OtherConnection(const OtherConnection&) = delete;
     OtherConnection& operator=(const OtherConnection&) = delete;
-    void Exec(const char* sql) { ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_); }
+    void Exec(const char* sql) {
+        ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+    }
 
 private:
     sqlite3* db_ = nullptr;
 };
 
 void Put(const std::string& key, const Stored& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) PlayerPrefs::SetString(key, *text);
-    else if (const auto* number = std::get_if<int>(&value)) PlayerPrefs::SetInt(key, *number);
-    else PlayerPrefs::SetFloat(key, std::get<float>(value));
+    if (const auto* text = std::get_if<std::string>(&value))
+        PlayerPrefs::SetString(key, *text);
+    else if (const auto* number = std::get_if<int>(&value))
+        PlayerPrefs::SetInt(key, *number);
+    else
+        PlayerPrefs::SetFloat(key, std::get<float>(value));
 }
 
 // Reads back with the getter of `value`'s type; the default never equals a stored value.
@@ -238,9 +243,9 @@ TEST_F(PlayerPrefsTest, AHotJournalRollsBackToTheLastCommit) {
         OtherConnection other(file);
         other.Exec("PRAGMA journal_mode=DELETE; PRAGMA cache_size=10; BEGIN;");
         for (int i = 0; i < 200; ++i)
-            other.Exec(("INSERT INTO prefs VALUES('uncommitted" + std::to_string(i) + "', '" + std::string(1000, 'u') +
-                        "')")
-                           .c_str());
+            other.Exec(
+                ("INSERT INTO prefs VALUES('uncommitted" + std::to_string(i) + "', '" + std::string(1000, 'u') + "')")
+                    .c_str());
         // Copying the files in the middle of the transaction is what a kill leaves behind.
         ASSERT_TRUE(fs::exists(file.string() + "-journal"));
         fs::create_directories(crashed.parent_path());

@@ -120,7 +120,8 @@ TEST_F(SceneTest, BrokenScenesAreReportedAndTheRestLoads) {
          "unknown component type 'Nope'"},
         {"WrongField", R"({"objects": [{"name": "Ok", "components": [{"type": "Fields", "fields": {"count": "x"}}]}]})",
          "field 'count' has the wrong type"},
-        {"BadRef", R"({"objects": [{"name": "Ok", "components": [{"type": "Fields", "fields": {"target": {"ref": "Nowhere"}}}]}]})",
+        {"BadRef",
+         R"({"objects": [{"name": "Ok", "components": [{"type": "Fields", "fields": {"target": {"ref": "Nowhere"}}}]}]})",
          "refers to 'Nowhere'"},
     };
     for (const BadScene& c : cases) {

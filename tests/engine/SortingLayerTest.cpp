@@ -12,9 +12,15 @@ TEST(SortingLayerTest, NamesIdsAndOtherSpellings) {
         const char* canonical;
     };
     const Case cases[] = {
-        {"Default", 0, "Default"},  {"Rug", 1, "Rug"},         {"Obstacle", 2, "Obstacle"},
-        {"Item mask", 3, "Item mask"}, {"Item Mask", 3, "Item mask"}, {"FlyItem", 4, "FlyItem"},
-        {"UI", 5, "UI"},            {"Board", 6, "Board"},     {"Particle", 0, "Particle"},
+        {"Default", 0, "Default"},
+        {"Rug", 1, "Rug"},
+        {"Obstacle", 2, "Obstacle"},
+        {"Item mask", 3, "Item mask"},
+        {"Item Mask", 3, "Item mask"},
+        {"FlyItem", 4, "FlyItem"},
+        {"UI", 5, "UI"},
+        {"Board", 6, "Board"},
+        {"Particle", 0, "Particle"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(engine::SortingLayer::NameToID(c.name), c.id) << c.name;

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 // A PNG signature and IHDR chunk (CRC not checked) for the given size.
 std::vector<std::uint8_t> Header(std::uint32_t w, std::uint32_t h) {
@@ -61,8 +63,10 @@ TEST(Texture2DTest, BytesThatDoNotDecodeLeaveTheTextureAsItWas) {
         {"zero width", Header(0, 4)},
         {"width beyond the format", Header(0x80000000u, 4)},
         {"PNG header without its image", Header(4, 4)},
-        {"PNG cut inside its data", Bytes(test::ReadFile(test::FixturesDir() / "download" / "red_3x2.png").substr(0, 50))},
-        {"JPEG cut inside its data", Bytes(test::ReadFile(test::FixturesDir() / "download" / "green_4x3.jpg").substr(0, 300))},
+        {"PNG cut inside its data",
+         Bytes(test::ReadFile(test::FixturesDir() / "download" / "red_3x2.png").substr(0, 50))},
+        {"JPEG cut inside its data",
+         Bytes(test::ReadFile(test::FixturesDir() / "download" / "green_4x3.jpg").substr(0, 300))},
     };
     for (const Case& c : cases) {
         engine::Texture2D texture(7, 9);

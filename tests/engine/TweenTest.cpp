@@ -28,15 +28,16 @@ TEST_F(TweenTest, EasesHitKnownValues) {
     };
     const float r = std::numbers::sqrt2_v<float> / 2.0f;
     const Case cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},          {Ease::InQuad, 0.5f, 0.25f},       {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f},    {Ease::InOutQuad, 0.75f, 0.875f},  {Ease::InSine, 0.5f, 1.0f - r},
-        {Ease::OutSine, 0.5f, r},            {Ease::InOutSine, 0.25f, 0.5f * (1.0f - r)},
+        {Ease::Linear, 0.3f, 0.3f},       {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},     {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::InSine, 0.5f, 1.0f - r},
+        {Ease::OutSine, 0.5f, r},         {Ease::InOutSine, 0.25f, 0.5f * (1.0f - r)},
         {Ease::InOutSine, 0.5f, 0.5f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(Tween::Evaluate(c.ease, c.t), c.expected, 1e-6f) << static_cast<int>(c.ease);
-    for (Ease e : {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InSine, Ease::OutSine,
-                   Ease::InOutSine}) {
+    for (Ease e :
+         {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InSine, Ease::OutSine, Ease::InOutSine}) {
         EXPECT_NEAR(Tween::Evaluate(e, 0.0f), 0.0f, 1e-6f);
         EXPECT_NEAR(Tween::Evaluate(e, 1.0f), 1.0f, 1e-6f);
         EXPECT_NEAR(Tween::Evaluate(e, 2.0f), 1.0f, 1e-6f);
@@ -98,11 +99,11 @@ TEST_F(TweenTest, SequenceRunsItsStepsInTurnFromWhereTheLastLeftOff) {
     auto* go = engine::GameObject::Create("icon");
     std::vector<std::string> journal;
     const int seq = Tween::Sequence();
-    ASSERT_TRUE(Tween::Append(seq, Tween::DORotate(go->transform(), glm::vec3(0, 0, 25), 0.25f,
-                                                   engine::RotateMode::Fast, Ease::Linear)));
+    ASSERT_TRUE(Tween::Append(
+        seq, Tween::DORotate(go->transform(), glm::vec3(0, 0, 25), 0.25f, engine::RotateMode::Fast, Ease::Linear)));
     ASSERT_TRUE(Tween::AppendCallback(seq, [&journal] { journal.push_back("half"); }));
-    ASSERT_TRUE(Tween::Append(seq, Tween::DORotate(go->transform(), glm::vec3(0, 0, -25), 0.5f,
-                                                   engine::RotateMode::Fast, Ease::Linear)));
+    ASSERT_TRUE(Tween::Append(
+        seq, Tween::DORotate(go->transform(), glm::vec3(0, 0, -25), 0.5f, engine::RotateMode::Fast, Ease::Linear)));
     ASSERT_TRUE(Tween::AppendInterval(seq, 0.25f));
     Tween::OnComplete(seq, [&journal] { journal.push_back("done"); });
     EXPECT_EQ(Tween::PlayingCount(), 1);

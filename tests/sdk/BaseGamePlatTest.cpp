@@ -35,15 +35,22 @@ TEST_F(BaseGamePlatTest, CallbackCodesReadAsNumbersOrTexts) {
         const char* raised;  // empty: ignored
     };
     const Case cases[] = {
-        {1, "pay", "pay 1 d"},           {"1", "pay", "pay 1 d"},      {2, "pay", "pay 2 d"},
-        {"x", "pay", ""},                {1.5, "pay", ""},             {nullptr, "pay", ""},
-        {0, "switchAccount", "login 0 d"}, {2024, "action", "action 2024 d"}, {1, "other", ""},
+        {1, "pay", "pay 1 d"},
+        {"1", "pay", "pay 1 d"},
+        {2, "pay", "pay 2 d"},
+        {"x", "pay", ""},
+        {1.5, "pay", ""},
+        {nullptr, "pay", ""},
+        {0, "switchAccount", "login 0 d"},
+        {2024, "action", "action 2024 d"},
+        {1, "other", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errorCode.dump() + " " + c.methodName);
         test::PlatRecorder recorder(*plat);
         plat->OnCallBack(Callback(c.methodName, c.errorCode, "d"));
-        const std::vector<std::string> expected = *c.raised ? std::vector<std::string>{c.raised} : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            *c.raised ? std::vector<std::string>{c.raised} : std::vector<std::string>{};
         EXPECT_EQ(recorder.results, expected);
     }
     test::PlatRecorder recorder(*plat);
@@ -163,9 +170,8 @@ TEST_F(BaseGamePlatTest, NativeRequestsNameTheHostAndTheirCallbackIds) {
     EXPECT_EQ(plat->DoAction(10, ""), "imei-1");
     EXPECT_EQ(plat->DoAction(11, ""), "official");
     // A native call that fails is swallowed and answers the empty text.
-    engine::AndroidBridge::SetAnswer("action", [](const std::vector<std::string>&) -> std::string {
-        throw std::runtime_error("no activity");
-    });
+    engine::AndroidBridge::SetAnswer(
+        "action", [](const std::vector<std::string>&) -> std::string { throw std::runtime_error("no activity"); });
     EXPECT_EQ(plat->DoAction(10, ""), "");
 }
 

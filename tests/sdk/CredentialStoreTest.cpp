@@ -58,8 +58,10 @@ TEST_F(CredentialStoreTest, TamperedOrMovedEntriesFailTheirCheck) {
     };
     std::string flipped = sealed;
     flipped.back() = flipped.back() == '0' ? '1' : '0';
-    const Case cases[] = {{"a flipped byte", "a", flipped}, {"moved to another name", "b", sealed},
-                          {"not hex", "a", "zz"}, {"too short", "a", "00ff"}};
+    const Case cases[] = {{"a flipped byte", "a", flipped},
+                          {"moved to another name", "b", sealed},
+                          {"not hex", "a", "zz"},
+                          {"too short", "a", "00ff"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         nlohmann::json changed = nlohmann::json::object();

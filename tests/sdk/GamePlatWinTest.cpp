@@ -12,8 +12,8 @@
 #include "tests/sdk/SdkFixture.h"
 #include "tests/support/HttpServer.h"
 
-using game::GameSDK;
 using game::GamePlatWin;
+using game::GameSDK;
 using game::SDK::Scripts::Utils::MD5;
 
 namespace {
@@ -34,7 +34,8 @@ protected:
     void StartWith(const std::string& credentials) {
         // The domain puts every service host on the loopback server ("webgame.localhost").
         game::GameSDKBehaviour::StartUp(R"({"gameId": 6, "gameVersion": 3, "channel": "ch&x", "appKey": "ak",
-            "domain": "localhost:)" + std::to_string(server.Port()) + "\"" + credentials + "}",
+            "domain": "localhost:)" + std::to_string(server.Port()) +
+                                            "\"" + credentials + "}",
                                         false);
         plat = dynamic_cast<GamePlatWin*>(&GameSDK::GamePlat());
         ASSERT_NE(plat, nullptr);
@@ -163,8 +164,9 @@ TEST_F(GamePlatWinTest, PaymentsAndTheBindActionAnswerAtOnce) {
 }
 
 TEST_F(GamePlatWinTest, ThePhoneLoginsAskTheAccountService) {
-    server.Handle("/v3/uroute/login/mobile",
-                  [](const test::HttpServer::Request&) { return test::HttpServer::Response{200, "{}", "application/json"}; });
+    server.Handle("/v3/uroute/login/mobile", [](const test::HttpServer::Request&) {
+        return test::HttpServer::Response{200, "{}", "application/json"};
+    });
     test::PlatRecorder recorder(*plat);
     engine::LogCapture log;
     plat->phoneLogin("13800000000", "");

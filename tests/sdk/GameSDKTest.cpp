@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "core/platform/Common.h"
 #include "core/config/GameConfig.h"
+#include "core/platform/Common.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "sdk/GamePlatWin.h"
 #include "sdk/App.h"
+#include "sdk/GamePlatAndroid.h"
+#include "sdk/GamePlatWin.h"
 #include "sdk/GameSDK.h"
 #include "sdk/GameSDKBehaviour.h"
-#include "sdk/GamePlatAndroid.h"
 #include "sdk/NetWork.h"
 #include "tests/sdk/SdkFixture.h"
 
@@ -74,7 +74,8 @@ TEST_F(GameSDKTest, ParseConfigReadsItsFieldsOverTheDefaults) {
         EXPECT_EQ(cfg.channel, c.channel);
         EXPECT_EQ(cfg.gameVersion, c.gameVersion);
         EXPECT_EQ(cfg.sdkVersion, "100012");
-        EXPECT_EQ(log.Contains("没有检测到启动配置,启动GameSDK异常,请检查[proCfg]是否赋值"), std::string(c.text).empty());
+        EXPECT_EQ(log.Contains("没有检测到启动配置,启动GameSDK异常,请检查[proCfg]是否赋值"),
+                  std::string(c.text).empty());
     }
     // The host's start keeps what it parsed.
     GameSDKBehaviour::StartUp("", false);

@@ -36,8 +36,12 @@ protected:
 };
 
 TEST_F(HttpClientTest, AnswersByStatus) {
-    server.Handle("/ok", [](const test::HttpServer::Request&) { return test::HttpServer::Response{200, "body", "text/plain"}; });
-    server.Handle("/none", [](const test::HttpServer::Request&) { return test::HttpServer::Response{204, "", "text/plain"}; });
+    server.Handle("/ok", [](const test::HttpServer::Request&) {
+        return test::HttpServer::Response{200, "body", "text/plain"};
+    });
+    server.Handle("/none", [](const test::HttpServer::Request&) {
+        return test::HttpServer::Response{204, "", "text/plain"};
+    });
     server.FailNext("/missing", 404);
     engine::LogCapture log;
     Get(server.Url() + "/ok?a=1", "first");
@@ -62,7 +66,9 @@ TEST_F(HttpClientTest, AnswersByStatus) {
 }
 
 TEST_F(HttpClientTest, ASecondRequestForARunningUrlIsDroppedUntilTheFirstEnds) {
-    server.Handle("/x", [](const test::HttpServer::Request& r) { return test::HttpServer::Response{200, r.body, "text/plain"}; });
+    server.Handle("/x", [](const test::HttpServer::Request& r) {
+        return test::HttpServer::Response{200, r.body, "text/plain"};
+    });
     engine::LogCapture log;
     const std::string url = server.Url() + "/x?q=1";
     HttpClient::Request(url, "one", Record(), "POST", true, 10, true);
@@ -81,7 +87,9 @@ TEST_F(HttpClientTest, ASecondRequestForARunningUrlIsDroppedUntilTheFirstEnds) {
 }
 
 TEST_F(HttpClientTest, APostBodyKeepsItsUtf8Text) {
-    server.Handle("/echo", [](const test::HttpServer::Request& r) { return test::HttpServer::Response{200, r.body, "text/plain"}; });
+    server.Handle("/echo", [](const test::HttpServer::Request& r) {
+        return test::HttpServer::Response{200, r.body, "text/plain"};
+    });
     const std::string body = "name=\xE5\xBC\xA0\xE4\xB8\x89&x=\xC3\xA9";
     HttpClient::Request(server.Url() + "/echo", body, Record(), "POST", true, 10, false);
     Finish();

@@ -31,13 +31,16 @@ public:
     void OnPlatEventBack(const std::string& m, int code, const std::string&) override {
         calls.push_back("back " + m + " " + std::to_string(code));
     }
-    void OnPlatEventLoginBack(int code, const std::string&) override { calls.push_back("login " + std::to_string(code)); }
+    void OnPlatEventLoginBack(int code, const std::string&) override {
+        calls.push_back("login " + std::to_string(code));
+    }
     void OnPlatEventZfBack(int code, const std::string&) override { calls.push_back("zf " + std::to_string(code)); }
     void OnPlatEventActionBack(int code, const nlohmann::json& data) override {
         calls.push_back("action " + std::to_string(code) + " " + (data.is_null() ? "none" : data.dump()));
     }
     void OnNetMsgEvent(int cmdId, const game::NetWork::Bytes& bytes, int from) override {
-        calls.push_back("net " + std::to_string(cmdId) + " " + std::to_string(bytes.size()) + " " + std::to_string(from));
+        calls.push_back("net " + std::to_string(cmdId) + " " + std::to_string(bytes.size()) + " " +
+                        std::to_string(from));
     }
 };
 
@@ -46,10 +49,10 @@ TEST_F(ModuleManagerTest, TheRosterIsMadeOnceInItsFixedOrder) {
     EXPECT_EQ(&GameSDK::ModuleMgr(), &manager);
     std::vector<std::string> names;
     for (const auto& module : manager.Modules()) names.push_back(module->ClassName());
-    EXPECT_EQ(names, (std::vector<std::string>{"BaseModule", "GFW_Advert", "GFW_Friends", "GFW_GameItemMgr",
-                                               "GFW_GameWEBMgr", "GFW_Login", "GFW_Redpack", "GFW_Report", "GFW_Share",
-                                               "GFW_User", "GFW_Table", "GFW_QhKey", "GFW_Zf", "BaseServer",
-                                               "ConnServer", "ErrorMsg", "NormalMsg"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"BaseModule", "GFW_Advert", "GFW_Friends", "GFW_GameItemMgr", "GFW_GameWEBMgr",
+                                        "GFW_Login", "GFW_Redpack", "GFW_Report", "GFW_Share", "GFW_User", "GFW_Table",
+                                        "GFW_QhKey", "GFW_Zf", "BaseServer", "ConnServer", "ErrorMsg", "NormalMsg"}));
     // Exact class only: the plain BaseServer, never a module derived from it.
     EXPECT_EQ(manager.Module<game::BaseServer>(), manager.Modules()[13].get());
     EXPECT_EQ(manager.Module<game::GFW_Login>(), manager.Modules()[5].get());
@@ -60,7 +63,8 @@ TEST_F(ModuleManagerTest, TheRosterIsMadeOnceInItsFixedOrder) {
     const auto handlers = GameSDK::GamePlat().gamePlatEvent.Snapshot();
     ASSERT_EQ(handlers->size(), 17u);
     for (std::size_t i = 0; i < handlers->size(); ++i)
-        EXPECT_EQ((*handlers)[i], game::BaseGamePlat::PlatHandler::Bind(manager.Modules()[i].get(), &BaseModule::OnPEventBack));
+        EXPECT_EQ((*handlers)[i],
+                  game::BaseGamePlat::PlatHandler::Bind(manager.Modules()[i].get(), &BaseModule::OnPEventBack));
     EXPECT_EQ(GameSDK::Net().netMsgEvent.Snapshot()->size(), 17u);
 }
 
@@ -87,7 +91,8 @@ TEST_F(ModuleManagerTest, PlatformResultsReachTheTypedHandlerThenTheGeneralOne) 
 TEST_F(ModuleManagerTest, TheStringBusCallsListenersInOrderWithHandlesFromOne) {
     game::EventManager bus;
     std::vector<std::string> heard;
-    const int first = bus.AddListenerEvent("e", [&](const std::any& p) { heard.push_back("a" + std::any_cast<std::string>(p)); });
+    const int first =
+        bus.AddListenerEvent("e", [&](const std::any& p) { heard.push_back("a" + std::any_cast<std::string>(p)); });
     EXPECT_EQ(first, 1);
     bool added = false;
     bus.AddListenerEvent("e", [&](const std::any&) {
@@ -109,8 +114,8 @@ TEST_F(ModuleManagerTest, AModuleListensToWhatAnotherClassDispatches) {
     ModuleManager& manager = GameSDK::ModuleMgr();
     int tables = 0;
     BaseModule* listener = manager.GetModule("GFW_Zf");
-    const int handle = listener->AddListenerEvent<game::GFW_Table>(game::GFW_Table::EVENT_HANDLE::EVENT_ENTER_TABLE,
-                                                                   [&](const std::any& p) { tables += std::any_cast<int>(p); });
+    const int handle = listener->AddListenerEvent<game::GFW_Table>(
+        game::GFW_Table::EVENT_HANDLE::EVENT_ENTER_TABLE, [&](const std::any& p) { tables += std::any_cast<int>(p); });
     game::GFW_Table* table = manager.Module<game::GFW_Table>();
     EXPECT_EQ(table->GetEventName(game::GFW_Table::EVENT_HANDLE::EVENT_ENTER_TABLE), "GFW_Table_EVENT_ENTER_TABLE");
     table->DispatchEvent(game::GFW_Table::EVENT_HANDLE::EVENT_ENTER_TABLE, 5);
@@ -155,8 +160,9 @@ TEST_F(ModuleManagerTest, TheMessengerChecksSignaturesAndRunsOnceListenersOnce) 
         messenger.OnBroadcasting(CustomEvent::GridWillFull);
         ADD_FAILURE() << "no BroadcastException";
     } catch (const game::BroadcastException& e) {
-        EXPECT_EQ(std::string(e.what()), "Broadcasting message \"GridWillFull\" but no listener found. Try marking "
-                                         "the message with Messenger.MarkAsPermanent.");
+        EXPECT_EQ(std::string(e.what()),
+                  "Broadcasting message \"GridWillFull\" but no listener found. Try marking "
+                  "the message with Messenger.MarkAsPermanent.");
     }
     EXPECT_EQ(std::string(game::EventMgr::CreateBroadcastSignatureException(CustomEvent::ShowNative).what()),
               "Broadcasting message \"ShowNative\" but listeners have a different signature than the broadcaster.");

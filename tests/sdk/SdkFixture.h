@@ -62,7 +62,8 @@ protected:
     static std::vector<std::pair<int, std::string>> Actions() {
         std::vector<std::pair<int, std::string>> out;
         for (const auto& call : engine::AndroidBridge::Calls())
-            if (call.method == "action" && call.args.size() == 5) out.emplace_back(std::stoi(call.args[2]), call.args[3]);
+            if (call.method == "action" && call.args.size() == 5)
+                out.emplace_back(std::stoi(call.args[2]), call.args[3]);
         return out;
     }
     /// Answers action `id` with `text` from now on.
@@ -76,7 +77,8 @@ protected:
         config->SetTestApk(true);
     }
     /// A native callback record as the device sends it.
-    static std::string Callback(const std::string& methodName, const nlohmann::json& errorCode, const std::string& data) {
+    static std::string Callback(const std::string& methodName, const nlohmann::json& errorCode,
+                                const std::string& data) {
         return nlohmann::json{{"methodName", methodName}, {"callbackId", 0}, {"data", data}, {"errorCode", errorCode}}
             .dump();
     }

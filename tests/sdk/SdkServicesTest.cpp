@@ -50,9 +50,8 @@ TEST_F(SdkServicesTest, ActionsReachThePlatformWithJsonBuiltByTheLibrary) {
 
 TEST_F(SdkServicesTest, UnzipResultIsDispatchedFromTheNativeCallback) {
     std::vector<bool> results;
-    game::MessageCenter::Add(game::MsgKey::OnUnzipResult, [&](game::BaseMsg& msg) {
-        results.push_back((*msg.args)[0].AsBool());
-    });
+    game::MessageCenter::Add(game::MsgKey::OnUnzipResult,
+                             [&](game::BaseMsg& msg) { results.push_back((*msg.args)[0].AsBool()); });
     dir.Write("Resources/AppConfig/AppConfig.json", R"({"gameId": 1})");
     SDKMgr::Ins().Init();
     // The manager hears platform results after every module.
@@ -99,8 +98,10 @@ TEST_F(SdkServicesTest, AlphaTestCallsBackOnceWhateverHappens) {
         std::string url;
         bool hasInfo;
     };
-    const Case cases[] = {{server.Url() + "/api", true}, {server.Url() + "/broken", false},
-                          {server.Url() + "/missing", false}, {"", false}};
+    const Case cases[] = {{server.Url() + "/api", true},
+                          {server.Url() + "/broken", false},
+                          {server.Url() + "/missing", false},
+                          {"", false}};
     engine::LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -139,7 +140,8 @@ TEST_F(SdkServicesTest, TheSafeAreaReplyIsReadAsPixelsAndLoggedOrTheWholeScreen)
     };
     const Case cases[] = {
         {R"({"width": 1000, "height": 2200, "top": 80, "bottom": 120, "left": 40, "right": 40})",
-         {40.0f, 80.0f, 1000.0f, 2200.0f}, "safe area = (x=40,y=80,width=1000,height=2200)"},
+         {40.0f, 80.0f, 1000.0f, 2200.0f},
+         "safe area = (x=40,y=80,width=1000,height=2200)"},
         {"", {0.0f, 0.0f, 1080.0f, 2400.0f}, "safe area str = "},
         {"{\"width\": 10", {0.0f, 0.0f, 1080.0f, 2400.0f}, "safe area reply is not readable"},
     };

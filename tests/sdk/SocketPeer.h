@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include <zlib.h>
 #include <asio/connect.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
-#include <zlib.h>
 
 #include "sdk/NetMsg.h"
 

@@ -5,15 +5,15 @@
 #include <nlohmann/json.hpp>
 
 #include "core/config/GameConfig.h"
+#include "core/events/MessageCenter.h"
+#include "core/events/MsgKey.h"
+#include "core/log/LogCtrl.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/WebRequest.h"
 #include "engine/lua/Logger.h"
 #include "match/level/LoadLevelMgr.h"
-#include "core/events/MessageCenter.h"
-#include "core/events/MsgKey.h"
-#include "core/log/LogCtrl.h"
 #include "sdk/GFW_QhKey.h"
 #include "sdk/SDKMgr.h"
 #include "sdk/SwMgr.h"
@@ -47,7 +47,8 @@ protected:
     }
     void Settle() {
         for (int i = 0; i < 30; ++i) {
-            if (engine::WebRequest::PendingCount() > 0) engine::WebRequest::WaitForAnyCompletion(std::chrono::seconds(5));
+            if (engine::WebRequest::PendingCount() > 0)
+                engine::WebRequest::WaitForAnyCompletion(std::chrono::seconds(5));
             Frames(1);
         }
     }
@@ -76,7 +77,8 @@ TEST_F(SwMgrTest, AbTestKeyStartsTheDigestCheckOnlyForALevelVersion) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadLevelMgr::Ins()->checkComplete = false;
-        const int before = server.Hits("/Level/100003/levelsMd5List.dat") + server.Hits("/Level/100000/levelsMd5List.dat");
+        const int before =
+            server.Hits("/Level/100003/levelsMd5List.dat") + server.Hits("/Level/100000/levelsMd5List.dat");
         engine::LogCapture log;
         nlohmann::json data = c.data ? nlohmann::json::parse(c.data) : nlohmann::json();
         SwMgr::Ins().InitAbTestKey(c.data ? &data : nullptr);
@@ -85,7 +87,8 @@ TEST_F(SwMgrTest, AbTestKeyStartsTheDigestCheckOnlyForALevelVersion) {
         EXPECT_EQ(LoadLevelMgr::Ins()->checkComplete, c.checkComplete);
         EXPECT_EQ(log.Contains("ABTest="), c.data && std::string(c.data).find("GameCfg") != std::string::npos);
         Settle();
-        const int after = server.Hits("/Level/100003/levelsMd5List.dat") + server.Hits("/Level/100000/levelsMd5List.dat");
+        const int after =
+            server.Hits("/Level/100003/levelsMd5List.dat") + server.Hits("/Level/100000/levelsMd5List.dat");
         EXPECT_EQ(after - before, c.listHits);
         SwMgr::ResetInstance();
     }
@@ -121,24 +124,50 @@ TEST_F(SwMgrTest, TheSdkConfigurationCarriesTheSwitchesUntilALoginDoes) {
 TEST_F(SwMgrTest, NoBlobKeepsEveryDefault) {
     // The built-in defaults, one row per switch read from "GameCfg".
     const SwMgr sw;
-    const std::pair<int, int> ints[] = {
-        {sw.StreakOnLevel, 30},     {sw.ChallengeOnLevel, 1000}, {sw.RateType, 1},          {sw.RateJumpLevel, -1},
-        {sw.ForAnchor, 0},          {sw.ShoppingOnLevel, 30},    {sw.TreasureOnLevel, 55},  {sw.GuideLimitTaskId, 5},
-        {sw.VisitLimitLevel, 25},   {sw.CustomDressTaskId, 5},   {sw.WeeklyOnLevel, 65},    {sw.ConnectTipLevel, -1},
-        {sw.ShowNextLevel, 1},      {sw.StashOnLevel, 50},       {sw.AdOnLevel, 100},       {sw.ShowReviveAd, 0},
-        {sw.SignInAdLevel, -1},     {sw.MultiRewardAdLevel, -1}, {sw.TurntableAdLevel, -1}, {sw.TaskAd, 0},
-        {sw.oGameUnlock, 3},        {sw.TeamOnLevel, 26},        {sw.DealOnLevel, 34},      {sw.unlockHourAct, 31},
-        {sw.unlockPassLv, 35},      {sw.unlockContest, 35},      {sw.TeamPackOnLevel, 24},  {sw.ShowInviteLv, 20},
-        {sw.ShowInviteinterLv, 1000}, {sw.FriendUnlockRd, 7},    {sw.UnlockTeamIcon, 10},   {sw.UnlockSelect, 39},
-        {sw.DailyActOnLevel, 26},   {sw.oGameVersion, 0},        {sw.LevelVersion, 100000}};
+    const std::pair<int, int> ints[] = {{sw.StreakOnLevel, 30},
+                                        {sw.ChallengeOnLevel, 1000},
+                                        {sw.RateType, 1},
+                                        {sw.RateJumpLevel, -1},
+                                        {sw.ForAnchor, 0},
+                                        {sw.ShoppingOnLevel, 30},
+                                        {sw.TreasureOnLevel, 55},
+                                        {sw.GuideLimitTaskId, 5},
+                                        {sw.VisitLimitLevel, 25},
+                                        {sw.CustomDressTaskId, 5},
+                                        {sw.WeeklyOnLevel, 65},
+                                        {sw.ConnectTipLevel, -1},
+                                        {sw.ShowNextLevel, 1},
+                                        {sw.StashOnLevel, 50},
+                                        {sw.AdOnLevel, 100},
+                                        {sw.ShowReviveAd, 0},
+                                        {sw.SignInAdLevel, -1},
+                                        {sw.MultiRewardAdLevel, -1},
+                                        {sw.TurntableAdLevel, -1},
+                                        {sw.TaskAd, 0},
+                                        {sw.oGameUnlock, 3},
+                                        {sw.TeamOnLevel, 26},
+                                        {sw.DealOnLevel, 34},
+                                        {sw.unlockHourAct, 31},
+                                        {sw.unlockPassLv, 35},
+                                        {sw.unlockContest, 35},
+                                        {sw.TeamPackOnLevel, 24},
+                                        {sw.ShowInviteLv, 20},
+                                        {sw.ShowInviteinterLv, 1000},
+                                        {sw.FriendUnlockRd, 7},
+                                        {sw.UnlockTeamIcon, 10},
+                                        {sw.UnlockSelect, 39},
+                                        {sw.DailyActOnLevel, 26},
+                                        {sw.oGameVersion, 0},
+                                        {sw.LevelVersion, 100000}};
     for (std::size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(ints[i].first, ints[i].second) << "row " << i;
     const bool on[] = {sw.GetOtherPacks, sw.DealShow};
     for (const bool b : on) EXPECT_TRUE(b);
-    const bool off[] = {sw.UseLog, sw.TreasureShowFirst, sw.TreasureShowDaily, sw.WeeklyShowFirst, sw.WeeklyShowDaily,
-                        sw.Use099, sw.StashShowDaily, sw.StashShowFirst, sw.StashTimeLimit, sw.ShowAd,
-                        sw.ShowPrevPropAd, sw.ShowFindAd, sw.ShowPuzzelAd, sw.FirstAidAd, sw.LifeAd, sw.FlopAd,
-                        sw.TeamPackShowFirst, sw.TeamPackShowDaily, sw.DayShowSelect, sw.ShowPuzzel, sw.loginSuc,
-                        sw.ShowBoonus()};
+    const bool off[] = {
+        sw.UseLog,         sw.TreasureShowFirst, sw.TreasureShowDaily, sw.WeeklyShowFirst, sw.WeeklyShowDaily,
+        sw.Use099,         sw.StashShowDaily,    sw.StashShowFirst,    sw.StashTimeLimit,  sw.ShowAd,
+        sw.ShowPrevPropAd, sw.ShowFindAd,        sw.ShowPuzzelAd,      sw.FirstAidAd,      sw.LifeAd,
+        sw.FlopAd,         sw.TeamPackShowFirst, sw.TeamPackShowDaily, sw.DayShowSelect,   sw.ShowPuzzel,
+        sw.loginSuc,       sw.ShowBoonus()};
     for (std::size_t i = 0; i < std::size(off); ++i) EXPECT_FALSE(off[i]) << "flag " << i;
     for (int level = 0; level < 300; ++level) EXPECT_FALSE(sw.IsHideNextLevel(level));
 }
@@ -214,7 +243,8 @@ TEST_F(QhKeyTest, AReplyIsAcceptedOnlyWithANumericRetOfZero) {
     };
     game::GFW_QhKey qhKey;
     std::vector<bool> completions;
-    qhKey.gfw_QhKeyHandle.Add(game::GFW_QhKey::Handler([&](bool ok, const nlohmann::json&) { completions.push_back(ok); }));
+    qhKey.gfw_QhKeyHandle.Add(
+        game::GFW_QhKey::Handler([&](bool ok, const nlohmann::json&) { completions.push_back(ok); }));
     int updates = 0;
     game::MessageCenter::Add(game::MsgKey::OnUpdateQHKey, [&](game::BaseMsg&) { ++updates; });
     EXPECT_EQ(qhKey.GetQhByKey("ABcfg"), "");

@@ -155,7 +155,8 @@ TEST_F(TCPClictTest, SendWritesTheFrameAndTheSendBufferIsBounded) {
     Connect();
     EXPECT_EQ(client->SendMsg(100, 7 << 8, 2, Bytes(10, 0xEE), 0), 26);
     const Bytes head = peer.Read(16);
-    EXPECT_EQ(head, (Bytes{0x00, 0x00, 0x00, 0x1A, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x07, 0x00}));
+    EXPECT_EQ(head,
+              (Bytes{0x00, 0x00, 0x00, 0x1A, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x07, 0x00}));
     EXPECT_EQ(peer.Read(10), Bytes(10, 0xEE));
     EXPECT_EQ(client->CacheSendBuffer(Bytes(MSGSIZE::MAX_SEND_BUF_SIZE), MSGSIZE::MAX_SEND_BUF_SIZE),
               MSGSIZE::MAX_SEND_BUF_SIZE);

@@ -53,8 +53,8 @@ TEST_F(WebServiceModulesTest, GatewayReplies) {
 
 TEST_F(WebServiceModulesTest, AShuffledListKeepsEveryGatewayAndASecondGetIpSendsNothing) {
     ConnServer conn;
-    conn.OnConnList(WebData{true, R"({"ret":1,"gwayList":[{"ip":"a","port":1},{"ip":"b","port":2},{"ip":"c","port":3}]})",
-                            "OK", ""});
+    conn.OnConnList(WebData{
+        true, R"({"ret":1,"gwayList":[{"ip":"a","port":1},{"ip":"b","port":2},{"ip":"c","port":3}]})", "OK", ""});
     auto list = conn.ServerList();
     ASSERT_EQ(list.size(), 3u);
     std::sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.serverip < y.serverip; });
@@ -92,9 +92,8 @@ TEST_F(WebServiceModulesTest, AFailedGatewayRequestHandsOutAnEmptyAddress) {
 TEST_F(WebServiceModulesTest, WebGameLoginResults) {
     GFW_GameWEBMgr web;
     std::vector<std::string> seen;
-    GFW_GameWEBMgr::Handler handler([&](bool ok, const nlohmann::json& data) {
-        seen.push_back(std::string(ok ? "ok " : "fail ") + data.dump());
-    });
+    GFW_GameWEBMgr::Handler handler(
+        [&](bool ok, const nlohmann::json& data) { seen.push_back(std::string(ok ? "ok " : "fail ") + data.dump()); });
     web.gfw_loginGameWebHandle.Add(handler);
     web.LoginGameWebBack(true, nlohmann::json::parse(R"({"ret":"1","data":{"k":2}})"));
     web.LoginGameWebBack(false, nlohmann::json());

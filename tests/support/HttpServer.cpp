@@ -21,7 +21,7 @@ struct HttpServer::Impl {
     mutable std::mutex mutex;
     std::map<std::string, Response> bodies;
     std::map<std::string, Handler> handlers;
-    std::map<std::string, std::pair<int, int>> failures;               // path -> status, times
+    std::map<std::string, std::pair<int, int>> failures;             // path -> status, times
     std::map<std::string, std::pair<std::size_t, int>> truncations;  // path -> bytes, times
     // Hostile answers: stall, trickle or endless, released when the server stops.
     struct Hostile {
@@ -72,10 +72,9 @@ struct HttpServer::Impl {
                                              return provide(offset, sink);
                                          });
             else
-                res.set_chunked_content_provider("application/octet-stream",
-                                                 [provide](std::size_t offset, httplib::DataSink& sink) {
-                                                     return provide(offset, sink);
-                                                 });
+                res.set_chunked_content_provider(
+                    "application/octet-stream",
+                    [provide](std::size_t offset, httplib::DataSink& sink) { return provide(offset, sink); });
             return;
         }
         if (auto h = handlers.find(req.path); h != handlers.end()) {
@@ -91,7 +90,8 @@ struct HttpServer::Impl {
             res.status = 404;
             return;
         }
-        if (auto t = truncations.find(req.path); req.method == "GET" && t != truncations.end() && t->second.second > 0) {
+        if (auto t = truncations.find(req.path);
+            req.method == "GET" && t != truncations.end() && t->second.second > 0) {
             --t->second.second;
             auto body = std::make_shared<std::string>(b->second.body);
             const std::size_t cut = std::min(t->second.first, body->size());
@@ -130,8 +130,12 @@ HttpServer::~HttpServer() {
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
-std::string HttpServer::Url() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
-int HttpServer::Port() const { return impl_->port; }
+std::string HttpServer::Url() const {
+    return "http://127.0.0.1:" + std::to_string(impl_->port);
+}
+int HttpServer::Port() const {
+    return impl_->port;
+}
 
 void HttpServer::Serve(const std::string& path, std::string body, std::string contentType) {
     std::lock_guard lock(impl_->mutex);

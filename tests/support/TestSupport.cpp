@@ -38,8 +38,12 @@ std::filesystem::path FromEnv(const char* name, const char* fallback) {
 }
 }  // namespace
 
-std::filesystem::path FixturesDir() { return FromEnv("GAME_FIXTURES", GAME_SOURCE_DIR "/tests/fixtures"); }
-std::filesystem::path ContentDir() { return FromEnv("GAME_CONTENT", GAME_SOURCE_DIR "/content"); }
+std::filesystem::path FixturesDir() {
+    return FromEnv("GAME_FIXTURES", GAME_SOURCE_DIR "/tests/fixtures");
+}
+std::filesystem::path ContentDir() {
+    return FromEnv("GAME_CONTENT", GAME_SOURCE_DIR "/content");
+}
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

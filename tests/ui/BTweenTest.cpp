@@ -67,9 +67,10 @@ TEST_F(BTweenTest, EaseObjectsFollowTheStandardEquations) {
 TEST_F(BTweenTest, AParabolaLandsOnceThenEndsAndSwitchesOff) {
     GameObject* go = GameObject::Create("Coin");
     std::vector<std::string> calls;
-    BTween::Parabola(0.0f, go, {6.0f, 0.0f, 0.0f}, 2.0f, 2.0f, false, 0.0f, [&] { calls.push_back("land"); },
-                     [&](engine::Transform* t) { calls.push_back(t == go->transform() ? "land(go)" : "?"); },
-                     [&] { calls.push_back("end"); }, {});
+    BTween::Parabola(
+        0.0f, go, {6.0f, 0.0f, 0.0f}, 2.0f, 2.0f, false, 0.0f, [&] { calls.push_back("land"); },
+        [&](engine::Transform* t) { calls.push_back(t == go->transform() ? "land(go)" : "?"); },
+        [&] { calls.push_back("end"); }, {});
     auto* parabola = go->GetComponent<game::ParabolaUpdate>();
     ASSERT_NE(parabola, nullptr);
     EXPECT_FLOAT_EQ(parabola->middlePos.y, 2.0f);
@@ -89,8 +90,8 @@ TEST_F(BTweenTest, BouncesShrinkByTheirElasticityAndEndAfterTheLastUsefulOne) {
     int landings = 0;
     int ends = 0;
     std::vector<float> heights;
-    BTween::Parabola(0.0f, go, {1.0f, 0.0f, 0.0f}, 2.0f, 4.0f, false, 0.3f, [&] { ++landings; }, {},
-                     [&] { ++ends; }, {});
+    BTween::Parabola(
+        0.0f, go, {1.0f, 0.0f, 0.0f}, 2.0f, 4.0f, false, 0.3f, [&] { ++landings; }, {}, [&] { ++ends; }, {});
     auto* parabola = go->GetComponent<game::ParabolaUpdate>();
     for (int i = 0; i < 2000 && ends == 0; ++i) {
         const float before = parabola->middlePos.y;
@@ -143,7 +144,8 @@ TEST_F(BTweenTest, ADescentNeverDipsBelowTheTarget) {
 TEST_F(BTweenTest, StopParabolaLeavesTheObjectWhereItIsWithoutCallbacks) {
     GameObject* go = GameObject::Create("Coin");
     int calls = 0;
-    BTween::Parabola(0.0f, go, {6, 0, 0}, 2, 1, false, 0, [&] { ++calls; }, {}, [&] { ++calls; }, {});
+    BTween::Parabola(
+        0.0f, go, {6, 0, 0}, 2, 1, false, 0, [&] { ++calls; }, {}, [&] { ++calls; }, {});
     Frames(10);
     const glm::vec3 at = go->transform()->localPosition();
     BTween::StopParabola(go);
@@ -155,8 +157,8 @@ TEST_F(BTweenTest, StopParabolaLeavesTheObjectWhereItIsWithoutCallbacks) {
 
     // Stopped from its own landing callback: nothing after it runs.
     int ends = 0;
-    BTween::Parabola(0.0f, go, {1, 0, 0}, 1, 10, false, 0.3f, [go] { BTween::StopParabola(go); }, {},
-                     [&] { ++ends; }, {});
+    BTween::Parabola(
+        0.0f, go, {1, 0, 0}, 1, 10, false, 0.3f, [go] { BTween::StopParabola(go); }, {}, [&] { ++ends; }, {});
     Frames(20);
     EXPECT_EQ(go->GetComponent<game::ParabolaUpdate>(), nullptr);
     EXPECT_EQ(ends, 0);
@@ -195,8 +197,8 @@ TEST_F(BTweenTest, ValuesEaseToTheirTargetAndDestroyTheirObject) {
         SCOPED_TRACE(c.method);
         std::vector<float> reports;
         int finished = 0;
-        game::ValueUpdate* value = BTween::Value(c.delay, 0.0f, c.to, c.time, c.method,
-                                                 [&](float v) { reports.push_back(v); }, [&] { ++finished; });
+        game::ValueUpdate* value = BTween::Value(
+            c.delay, 0.0f, c.to, c.time, c.method, [&](float v) { reports.push_back(v); }, [&] { ++finished; });
         engine::Ref<GameObject> object = value->gameObject();
         EXPECT_EQ(object->name, "ValueTween");
         Frames(2 + static_cast<int>(c.delay / kFrame));

@@ -48,10 +48,10 @@ TEST_F(LAESTest, Md5MatchesKnownDigests) {
         const char* text;
         const char* digest;
     };
-    for (const Row& row : {Row{"", "d41d8cd98f00b204e9800998ecf8427e"}, Row{"a", "0cc175b9c0f1b6a831c399e269772661"},
-                           Row{"abc", "900150983cd24fb0d6963f7d28e17f72"},
-                           Row{"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-                           Row{"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"}}) {
+    for (const Row& row :
+         {Row{"", "d41d8cd98f00b204e9800998ecf8427e"}, Row{"a", "0cc175b9c0f1b6a831c399e269772661"},
+          Row{"abc", "900150983cd24fb0d6963f7d28e17f72"}, Row{"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+          Row{"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"}}) {
         EXPECT_EQ(game::LMD5::StirngToMD5(row.text, false), row.digest);
         std::string upper = row.digest;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

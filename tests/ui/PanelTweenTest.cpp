@@ -172,7 +172,8 @@ TEST_F(PanelTweenTest, ChildrenHopOnceAndTheCallbackFollowsTheLast) {
     go->transform()->GetChild(2)->gameObject()->SetActive(false);
     hops->InitAlpha();
     EXPECT_TRUE(log.Contains("mList_3"));
-    EXPECT_EQ(go->transform()->GetChild(2)->gameObject()->GetComponent<engine::SpriteRenderer>()->color, glm::vec4(0.0f));
+    EXPECT_EQ(go->transform()->GetChild(2)->gameObject()->GetComponent<engine::SpriteRenderer>()->color,
+              glm::vec4(0.0f));
     hops->ShowAlpha(0.1f);
     int done = 0;
     hops->ShowPanelItemAni([&] { ++done; }, 0.1f, 0.05f);
@@ -181,7 +182,8 @@ TEST_F(PanelTweenTest, ChildrenHopOnceAndTheCallbackFollowsTheLast) {
     Frames(30);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(hops->index, 3);
-    EXPECT_EQ(go->transform()->GetChild(0)->gameObject()->GetComponent<engine::SpriteRenderer>()->color, glm::vec4(1.0f));
+    EXPECT_EQ(go->transform()->GetChild(0)->gameObject()->GetComponent<engine::SpriteRenderer>()->color,
+              glm::vec4(1.0f));
     hops->ShowPanelItemAni([&] { ++done; }, 0.1f, 0.05f);
     EXPECT_EQ(done, 2) << "called again after finishing, the callback runs at once";
 }

@@ -138,7 +138,8 @@ TEST_F(UIMaskTest, UtilityMembersTolerateMissingObjects) {
     GameObject* b = GameObject::Create("B");
     b->transform()->SetParent(a->transform());
     // Made as a scene names it, so it carries its type name.
-    auto* system = static_cast<engine::ParticleSystem*>(b->AddComponent(engine::ComponentRegistry::Create("ParticleSystem")));
+    auto* system =
+        static_cast<engine::ParticleSystem*>(b->AddComponent(engine::ComponentRegistry::Create("ParticleSystem")));
     system->startSizeMultiplier = 1.5f;
     EXPECT_EQ(game::UIUtil::ScaleParticleSystem(a, false), 2.0f);
     EXPECT_EQ(system->startSizeMultiplier, 3.0f);

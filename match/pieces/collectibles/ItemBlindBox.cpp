@@ -24,12 +24,18 @@ void ItemBlindBox::Register() {
 
 const char* ItemBlindBox::PrizeSprite(int elemId) {
     switch (elemId) {
-        case 1101: return "q_7";
-        case 1102: return "q_5";
-        case 1103: return "q_6";
-        case 1104: return "q_4";
-        case 1105: return "q_8";
-        default: return "";
+        case 1101:
+            return "q_7";
+        case 1102:
+            return "q_5";
+        case 1103:
+            return "q_6";
+        case 1104:
+            return "q_4";
+        case 1105:
+            return "q_8";
+        default:
+            return "";
     }
 }
 

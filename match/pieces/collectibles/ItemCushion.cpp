@@ -121,8 +121,8 @@ void ItemCushion::ChangeFloor(Square* center) {
     for (int row = center->row - 1; row <= center->row + 1; ++row)
         for (int col = center->col - 1; col <= center->col + 1; ++col) {
             ++k;
-            Square* sq = board ? board->GetSquare(col, row, false) : (col == center->col && row == center->row ? center
-                                                                                                            : nullptr);
+            Square* sq = board ? board->GetSquare(col, row, false)
+                               : (col == center->col && row == center->row ? center : nullptr);
             if (sq && !sq->isSqNone && sq->CanClear()) cells[k] = sq;
         }
     engine::GameObject* fx =

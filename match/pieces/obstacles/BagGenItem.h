@@ -36,8 +36,7 @@ public:
 
     /// Flies from `startPos` to `targetSq` in `flySpeed` seconds; a non-empty
     /// `effectName` plays the landing effect.
-    void SetTarget(glm::vec3 startPos, Square* targetSq, const std::string& effectName, float flySpeed,
-                   Item* select);
+    void SetTarget(glm::vec3 startPos, Square* targetSq, const std::string& effectName, float flySpeed, Item* select);
 
     void Deserialize(const engine::SerializedObject& fields) override;
 

@@ -257,7 +257,8 @@ void ObsNailPolish::InitData() {
     FurnitureObstacle::InitData();
     if (obsInfo.insideIds.size() != 4) {
         LogCtrl::EngineError("ObsNailPolish at cell " + std::to_string(square ? square->index : -1) + ": " +
-                             std::to_string(obsInfo.insideIds.size()) + " bottle colours, 4 expected; the rest take any colour");
+                             std::to_string(obsInfo.insideIds.size()) +
+                             " bottle colours, 4 expected; the rest take any colour");
         obsInfo.insideIds.resize(4, 0);
     }
     attackableIndexes = {0, 1, 2, 3};

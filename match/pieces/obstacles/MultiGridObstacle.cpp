@@ -69,7 +69,7 @@ void MultiGridObstacle::InitData() {
         ObsPlaceholder* p = go ? go->GetComponent<ObsPlaceholder>() : nullptr;
         if (!p) {
             LogCtrl::EngineError(std::string("MultiGridObstacle: pool ") + PoolObjName::Placeholder +
-                                    " gives no placeholder");
+                                 " gives no placeholder");
             if (go) pooler->PutBack(go);
             break;
         }

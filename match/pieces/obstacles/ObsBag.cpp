@@ -167,8 +167,8 @@ void ObsBag::GenTargetItems() {
         host.DelayCall(tuning.bagItemIntervalTime * static_cast<float>(i), [cell, start, from, flySpeed] {
             Square* target = cell.Get();
             if (!target) return;
-            engine::GameObject* go = ObjectPooler::Ins() ? ObjectPooler::Ins()->GetPooledObject(PoolObjName::GenBagItem)
-                                                         : nullptr;
+            engine::GameObject* go =
+                ObjectPooler::Ins() ? ObjectPooler::Ins()->GetPooledObject(PoolObjName::GenBagItem) : nullptr;
             BagGenItem* flyer = go ? go->GetComponent<BagGenItem>() : nullptr;
             if (!flyer) {
                 // Without a flyer the cell must not stay busy nor its piece chosen.

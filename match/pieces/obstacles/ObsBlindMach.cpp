@@ -171,16 +171,16 @@ void ObsBlindMach::BlindBoxAni() {
     if (board)
         for (Square* sq : board->nonEmtpySquares) {
             const BoardItem* item = sq->Item();
-            if (item && item->isNormalItem && !item->turning && !item->destroying &&
-                item->elementIntId != targetId && sq->CanGoOutAndTouch())
+            if (item && item->isNormalItem && !item->turning && !item->destroying && item->elementIntId != targetId &&
+                sq->CanGoOutAndTouch())
                 cells.push_back(sq);
         }
     if (cells.empty()) {
         LogCtrl::Log("blind-box machine: no plain piece to throw a box onto; the box stays in");
         return;
     }
-    Square* sq = cells[static_cast<std::size_t>(
-        BoardHost::Current().LevelRandom().Next(0, static_cast<int>(cells.size())))];
+    Square* sq =
+        cells[static_cast<std::size_t>(BoardHost::Current().LevelRandom().Next(0, static_cast<int>(cells.size())))];
     BoardItem* item = sq->Item();
     item->turning = true;
     item->NextType = ElementID::BlindBox;

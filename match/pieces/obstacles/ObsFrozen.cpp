@@ -87,7 +87,7 @@ void ObsFrozen::DestroyLayer() {
     if (!anim) {
         // Counted at once, as the animation's end would.
         LogCtrl::EngineError(std::string("ObsFrozen: pool ") + PoolObjName::JeansCollectAnim +
-                                " gives no collect animation");
+                             " gives no collect animation");
         if (go) pooler->PutBack(go);
         SetPlayAnimCount(PlayAnimCount() - 1);
         PieceHost::Current().CheckTarget(this, layerCount == 0);

@@ -114,7 +114,7 @@ void ObsGiftBox::DestroyBehaviour() {
             anim->PlayCollectAnim(this, transform()->position(), -1);
         } else {
             LogCtrl::EngineError(std::string("ObsGiftBox: pool ") + PoolObjName::GiftBoxCollectAnim +
-                                    " gives no collect animation");
+                                 " gives no collect animation");
             if (go) pooler->PutBack(go);
             SetPlayAnimCount(PlayAnimCount() - 1);
             PieceHost::Current().CheckTarget(this, true);

@@ -53,7 +53,7 @@ void ObsIceFace::ChangeType() {
     if (cell->Item()) {
         // The cell's own piece stays; a second one would be lost under it.
         LogCtrl::EngineError("ObsIceFace: cell " + std::to_string(cell->index) +
-                                " still holds a piece; no face mask is made");
+                             " still holds a piece; no face mask is made");
         square = nullptr;
         return;
     }

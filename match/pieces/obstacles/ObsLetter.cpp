@@ -250,7 +250,8 @@ void ObsLetter_3::OnAnimComplete() {
 
 void ObsLetter_3::SetUIIconTransform(TargetItem& target) {
     engine::SpriteRenderer* icon = srObsIcon.Get();
-    engine::Sprite* sprite = elemInfo ? LuaFramework::ResManager::LoadSprite(elemInfo->atlasName, "bikini", true) : nullptr;
+    engine::Sprite* sprite =
+        elemInfo ? LuaFramework::ResManager::LoadSprite(elemInfo->atlasName, "bikini", true) : nullptr;
     if (engine::RectTransform* root = target.gameObject()->GetComponent<engine::RectTransform>(); root && icon)
         PieceHost::Current().SetWorldTransToMatch(icon->transform(), root);
     float scale = transform()->localScale().x;

@@ -27,7 +27,9 @@ void SortMask(engine::SpriteMask* mask, int row) {
 
 }  // namespace
 
-void ObsPortalExit::Register() { engine::ComponentRegistry::Register<ObsPortalExit>("Match.ObsPortalExit"); }
+void ObsPortalExit::Register() {
+    engine::ComponentRegistry::Register<ObsPortalExit>("Match.ObsPortalExit");
+}
 
 void ObsPortalExit::SetPortalExit(Square* enter, Square* exit) {
     enterSquare = enter;
@@ -53,7 +55,7 @@ void ObsPortalEnterance::AddObstacleToSquare() {
     Square* exit = board ? board->GetSquare(obsInfo.exitCId) : nullptr;
     if (!exit || exit == square) {
         LogCtrl::EngineError("portal at cell " + std::to_string(square->index) + ": no exit cell " +
-                                std::to_string(obsInfo.exitCId));
+                             std::to_string(obsInfo.exitCId));
         return;
     }
     square->isPortalEnterance = true;

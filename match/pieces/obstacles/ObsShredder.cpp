@@ -76,7 +76,8 @@ void ObsShredder::InitData() {
             const glm::ivec2 at = glm::ivec2(square->col, square->row) + kStripStep[direction_] * k;
             Square* sq = board ? board->GetSquare(at.x, at.y) : (k == 0 ? square : nullptr);
             if (!sq || sq->isSqNone) {
-                LogCtrl::LogError("shredder: cell {0} has room for {1} of its {2} sheets", square->index, k - 1, sheets);
+                LogCtrl::LogError("shredder: cell {0} has room for {1} of its {2} sheets", square->index, k - 1,
+                                  sheets);
                 sheets = k - 1;
                 break;
             }
@@ -128,8 +129,8 @@ void ObsShredder::SetLayerCount() {
         sheet->SetActive(i < maxCount);
         if (i >= maxCount) continue;
         if (auto* sr = sheet->GetComponent<engine::SpriteRenderer>()) {
-            const std::string name = i == maxCount - 1 ? "paper_" + std::to_string(direction_)
-                                                       : std::string(kSheetSprite[direction_]);
+            const std::string name =
+                i == maxCount - 1 ? "paper_" + std::to_string(direction_) : std::string(kSheetSprite[direction_]);
             sr->sprite = LuaFramework::ResManager::LoadSprite(atlas, name);
         }
     }
@@ -204,9 +205,12 @@ engine::Routine ObsShredder::IMovePaper() {
                 if (engine::SpriteMask* mask = s->curMask.Get()) mask->enabled = false;
         });
         if (clearList.empty()) {
-            host.DelayCall(kStopEffectDelay, [self] {
-                if (ObsShredder* s = self.Get()) s->StopParticle();
-            }, stopPsHandle);
+            host.DelayCall(
+                kStopEffectDelay,
+                [self] {
+                    if (ObsShredder* s = self.Get()) s->StopParticle();
+                },
+                stopPsHandle);
             paperMoving = false;
             if (root)
                 engine::Tween::DOLocalMove(root->transform(), static_cast<float>(k + 1) * kCellUnits * moveDire,

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "core/boot/LuaMain.h"
-#include "core/events/MessageCenter.h"
-#include "engine/lua/ValueJson.h"
-#include "core/events/MsgKey.h"
 #include "core/boot/StartGame.h"
 #include "core/boot/StartupServices.h"
 #include "core/config/GameConfig.h"
+#include "core/events/MessageCenter.h"
+#include "core/events/MsgKey.h"
 #include "core/lua/LuaManager.h"
 #include "core/record/LocalDataManager.h"
 #include "core/record/UserDataSdk.h"
@@ -19,6 +18,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/lua/ValueJson.h"
 #include "tests/support/EngineFixture.h"
 
 using game::MessageCenter;
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(StartGameTest, NumericGameVersion) {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"1.2.3", 102003}, {"2.10.7", 210007}, {"0.0.1", 1}, {"3.0", std::nullopt},
+        {"1.2.3", 102003},       {"2.10.7", 210007}, {"0.0.1", 1},        {"3.0", std::nullopt},
         {"1.x.3", std::nullopt}, {"", std::nullopt}, {"1.2.3.4", 102003}, {"99999.0.0", std::nullopt},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(StartGame::NumericVersion(text), expected) << text;
@@ -140,8 +140,8 @@ TEST_F(StartGameTest, StartRunsTheStartUpStepsInTheirOrder) {
     engine::GameObject::Create("Boot")->AddComponent<StartGame>();
     Frames(1);
     EXPECT_TRUE(game::GameConfig::IsGameStart());
-    EXPECT_EQ(services->calls, (std::vector<std::string>{"LoadElementTable", "InitSdk", "AddHttpManager",
-                                                         "SetGameVersion 102003"}));
+    EXPECT_EQ(services->calls,
+              (std::vector<std::string>{"LoadElementTable", "InitSdk", "AddHttpManager", "SetGameVersion 102003"}));
     Frames(15);  // 0.25 s
     EXPECT_EQ(std::count(services->calls.begin(), services->calls.end(), "HideFirstScene"), 0);
     Frames(6);

@@ -63,8 +63,8 @@ TEST_F(DeviceOrientationListenerTest, TurningToTheOtherLandscapeSideRefreshesThe
 TEST_F(DeviceOrientationListenerTest, PortraitAndTheSameSideAreIgnored) {
     Frames(3, 0.5f);
     ASSERT_EQ(asked, 1);
-    for (ScreenOrientation o : {ScreenOrientation::Portrait, ScreenOrientation::PortraitUpsideDown,
-                                ScreenOrientation::LandscapeLeft}) {
+    for (ScreenOrientation o :
+         {ScreenOrientation::Portrait, ScreenOrientation::PortraitUpsideDown, ScreenOrientation::LandscapeLeft}) {
         Screen::orientation = o;
         Frames(4, 0.5f);
     }

@@ -39,8 +39,7 @@ std::filesystem::path ConfigFixtures() {
 
 // The SDK layer's part, answering through the functions it is given.
 struct PlatformProbe : game::GameConfigSdk {
-    explicit PlatformProbe(std::function<void(const std::string&)> url,
-                           std::function<engine::Rect()> area = nullptr)
+    explicit PlatformProbe(std::function<void(const std::string&)> url, std::function<engine::Rect()> area = nullptr)
         : onUrl(std::move(url)), onArea(std::move(area)) {}
     void SetServerUrl(const std::string& url) override {
         if (onUrl) onUrl(url);

@@ -9,8 +9,8 @@
 #include "core/lua/LuaManager.h"
 
 #include "core/config/AvatarRenderHook.h"
-#include "core/lua/CoreLua.h"
 #include "core/config/SystemInfoMgr.h"
+#include "core/lua/CoreLua.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/GraphicsSettings.h"

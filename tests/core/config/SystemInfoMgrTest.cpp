@@ -7,9 +7,9 @@
 
 #include "core/lua/LuaManager.h"
 
-#include "core/lua/CoreLua.h"
 #include "core/config/GameConfig.h"
 #include "core/config/RPAssetMgr.h"
+#include "core/lua/CoreLua.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -67,15 +67,9 @@ TEST_F(SystemInfoMgrTest, DeviceFactsRateTheTier) {
     const Case cases[] = {
         {{0x8086, 8, 8000, 8000}, Tier::low},  // Intel graphics rate low whatever the rest
         {{0, 4, 8000, 8000}, Tier::low},       // four cores or fewer
-        {{0, 5, 4000, 6000}, Tier::high},
-        {{0, 8, 4096, 5800}, Tier::mid},
-        {{0, 8, 4096, 6000}, Tier::high},
-        {{0, 8, 4096, 3000}, Tier::mid},
-        {{0, 8, 4096, 2999}, Tier::low},
-        {{0, 8, 3000, 8000}, Tier::mid},
-        {{0, 8, 2000, 3000}, Tier::mid},
-        {{0, 8, 1999, 8000}, Tier::low},
-        {{0, 8, 1500, 8000}, Tier::low},
+        {{0, 5, 4000, 6000}, Tier::high},     {{0, 8, 4096, 5800}, Tier::mid}, {{0, 8, 4096, 6000}, Tier::high},
+        {{0, 8, 4096, 3000}, Tier::mid},      {{0, 8, 4096, 2999}, Tier::low}, {{0, 8, 3000, 8000}, Tier::mid},
+        {{0, 8, 2000, 3000}, Tier::mid},      {{0, 8, 1999, 8000}, Tier::low}, {{0, 8, 1500, 8000}, Tier::low},
         {{0, 8, 3000, 2999}, Tier::low},
     };
     SystemInfoMgr& mgr = SystemInfoMgr::Instance();
@@ -112,8 +106,9 @@ TEST_F(SystemInfoMgrTest, InitAppliesTheDeviceTierUnlessASavedLevelIsChosen) {
         SystemInfoMgr::ResetInstance();
         Set({0, 4, 1024, 2048});  // a low device
         const int level = c.savedLevel;
-        SystemInfoMgr::SetSavedQualityLevel(c.sourceInstalled ? SystemInfoMgr::SavedQualityLevel([level] { return level; })
-                                                              : SystemInfoMgr::SavedQualityLevel());
+        SystemInfoMgr::SetSavedQualityLevel(c.sourceInstalled
+                                                ? SystemInfoMgr::SavedQualityLevel([level] { return level; })
+                                                : SystemInfoMgr::SavedQualityLevel());
         RPAssetMgr* manager = AddManager();
 
         SystemInfoMgr& mgr = SystemInfoMgr::Instance();

@@ -37,11 +37,11 @@ TEST_F(AssetsTest, AssetsLoadByFullPathShortPathOrWithoutExtension) {
         std::type_index type;
         const char* resolved;
     };
-    for (const Case& c : {Case{"Assets/Res/Level/1.json", kText, "Assets/Res/Level/1.json"},
-                          Case{"Level/1.json", kText, "Assets/Res/Level/1.json"},
-                          Case{"Level/1", kText, "Assets/Res/Level/1.json"},
-                          Case{"Modules/Match/Prefabs/Board", kTemplate, "Assets/Res/Modules/Match/Prefabs/Board.prefab"},
-                          Case{"Lua/Main.lua", kText, "Assets/Res/Lua/Main.lua.bytes"}}) {
+    for (const Case& c :
+         {Case{"Assets/Res/Level/1.json", kText, "Assets/Res/Level/1.json"},
+          Case{"Level/1.json", kText, "Assets/Res/Level/1.json"}, Case{"Level/1", kText, "Assets/Res/Level/1.json"},
+          Case{"Modules/Match/Prefabs/Board", kTemplate, "Assets/Res/Modules/Match/Prefabs/Board.prefab"},
+          Case{"Lua/Main.lua", kText, "Assets/Res/Lua/Main.lua.bytes"}}) {
         SCOPED_TRACE(c.path);
         int calls = 0;
         auto request = Assets::LoadAsset(c.path, c.type, [&](game::AssetRequest&) { ++calls; });
@@ -159,8 +159,7 @@ TEST_F(AssetsTest, AtlasPathsComeFromTheManifest) {
 TEST_F(AssetsTest, TheBuilderGivesTheSameBytesForTheSameContent) {
     const auto again = Build(root.Path() / "again", 1);
     const auto first = game::BundleVersionList::Load(packaged / "vercdn");
-    for (const game::BundleFile& f : again.list.files)
-        EXPECT_EQ(first->Find(f.name)->sha256, f.sha256) << f.name;
+    for (const game::BundleFile& f : again.list.files) EXPECT_EQ(first->Find(f.name)->sha256, f.sha256) << f.name;
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 using game::BundleArchive;
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 // Sets the uncompressed size that the local and the central header of the
 // archive's only entry declare.

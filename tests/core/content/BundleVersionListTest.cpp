@@ -35,9 +35,12 @@ TEST(BundleVersionListTest, ARefusedNameIsEchoedCutShort) {
 TEST(BundleVersionListTest, EntriesWithANameOrDigestThatIsNotTextAreRefused) {
     const std::string digest(64, 'a');
     const std::string text = R"({"version": 2, "files": [)"
-                             R"({"name": 5, "size": 1, "sha256": ")" + digest + R"("},)"
+                             R"({"name": 5, "size": 1, "sha256": ")" +
+                             digest +
+                             R"("},)"
                              R"({"name": "b.bundle", "size": 1, "sha256": 7},)"
-                             R"({"name": "c.bundle", "size": 1, "sha256": ")" + digest + R"("}]})";
+                             R"({"name": "c.bundle", "size": 1, "sha256": ")" +
+                             digest + R"("}]})";
     LogCapture log;
 
     const auto list = BundleVersionList::Parse(text, "vercdn");
@@ -58,7 +61,8 @@ TEST(BundleVersionListTest, ConcurrentSavesReplaceTheRecordWhole) {
     const auto writer = [&record](int version) {
         BundleVersionList list;
         list.version = version;
-        for (int i = 0; i < 50; ++i) list.files.push_back({"bundle" + std::to_string(i) + ".bundle", i, std::string(64, 'a'), 0});
+        for (int i = 0; i < 50; ++i)
+            list.files.push_back({"bundle" + std::to_string(i) + ".bundle", i, std::string(64, 'a'), 0});
         for (int i = 0; i < 100; ++i) EXPECT_TRUE(list.Save(record));
     };
     std::thread a(writer, 1);

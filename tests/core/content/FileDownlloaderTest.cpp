@@ -20,10 +20,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/lua/LuaManager.h"
 #include "core/config/GameConfig.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
+#include "core/lua/LuaManager.h"
 #include "core/platform/PlatformActions.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -78,8 +78,8 @@ public:
 
     static Answer WholeBody(std::string body) {
         return [body](const std::string&) {
-            return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
-                   body;
+            return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                   "\r\nConnection: close\r\n\r\n" + body;
         };
     }
 
@@ -237,7 +237,9 @@ TEST_F(FileDownlloaderTest, RangeRefusedWithoutContentRangeAfterAWholeFileIsSucc
 TEST_F(FileDownlloaderTest, RangeAnsweredWith200IsStillAPartialReply) {
     // test::HttpServer's handlers keep status 200 but send only the asked range.
     const std::string body = Body(5000);
-    server.Handle("/odd.bin", [body](const test::HttpServer::Request&) { return test::HttpServer::Response{200, body}; });
+    server.Handle("/odd.bin", [body](const test::HttpServer::Request&) {
+        return test::HttpServer::Response{200, body};
+    });
     dir.Write("pack.bin", body.substr(0, 1000));
     Download(server.Url() + "/odd.bin");
     EXPECT_EQ(reports.back(), Report(1, 1.0f, 5000.0f));
@@ -300,8 +302,9 @@ TEST_F(FileDownlloaderTest, StopDuringATransferReportsOnce) {
 
 TEST_F(FileDownlloaderTest, DownloadedArchiveIsUnzippedBesideIt) {
     const fs::path zip = dir.Path() / "src.zip";
-    test::WriteZip(zip, {{"a/b/c.txt", "deep"}, {"c.txt", "top"}, {"win\\path.txt", "back"}, {"empty/", ""},
-                         {"../evil.txt", "bad"}});
+    test::WriteZip(
+        zip,
+        {{"a/b/c.txt", "deep"}, {"c.txt", "top"}, {"win\\path.txt", "back"}, {"empty/", ""}, {"../evil.txt", "bad"}});
     server.Serve("/pack.zip", test::ReadFile(zip));
     save = (dir.Path() / "dl" / "pack.zip").string();
     fs::create_directories(dir.Path() / "dl");
@@ -419,8 +422,8 @@ TEST_F(FileDownlloaderTest, PlatformUnzipSendsJsonAndReportsTheAnswer) {
     FileDownlloader::unZipFile(archive, folder, Recorder(), 2);  // still one listener
     ASSERT_EQ(actions->sent.size(), 2u);
     EXPECT_EQ(actions->sent[0].first, 1117);
-    const std::string json = R"({"delay":10,"sourcePath":")" + dir.Path().string() + R"(/a \"quoted\" name.zip","targetPath":")" +
-                             folder + R"("})";
+    const std::string json = R"({"delay":10,"sourcePath":")" + dir.Path().string() +
+                             R"(/a \"quoted\" name.zip","targetPath":")" + folder + R"("})";
     EXPECT_EQ(actions->sent[0].second, json);
     EXPECT_EQ(FileDownlloader::tempPath, archive);
     EXPECT_TRUE(fs::is_directory(folder));
@@ -436,7 +439,8 @@ TEST_F(FileDownlloaderTest, ScriptsDownloadAndManageFiles) {
     engine::lua::LuaState& lua = *engine::GameObject::Create("LuaMain")->AddComponent<game::LuaManager>()->lua;
     const std::string script = R"(
         seen = {}
-        FileDownlloader.StartUp(")" + server.Url() + R"(/pack.bin", ")" + save + R"(", function(t, v, s)
+        FileDownlloader.StartUp(")" +
+                               server.Url() + R"(/pack.bin", ")" + save + R"(", function(t, v, s)
             seen[#seen + 1] = t .. ":" .. v .. ":" .. s
         end, false, "", 1)
         busy = FileDownlloader.IsDownloading()

@@ -12,7 +12,8 @@ namespace test {
 
 /// Writes a zip whose entries are (name, content); a name ending in '/' is a
 /// folder entry. Names are stored exactly as given, hostile ones included.
-inline void WriteZip(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
+inline void WriteZip(const std::filesystem::path& file,
+                     const std::vector<std::pair<std::string, std::string>>& entries) {
     int code = 0;
     zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive) throw std::runtime_error("zip_open failed");

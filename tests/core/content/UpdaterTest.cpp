@@ -1,6 +1,6 @@
 #include <condition_variable>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -160,8 +160,8 @@ TEST_F(UpdaterTest, TheExtraFolderJoinsThePlatformFolderAndAHostileOneIsRefused)
         const char* addDir;
         const char* listPath;
     };
-    for (const Case c : {Case{"x", "/res/Androidx/vercdn"}, Case{"../x", "/res/Android/vercdn"},
-                         Case{"a/b", "/res/Android/vercdn"}}) {
+    for (const Case c :
+         {Case{"x", "/res/Androidx/vercdn"}, Case{"../x", "/res/Android/vercdn"}, Case{"a/b", "/res/Android/vercdn"}}) {
         SCOPED_TRACE(c.addDir);
         FreshDevice();
         BuildBoth(1);
@@ -208,7 +208,8 @@ TEST_F(UpdaterTest, PackDownloadsMissingFilesAndIsRecordedOnlyWhenAllArrived) {
     EXPECT_EQ(engine::PlayerPrefs::GetString("loadedPackIds"), "0_3");
 
     game::Assets::Initialize();
-    auto sofa = game::Assets::LoadAsset("Assets/Res/DLC/3/Room/Sofa.prefab", std::type_index(typeid(engine::GameObject)));
+    auto sofa =
+        game::Assets::LoadAsset("Assets/Res/DLC/3/Room/Sofa.prefab", std::type_index(typeid(engine::GameObject)));
     ASSERT_NE(sofa->Get<engine::GameObject>(), nullptr) << sofa->error;
     EXPECT_EQ(sofa->Get<engine::GameObject>()->name, "Sofa");
 }
@@ -226,7 +227,8 @@ TEST_F(UpdaterTest, ADamagedPackBundleUnloadsItsPackUntilItIsFetchedAgain) {
     bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 1);
     root.Write("persistent/DLC/pack3_room.bundle", bytes);
     const auto sofa = [] {
-        return game::Assets::LoadAsset("Assets/Res/DLC/3/Room/Sofa.prefab", std::type_index(typeid(engine::GameObject)));
+        return game::Assets::LoadAsset("Assets/Res/DLC/3/Room/Sofa.prefab",
+                                       std::type_index(typeid(engine::GameObject)));
     };
     {
         LogCapture log;
@@ -320,7 +322,8 @@ TEST_F(UpdaterTest, AHostileServerListStillEndsOfflineAfterThreeRequests) {
     };
     const Case cases[] = {
         {"never answers", [](test::HttpServer& s, const std::string& p) { s.Stall(p); }},
-        {"trickles", [](test::HttpServer& s, const std::string& p) { s.Trickle(p, 1, std::chrono::milliseconds(100)); }},
+        {"trickles",
+         [](test::HttpServer& s, const std::string& p) { s.Trickle(p, 1, std::chrono::milliseconds(100)); }},
         {"never ends", [](test::HttpServer& s, const std::string& p) { s.Endless(p); }},
         {"declares a huge list", [](test::HttpServer& s, const std::string& p) { s.Endless(p, 1ull << 40); }},
     };
@@ -354,7 +357,8 @@ TEST_F(UpdaterTest, ABundleReplyOverItsListedSizeIsCutOffAndCountedFailed) {
     Edit("Resources/Level/1.json", R"({"level": 1, "moves": 32})");
     Build(serverDir, 2);
     Serve();
-    const auto listed = static_cast<std::uint64_t>(BundleVersionList::Load(serverDir / "vercdn")->Find("level.bundle")->size);
+    const auto listed =
+        static_cast<std::uint64_t>(BundleVersionList::Load(serverDir / "vercdn")->Find("level.bundle")->size);
     struct Case {
         const char* name;
         std::uint64_t declared;
@@ -431,7 +435,8 @@ TEST_F(UpdaterTest, HostileFileNamesFromTheServerAreRefused) {
     std::string text = list.ToJson();
     const std::string digest(64, 'a');
     for (const char* name : {"../evil.bundle", "/tmp/abs.bundle", "a\\b.bundle", "x/../../y.bundle"}) {
-        const std::string entry = std::string(R"({"name": ")") + (std::string(name) == "a\\b.bundle" ? "a\\\\b.bundle" : name) +
+        const std::string entry = std::string(R"({"name": ")") +
+                                  (std::string(name) == "a\\b.bundle" ? "a\\\\b.bundle" : name) +
                                   R"(", "size": 4, "sha256": ")" + digest + R"(", "pack": 0},)";
         text.insert(text.find('[') + 1, entry);
     }
@@ -460,8 +465,8 @@ TEST_F(UpdaterTest, ASignedListIsCheckedAgainstThePublicKey) {
         Sig sig;
         bool accepted;
     };
-    for (const Case c : {Case{Sig::Valid, true}, Case{Sig::OtherKey, false}, Case{Sig::Tampered, false},
-                         Case{Sig::Missing, false}}) {
+    for (const Case c :
+         {Case{Sig::Valid, true}, Case{Sig::OtherKey, false}, Case{Sig::Tampered, false}, Case{Sig::Missing, false}}) {
         SCOPED_TRACE(static_cast<int>(c.sig));
         FreshDevice();
         Build(packaged, 1);

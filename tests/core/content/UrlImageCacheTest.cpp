@@ -174,9 +174,11 @@ TEST_F(UrlImageCacheTest, ScriptsLoadImagesThroughTheResourceManager) {
     server.Serve("/b.jpg", test::ReadFile(test::FixturesDir() / "download" / "green_4x3.jpg"), "image/jpeg");
     ASSERT_TRUE(lua.DoString("ResManager.LoadTextureByUrl('" + Url("/b.jpg") +
                              "', 'lua', function(t) size = t.width .. 'x' .. t.height; tex = t end)\n"
-                             "ResManager.LoadSpriteByUrl('" + Url("/a.png") +
+                             "ResManager.LoadSpriteByUrl('" +
+                             Url("/a.png") +
                              "', 'lua', function(s) sprite = s end)\n"
-                             "ResManager.LoadSpriteByUrl('" + Url("/a.png") + "', 'quiet', nil)"));
+                             "ResManager.LoadSpriteByUrl('" +
+                             Url("/a.png") + "', 'quiet', nil)"));
     Settle();
     ASSERT_TRUE(lua.DoString("assert(size == '4x3', tostring(size)); assert(not IsNull(sprite))"));
     EXPECT_TRUE(fs::exists(UrlImageCache::CacheFile(Url("/a.png"), "quiet")));

@@ -5,10 +5,10 @@
 
 #include "core/lua/LuaManager.h"
 
-#include "core/lua/CoreLua.h"
 #include "core/config/GameConfig.h"
-#include "core/log/LogCtrl.h"
 #include "core/events/MessageCenter.h"
+#include "core/log/LogCtrl.h"
+#include "core/lua/CoreLua.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/lua/Logger.h"

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/events/MessageCenter.h"
 #include "core/lua/DOLocalMoveTweenBase.h"
 #include "core/lua/LuaBehaviour.h"
 #include "core/lua/LuaManager.h"
-#include "core/events/MessageCenter.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"

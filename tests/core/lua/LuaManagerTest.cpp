@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/config/GameConfig.h"
 #include "core/content/Assets.h"
 #include "core/content/BundleBuilder.h"
-#include "core/config/GameConfig.h"
-#include "core/lua/LuaManager.h"
 #include "core/events/MessageCenter.h"
+#include "core/lua/LuaManager.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

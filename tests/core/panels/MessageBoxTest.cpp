@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/boot/StartGame.h"
 #include "core/content/Assets.h"
 #include "core/panels/MessageBox.h"
-#include "core/boot/StartGame.h"
 #include "engine/Application.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"

@@ -6,14 +6,14 @@
 
 #include "core/lua/LuaManager.h"
 
+#include "core/config/GameConfig.h"
 #include "core/lua/CoreLua.h"
 #include "core/lua/DOLocalMoveTweenBase.h"
-#include "core/config/GameConfig.h"
 #include "core/lua/LuaBehaviour.h"
-#include "core/resources/ResManager.h"
-#include "core/resources/SpritAtlasManager.h"
 #include "core/panels/TestGraphicRaycasterBase.h"
 #include "core/panels/UIManager.h"
+#include "core/resources/ResManager.h"
+#include "core/resources/SpritAtlasManager.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"

@@ -64,7 +64,7 @@ TEST_F(UpdateScreenTest, ProgressFillsTheBarAndMovesTheMarker) {
         bool markerShown;
     };
     const Case cases[] = {
-        {0.005f, "0.5%", false}, {0.01f, "1%", false},  {0.5f, "50%", true},
+        {0.005f, "0.5%", false},   {0.01f, "1%", false},    {0.5f, "50%", true},
         {0.1235f, "12.35%", true}, {0.123f, "12.3%", true}, {1.0f, "100%", true},
     };
     for (const Case& c : cases) {

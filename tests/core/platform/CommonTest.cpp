@@ -85,7 +85,8 @@ TEST_F(CommonTest, ProducerThreadsLoseNoCallAndKeepTheirOwnOrder) {
     for (int t = 0; t < kThreads; ++t) {
         producers.emplace_back([&, t] {
             while (!go.load()) std::this_thread::yield();
-            for (int i = 0; i < kCallsEach; ++i) Common::ChildThreadCall([&seen, t, i] { seen[static_cast<std::size_t>(t)].push_back(i); });
+            for (int i = 0; i < kCallsEach; ++i)
+                Common::ChildThreadCall([&seen, t, i] { seen[static_cast<std::size_t>(t)].push_back(i); });
         });
     }
     go = true;

@@ -94,8 +94,8 @@ TEST_F(FileUtilTest, DeletesIgnoreFailures) {
 
 TEST_F(FileUtilTest, UnZipFileSkipsTopLevelFiltersByFolderAndRefusesEscapes) {
     const fs::path zip = dir.Path() / "res.zip";
-    test::WriteZip(zip, {{"root.txt", "r"}, {"lua/", ""}, {"lua/main.lua", "m"}, {"art/a.png", "p"},
-                         {"lua/../../evil.txt", "e"}});
+    test::WriteZip(
+        zip, {{"root.txt", "r"}, {"lua/", ""}, {"lua/main.lua", "m"}, {"art/a.png", "p"}, {"lua/../../evil.txt", "e"}});
     FileUtil::UnZipFile(zip.string(), P("all") + "/", "");
     EXPECT_FALSE(fs::exists(P("all/root.txt")));
     EXPECT_TRUE(fs::is_directory(P("all/lua")));

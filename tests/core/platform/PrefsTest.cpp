@@ -26,7 +26,9 @@ TEST_F(PrefsTest, RequestsReachTheHandlerAndTheLastAnswerWins) {
         requests.push_back(type + " " + key + "=" + value);
         return std::string("stored");
     };
-    Prefs::Handler later = [](const std::string&, const std::string&, const std::string&) { return std::string("last"); };
+    Prefs::Handler later = [](const std::string&, const std::string&, const std::string&) {
+        return std::string("last");
+    };
     Prefs::PrefsEvent.Add(store);
     Prefs::SetItem("name", "ann");
     EXPECT_EQ(Prefs::GetItem("name", "none"), "stored");

@@ -30,8 +30,8 @@ TEST_F(SdkUtilTest, String2IntIsLenient) {
         bool logged;
     };
     const Case cases[] = {
-        {"", 0, false}, {"12", 12, false}, {" -7 ", -7, false}, {"+3", 3, false},
-        {"12a", 0, true}, {"1.5", 0, true}, {"99999999999", 0, true},
+        {"", 0, false},   {"12", 12, false}, {" -7 ", -7, false},      {"+3", 3, false},
+        {"12a", 0, true}, {"1.5", 0, true},  {"99999999999", 0, true},
     };
     for (const Case& c : cases) {
         errors.clear();

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/lua/CoreLua.h"
-#include "core/lua/LuaManager.h"
 #include "core/config/GameConfig.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
+#include "core/lua/CoreLua.h"
+#include "core/lua/LuaManager.h"
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
 #include "core/resources/ResManager.h"
@@ -424,10 +424,11 @@ TEST(PoolSettingsContentTest, ShippedSettingsNameTemplatesThatExist) {
     std::set<std::string_view> keys;
     for (const auto& entry : game::PoolObjName::All()) keys.insert(entry.value);
     // Pieces and obstacles are pooled under their element-table names.
-    for (const std::string_view name : {"Diamond", "Coin", "Lipstick", "Perfume", "Watch", "FaceMask", "PortalEnterance",
-                                        "GiftBox", "IceFace", "Cotton", "Piano", "Bathtub", "Bag", "Shredder",
-                                        "BlindBoxMach", "BlindBox", "Vase", "Cushion", "Coconut", "CoconutHalf", "Carpet", "Letter_1",
-                                        "Letter_2", "Bikini", "ShoeCabinet", "NailPolish", "Sculpture", "WineCooler"})
+    for (const std::string_view name :
+         {"Diamond",      "Coin",     "Lipstick", "Perfume",     "Watch",      "FaceMask",    "PortalEnterance",
+          "GiftBox",      "IceFace",  "Cotton",   "Piano",       "Bathtub",    "Bag",         "Shredder",
+          "BlindBoxMach", "BlindBox", "Vase",     "Cushion",     "Coconut",    "CoconutHalf", "Carpet",
+          "Letter_1",     "Letter_2", "Bikini",   "ShoeCabinet", "NailPolish", "Sculpture",   "WineCooler"})
         keys.insert(name);
     // The piano's note fireworks are named by their number.
     for (const std::string_view name : {"yinfu_yanhua_01", "yinfu_yanhua_02", "yinfu_yanhua_03", "yinfu_yanhua_04"})

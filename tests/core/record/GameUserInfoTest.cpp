@@ -376,11 +376,11 @@ TEST_F(GameUserInfoTest, ReplacedRecordsAndEntriesLiveOnlyWhileSomeoneHoldsThem)
     const std::vector<Case> cases = {
         {"current record, new text", [&] { return std::weak_ptr<void>(info.CurrentRecord()); },
          [&] { info.SetUserGameData(R"({"level":2})"); }},
-        {"current record, stored one", [&] { return std::weak_ptr<void>(info.CurrentRecord()); },
-         [&] { info.Init(); }},
+        {"current record, stored one", [&] { return std::weak_ptr<void>(info.CurrentRecord()); }, [&] { info.Init(); }},
         {"cached saved record", [&] { return std::weak_ptr<void>(info.LoadLoaclInfo()); },
          [&] { info.ClearTempUserInfo(); }},
-        {"bag entry", [&] {
+        {"bag entry",
+         [&] {
              info.SetItem(3, 4, true);
              return std::weak_ptr<void>(info.GetItem(3));
          },

@@ -16,7 +16,9 @@ using engine::LogType;
 using game::FileMode;
 using game::IOStream;
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 TEST(IOStreamTest, ValuesAreLittleEndianAndReadBack) {
     test::TempDir dir;
@@ -64,7 +66,12 @@ TEST(IOStreamTest, AFileHoldingExactlyOneValueReadsIt) {
 TEST(IOStreamTest, HostileStringLengthsGiveAnEmptyText) {
     test::TempDir dir;
     engine::LogCapture log;
-    for (const std::string& bytes : {std::string("\xff\xff\xff\xff" "abc", 7), std::string("\x10\x00\x00\x00" "abc", 7),
+    for (const std::string& bytes : {std::string("\xff\xff\xff\xff"
+                                                 "abc",
+                                                 7),
+                                     std::string("\x10\x00\x00\x00"
+                                                 "abc",
+                                                 7),
                                      std::string("\xff\xff\xff\x7f", 4)}) {
         const std::string path = dir.Write("s.bytes", bytes).string();
         auto in = IOStream::OpenStream(path, FileMode::Open);

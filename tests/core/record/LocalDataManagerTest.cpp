@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/lua/LuaManager.h"
 #include "core/events/MsgKey.h"
+#include "core/lua/LuaManager.h"
 #include "engine/GameObject.h"
 #include "engine/lua/LuaState.h"
 #include "tests/core/record/RecordFixture.h"

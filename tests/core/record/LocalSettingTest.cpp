@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/config/GameConfig.h"
-#include "core/sound/SoundManager.h"
 #include "core/content/Versions.h"
+#include "core/sound/SoundManager.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 #include "tests/core/record/RecordFixture.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/Common.h"
 #include "core/events/MessageCenter.h"
-#include "engine/lua/ValueJson.h"
+#include "core/platform/Common.h"
 #include "core/record/UserDataSdk.h"
 #include "core/record/UserGameData.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/lua/ValueJson.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/record/PropInfo.h"
 #include "core/config/SystemInfoMgr.h"
+#include "core/record/PropInfo.h"
 #include "engine/Random.h"
 
 namespace {
@@ -48,8 +48,9 @@ TEST(UserGameDataTest, ReadingKeepsDefaultsForAbsentKeysAndIgnoresUnknownOnes) {
         const char* text;
         const char* field;
     };
-    for (const Bad& bad : {Bad{"", ""}, Bad{"[1]", ""}, Bad{R"({"level":"x"})", "level"},
-                           Bad{R"({"crLevelIds":5})", "crLevelIds"}, Bad{R"({"crLevelIds":[1,"a"]})", "crLevelIds[1]"}}) {
+    for (const Bad& bad :
+         {Bad{"", ""}, Bad{"[1]", ""}, Bad{R"({"level":"x"})", "level"}, Bad{R"({"crLevelIds":5})", "crLevelIds"},
+          Bad{R"({"crLevelIds":[1,"a"]})", "crLevelIds[1]"}}) {
         UserGameData into;
         const game::JsonReadResult read = UserGameData::FromJson(bad.text, into);
         EXPECT_FALSE(read.ok()) << bad.text;

@@ -3,19 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include "core/content/Assets.h"
 #include "core/config/GameConfig.h"
+#include "core/content/Assets.h"
 #include "core/lua/LuaBehaviour.h"
+#include "core/lua/LuaManager.h"
 #include "core/resources/ResManager.h"
 #include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/SceneManager.h"
-#include "engine/SpriteAtlas.h"
-#include "engine/TextAsset.h"
-#include "core/lua/LuaManager.h"
 #include "engine/Material.h"
 #include "engine/Renderer.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
 #include "engine/Shader.h"
+#include "engine/SpriteAtlas.h"
+#include "engine/TextAsset.h"
 #include "engine/Texture2D.h"
 #include "engine/lua/LuaState.h"
 #include "tests/core/content/BundleTestUtil.h"
@@ -79,7 +79,8 @@ TEST_F(ResManagerTest, BadSpawnsAreLoggedAndGiveNothing) {
     EXPECT_EQ(ResManager::SpawnPrefab("", nullptr), nullptr);
     EXPECT_TRUE(log.Contains(LogType::Error, "prefabPath为空"));
     EXPECT_EQ(ResManager::SpawnPrefab("Modules/Nope", nullptr), nullptr);
-    EXPECT_TRUE(log.Contains(LogType::Error, "LoadAssetFromAssetBundleSyn is fail,assetBundleName=Modules/Nope.prefab"));
+    EXPECT_TRUE(
+        log.Contains(LogType::Error, "LoadAssetFromAssetBundleSyn is fail,assetBundleName=Modules/Nope.prefab"));
     std::string path = "x";
     EXPECT_EQ(ResManager::LoadAssetSyn<engine::TextAsset>("Level/404", path), nullptr);
     EXPECT_EQ(path, "");
@@ -88,7 +89,8 @@ TEST_F(ResManagerTest, BadSpawnsAreLoggedAndGiveNothing) {
 
 TEST_F(ResManagerTest, AsynchronousSpawnsCallBackOnceAlsoWhenTheTemplateIsMissing) {
     std::vector<engine::GameObject*> got;
-    ResManager::SpawnPrefabAsyn("Modules/Match/Prefabs/Board", nullptr, [&](engine::GameObject* go) { got.push_back(go); });
+    ResManager::SpawnPrefabAsyn("Modules/Match/Prefabs/Board", nullptr,
+                                [&](engine::GameObject* go) { got.push_back(go); });
     ResManager::SpawnPrefabAsyn("Modules/Nope", nullptr, [&](engine::GameObject* go) { got.push_back(go); });
     LogCapture log;
     EXPECT_TRUE(got.empty());
@@ -180,8 +182,8 @@ TEST_F(ResManagerTest, SeveralClearMemoryCallsGiveOneSweepTwoSecondsAfterTheLast
 TEST_F(ResManagerTest, CloneDropsEveryCloneSuffix) {
     engine::GameObject* original = engine::GameObject::Create("Piece(Clone)");
     engine::GameObject* parent = engine::GameObject::Create("Parent");
-    engine::GameObject* copy = ResManager::Clone(original, parent->transform(), glm::vec3(1, 2, 3),
-                                                 glm::quat(1, 0, 0, 0));
+    engine::GameObject* copy =
+        ResManager::Clone(original, parent->transform(), glm::vec3(1, 2, 3), glm::quat(1, 0, 0, 0));
     EXPECT_EQ(copy->name, "Piece");
     EXPECT_EQ(copy->transform()->parent(), parent->transform());
     EXPECT_EQ(copy->transform()->localPosition(), glm::vec3(1, 2, 3));

@@ -52,7 +52,9 @@ protected:
     SceneLoader* loader = nullptr;
 };
 
-TEST_F(SceneLoaderTest, PublishesItselfAtCreation) { EXPECT_EQ(SceneLoader::instance(), loader); }
+TEST_F(SceneLoaderTest, PublishesItselfAtCreation) {
+    EXPECT_EQ(SceneLoader::instance(), loader);
+}
 
 TEST_F(SceneLoaderTest, LoadsAndUnloadsByBuildIndex) {
     const int scenesBefore = SceneManager::sceneCount();
@@ -80,7 +82,8 @@ TEST_F(SceneLoaderTest, OnlyTheGameSceneSwitchesTheRootCamera) {
 TEST_F(SceneLoaderTest, UnloadCallbackRunsOnceAndCompletionAtLoad) {
     int completions = 0;
     int unloads = 0;
-    loader->LoadGameScene(1, [&completions] { ++completions; }, [&unloads] { ++unloads; });
+    loader->LoadGameScene(
+        1, [&completions] { ++completions; }, [&unloads] { ++unloads; });
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(unloads, 0);
     loader->UnloadScene(1);

@@ -6,17 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include "core/lua/LuaManager.h"
 #include <nlohmann/json.hpp>
+#include "core/lua/LuaManager.h"
 
-#include "core/sound/BgSoundKey.h"
-#include "core/lua/CoreLua.h"
 #include "core/config/GameConfig.h"
+#include "core/config/SoundSetting.h"
+#include "core/lua/CoreLua.h"
 #include "core/record/LocalDataManager.h"
 #include "core/resources/ResManager.h"
+#include "core/sound/BgSoundKey.h"
 #include "core/sound/SoundKey.h"
 #include "core/sound/SoundManager.h"
-#include "core/config/SoundSetting.h"
 #include "core/timers/vp_Timer.h"
 #include "engine/Application.h"
 #include "engine/AudioClip.h"

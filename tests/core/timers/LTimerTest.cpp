@@ -38,7 +38,7 @@ protected:
 TEST_F(LTimerTest, LoopTimesDecideTheCallsAndFinishedTimersGoBackToThePool) {
     struct Case {
         float loopTimes;
-        int expectedCalls;    // within 20 frames (5 s)
+        int expectedCalls;  // within 20 frames (5 s)
         bool activeAfter;
     };
     for (const Case c : {Case{3, 3, false}, Case{0, 1, false}, Case{-1, 10, true}}) {
@@ -96,10 +96,12 @@ TEST_F(LTimerTest, InvokeCancelStopsTheTimer) {
 
 TEST_F(LTimerTest, FailingActionIsLoggedAndTheLoopKeepsItsSchedule) {
     LogCapture capture;
-    LTimer::Invoke([this] {
-        ++calls;
-        throw std::runtime_error("no clip");
-    }, 0.25f, 0.25f, 3, "bad");
+    LTimer::Invoke(
+        [this] {
+            ++calls;
+            throw std::runtime_error("no clip");
+        },
+        0.25f, 0.25f, 3, "bad");
     Step(6);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(capture.Count(LogType::Exception), 3u);

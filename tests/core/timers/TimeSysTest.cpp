@@ -96,11 +96,14 @@ TEST_F(TimeSysTest, ReplacedTaskKeepsItsIdAndCanStillBeDeleted) {
 TEST_F(TimeSysTest, TaskMayRemoveItselfAndOthersWhileTheyRun) {
     int selfId = 0;
     int otherId = 0;
-    selfId = sys->AddFrameTimerTask(0, [&] {
-        fired.push_back(-1);
-        sys->DelFrameTimerTask(selfId);
-        sys->DelFrameTimerTask(otherId);
-    }, -1);
+    selfId = sys->AddFrameTimerTask(
+        0,
+        [&] {
+            fired.push_back(-1);
+            sys->DelFrameTimerTask(selfId);
+            sys->DelFrameTimerTask(otherId);
+        },
+        -1);
     otherId = sys->AddFrameTimerTask(0, Note(), -1);
     Frames(5);
     EXPECT_EQ(fired, (std::vector<int>{-1}));

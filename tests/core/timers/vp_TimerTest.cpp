@@ -62,9 +62,7 @@ TEST_F(vp_TimerTest, SchedulingFormsFireAtTheirTimes) {
         {"iterations every delay", [](auto cb) { vp_Timer::In(0.5f, cb, 3); }, {0.5f, 1.0f, 1.5f}},
         {"iterations every interval", [](auto cb) { vp_Timer::In(0.5f, cb, 3, 1.0f); }, {0.5f, 1.5f, 2.5f}},
         {"0 iterations repeat forever", [](auto cb) { vp_Timer::In(1.0f, cb, 0); }, {1.0f, 2.0f, 3.0f}},
-        {"negative interval counts as 0",
-         [](auto cb) { vp_Timer::In(2.5f, cb, 3, -4.0f); },
-         {2.5f, 2.75f, 3.0f}},
+        {"negative interval counts as 0", [](auto cb) { vp_Timer::In(2.5f, cb, 3, -4.0f); }, {2.5f, 2.75f, 3.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,13 +76,15 @@ TEST_F(vp_TimerTest, SchedulingFormsFireAtTheirTimes) {
 
 TEST_F(vp_TimerTest, ArgumentFormsPassTheirValue) {
     std::vector<std::string> seen;
-    auto record = [&seen](const Value& v) { seen.push_back(v.ToString() + "@" + std::to_string(engine::Time::time())); };
+    auto record = [&seen](const Value& v) {
+        seen.push_back(v.ToString() + "@" + std::to_string(engine::Time::time()));
+    };
     vp_Timer::In(0.25f, record, Value("a"));
     vp_Timer::In(0.5f, record, Value(7), 2);
     vp_Timer::In(0.5f, record, Value(true), 2, 1.0f);
     Step(6);
-    EXPECT_EQ(seen, (std::vector<std::string>{"a@0.250000", "true@0.500000", "7@0.500000", "7@1.000000",
-                                              "true@1.500000"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"a@0.250000", "true@0.500000", "7@0.500000", "7@1.000000", "true@1.500000"}));
 }
 
 TEST_F(vp_TimerTest, CancelAllSparesTheNotCancellable) {
@@ -94,7 +94,8 @@ TEST_F(vp_TimerTest, CancelAllSparesTheNotCancellable) {
     vp_Timer::In(0.5f, Note(), nullptr, true);
     vp_Timer::In(0.5f, Note(), 2);
     vp_Timer::In(0.5f, Note(), 2, 0.5f);
-    vp_Timer::In(0.5f, [this](const Value&) { times.push_back(-1.0f); }, Value(1));
+    vp_Timer::In(
+        0.5f, [this](const Value&) { times.push_back(-1.0f); }, Value(1));
     Handle stopwatch;
     vp_Timer::Start(&stopwatch);
 
@@ -156,9 +157,11 @@ TEST_F(vp_TimerTest, ExecuteMakesTheEventDueNow) {
 TEST_F(vp_TimerTest, ReusedHandleCancelsItsPreviousEvent) {
     Handle h;
     std::vector<std::string> calls;
-    vp_Timer::In(0.5f, [&] { calls.push_back("first"); }, &h);
+    vp_Timer::In(
+        0.5f, [&] { calls.push_back("first"); }, &h);
     const int firstId = h.Id();
-    vp_Timer::In(0.5f, [&] { calls.push_back("second"); }, &h);
+    vp_Timer::In(
+        0.5f, [&] { calls.push_back("second"); }, &h);
     EXPECT_NE(h.Id(), firstId);
     EXPECT_TRUE(h.Active());
     Step(4);
@@ -197,7 +200,8 @@ TEST_F(vp_TimerTest, HandleIdAssignment) {
         LogCapture capture;
         Handle c;
         c.SetId(9999);
-        EXPECT_TRUE(capture.Contains(LogType::Error, "Error: (vp_Timer.Handle) Failed to assign event with Id '9999'."));
+        EXPECT_TRUE(
+            capture.Contains(LogType::Error, "Error: (vp_Timer.Handle) Failed to assign event with Id '9999'."));
         EXPECT_FALSE(c.Active());
     }
     b.Cancel();
@@ -239,9 +243,12 @@ TEST_F(vp_TimerTest, HandleReadouts) {
 TEST_F(vp_TimerTest, RepeatingEventCancelledByItsOwnCallbackStops) {
     Handle h;
     int calls = 0;
-    vp_Timer::In(0.25f, [&] {
-        if (++calls == 3) h.Cancel();
-    }, 0, &h);
+    vp_Timer::In(
+        0.25f,
+        [&] {
+            if (++calls == 3) h.Cancel();
+        },
+        0, &h);
     Step(10);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(vp_Timer::ActiveCount(), 0u);
@@ -257,10 +264,14 @@ TEST_F(vp_TimerTest, FailingCallbackIsLoggedAndRetiredNotRetried) {
         engine::Player::Reset();
         LogCapture capture;
         int calls = 0;
-        vp_Timer::In(0.25f, vp_Timer::Callback([&] {
-            ++calls;
-            throw std::runtime_error("boom");
-        }, "Explode"), c.iterations);
+        vp_Timer::In(0.25f,
+                     vp_Timer::Callback(
+                         [&] {
+                             ++calls;
+                             throw std::runtime_error("boom");
+                         },
+                         "Explode"),
+                     c.iterations);
         Step(8);
         EXPECT_EQ(calls, c.expectedCalls);
         EXPECT_TRUE(capture.Contains(LogType::Exception, "vp_Timer: callback 'Explode' failed: boom"));

@@ -38,7 +38,8 @@ protected:
 };
 
 TEST(CSExtentionPureTest, ConvertTypeMapsShapesToSpecials) {
-    const std::map<int, int> cases{{0, 1001}, {1, 1001}, {2, 1101}, {3, 1102}, {4, 1103}, {8, 1104}, {16, 1105}, {5, 1001}};
+    const std::map<int, int> cases{{0, 1001}, {1, 1001}, {2, 1101},  {3, 1102},
+                                   {4, 1103}, {8, 1104}, {16, 1105}, {5, 1001}};
     for (const auto& [shape, id] : cases) EXPECT_EQ(CSExtention::ConvertType(shape), id) << shape;
     EXPECT_TRUE(CSExtention::Between(3, 3, 5));
     EXPECT_FALSE(CSExtention::Between(6, 3, 5));

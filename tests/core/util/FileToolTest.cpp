@@ -56,7 +56,9 @@ TEST_F(FileToolTest, FindsFilesByPatternPerOption) {
     EXPECT_EQ(FileTool::GetAllFilePaths(P("r/a.lua"), "*", SearchOption::TopDirectoryOnly), std::vector{P("r/a.lua")});
     EXPECT_TRUE(FileTool::GetAllFilePaths(P("r/a.lua"), ".txt", SearchOption::TopDirectoryOnly).empty());
     EXPECT_TRUE(FileTool::GetAllFilePaths(P("none"), "*", SearchOption::TopDirectoryOnly).empty());
-    EXPECT_EQ(FileTool::GetAllFilePaths(std::vector{P("r/a.lua"), P("r/b.txt")}, "*", SearchOption::TopDirectoryOnly).size(), 2u);
+    EXPECT_EQ(
+        FileTool::GetAllFilePaths(std::vector{P("r/a.lua"), P("r/b.txt")}, "*", SearchOption::TopDirectoryOnly).size(),
+        2u);
 }
 
 TEST_F(FileToolTest, ReadsAndWritesWithArgumentChecks) {

@@ -110,7 +110,9 @@ TEST(JsonRecordTest, PoliciesConvertAndFailAsDocumented) {
         {Policy::Strict, R"({"i":null,"t":null,"list":null})", nullptr,
          [](const Outer& r) { return r.i == 1 && r.t == "t" && r.list == std::vector<int>{7}; }},
         {Policy::Strict, R"({"list":[8,9],"pair":[3,4]})", nullptr,
-         [](const Outer& r) { return r.list == std::vector<int>{7, 8, 9} && r.pair == std::vector<int>{3, 4}; }},
+         [](const Outer& r) {
+             return r.list == std::vector<int>{7, 8, 9} && r.pair == std::vector<int>{3, 4};
+         }},
         {Policy::Strict, R"({"byId":{"5":{"n":1},"5":{"n":2},"6":{}}})", nullptr,
          [](const Outer& r) { return r.byId.entries.size() == 2 && r.byId.entries[0].second.n == 2; }},
         {Policy::Strict, R"({"i":"5"})", "i", nullptr},
@@ -132,7 +134,9 @@ TEST(JsonRecordTest, PoliciesConvertAndFailAsDocumented) {
         {Policy::Loose, R"({"i":2.5,"b":0,"t":null,"o":null,"list":null})", nullptr,
          [](const Outer& r) { return r.i == 2 && !r.b && r.t.empty() && !r.o && r.list == std::vector<int>{7}; }},
         {Policy::Loose, R"({"list":[1,"2",3.0]})", nullptr,
-         [](const Outer& r) { return r.list == std::vector<int>{1, 2, 3}; }},
+         [](const Outer& r) {
+             return r.list == std::vector<int>{1, 2, 3};
+         }},
         {Policy::Loose, R"({"i":null})", "i", nullptr},
         {Policy::Loose, R"({"i":"abc"})", "i", nullptr},
         {Policy::Loose, R"({"i":1e20})", "i", nullptr},

@@ -26,7 +26,7 @@ TEST(UtilTest, ConversionsRoundHalvesToEven) {
         Value value;
         int expected;
     };
-    const Case cases[] = {{Value(2.5), 2}, {Value(3.5), 4}, {Value(-2.5), -2}, {Value(7), 7},
+    const Case cases[] = {{Value(2.5), 2},   {Value(3.5), 4},  {Value(-2.5), -2}, {Value(7), 7},
                           {Value("12"), 12}, {Value(true), 1}, {Value(), 0}};
     for (const Case& c : cases) EXPECT_EQ(Util::Int(c.value), c.expected) << c.value.ToString();
     EXPECT_THROW(Util::Int(Value("12.5")), std::invalid_argument);
@@ -46,8 +46,8 @@ TEST(UtilTest, UidAndEntryNameSplitters) {
         const char* file;
     };
     const Case cases[] = {
-        {"x\\y\\z.txt", "x/y", "z.txt"}, {"z.txt", "", "z.txt"}, {"a/b/c.txt", "a/b", "c.txt"},
-        {"a/b/", "a/b", "b"},            {"\\z.txt", "", "\\z.txt"},
+        {"x\\y\\z.txt", "x/y", "z.txt"}, {"z.txt", "", "z.txt"}, {"a/b/c.txt", "a/b", "c.txt"}, {"a/b/", "a/b", "b"},
+        {"\\z.txt", "", "\\z.txt"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Util::getFileDirName(c.name), c.dir) << c.name;
@@ -106,8 +106,8 @@ TEST(UtilTest, ZipAndUnzipAFolderTree) {
 TEST(UtilTest, UnzipMakesFolderEntriesAndRefusesHostileNames) {
     test::TempDir dir;
     const fs::path zip = dir.Path() / "pack.zip";
-    test::WriteZip(zip, {{"pack/", ""}, {"pack\\win\\w.txt", "w"}, {"pack/empty/", ""},
-                         {"..\\evil.txt", "e"}, {"/abs.txt", "e"}});
+    test::WriteZip(
+        zip, {{"pack/", ""}, {"pack\\win\\w.txt", "w"}, {"pack/empty/", ""}, {"..\\evil.txt", "e"}, {"/abs.txt", "e"}});
     const fs::path out = dir.Path() / "out";
     engine::LogCapture log;
     EXPECT_FALSE(Util::unZipFile(zip.string(), out.string()));

@@ -18,9 +18,9 @@ TEST(ZipToolTest, SafeRelativePaths) {
         bool safe;
     };
     const Case cases[] = {
-        {"a.txt", true},      {"a/b/c.txt", true},   {"a/b/", true},       {"..", false},
-        {"../x", false},      {"a/../../x", false},  {"/etc/x", false},    {"\\x", false},
-        {"a\\..\\x", false},  {"C:/x", false},       {"C:x", false},       {"", false},
+        {"a.txt", true},     {"a/b/c.txt", true},  {"a/b/", true},    {"..", false},
+        {"../x", false},     {"a/../../x", false}, {"/etc/x", false}, {"\\x", false},
+        {"a\\..\\x", false}, {"C:/x", false},      {"C:x", false},    {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(ZipTool::IsSafeRelativePath(c.path), c.safe) << c.path;
 }
@@ -28,8 +28,11 @@ TEST(ZipToolTest, SafeRelativePaths) {
 TEST(ZipToolTest, ExtractsFoldersAndFilesAndRefusesEscapingEntries) {
     test::TempDir dir;
     const fs::path zip = dir.Path() / "pack.zip";
-    test::WriteZip(zip, {{"top.txt", "top"}, {"sub/", ""}, {"sub/deep/file.bin", std::string(5000, 'x')},
-                         {"../escape.txt", "bad"}, {"sub/../../escape2.txt", "bad"}});
+    test::WriteZip(zip, {{"top.txt", "top"},
+                         {"sub/", ""},
+                         {"sub/deep/file.bin", std::string(5000, 'x')},
+                         {"../escape.txt", "bad"},
+                         {"sub/../../escape2.txt", "bad"}});
     const fs::path out = dir.Path() / "out";
     const ZipTool::Result result = ZipTool::Extract(zip, out, nullptr);
     EXPECT_TRUE(result.ok) << result.error;
@@ -50,8 +53,11 @@ TEST(ZipToolTest, NeverWritesThroughALinkAlreadyInTheTarget) {
     fs::create_directory_symlink(elsewhere.Path(), out / "dirlink");
     fs::create_symlink(victim, out / "filelink.txt");
     const fs::path zip = dir.Path() / "pack.zip";
-    test::WriteZip(zip, {{"dirlink/planted.txt", "bad"}, {"dirlink/", ""}, {"filelink.txt", "bad"},
-                         {"dirlink/sub/x.txt", "bad"}, {"real/ok.txt", "ok"}});
+    test::WriteZip(zip, {{"dirlink/planted.txt", "bad"},
+                         {"dirlink/", ""},
+                         {"filelink.txt", "bad"},
+                         {"dirlink/sub/x.txt", "bad"},
+                         {"real/ok.txt", "ok"}});
     const ZipTool::Result result = ZipTool::Extract(zip, out, nullptr);
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.refused,

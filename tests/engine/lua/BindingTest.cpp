@@ -89,9 +89,8 @@ void RegisterTestClasses(LuaState& lua) {
         .StaticField("shared", &Counter::shared)
         .Constant("MaxCount", 10)
         .Constant("Label", "counter")
-        .Static("Dispatch", [](const std::string& key, engine::lua::VarArgs rest) {
-            return key + ":" + std::to_string(rest.values.size());
-        })
+        .Static("Dispatch", [](const std::string& key,
+                               engine::lua::VarArgs rest) { return key + ":" + std::to_string(rest.values.size()); })
         .Static("Dispatch", [](const std::string& key, const Counter& record) {
             return key + ":record " + std::to_string(record.value);
         });
@@ -100,10 +99,7 @@ void RegisterTestClasses(LuaState& lua) {
     lua.Class<Square>("Square").Base<Shape>().Constructor<>().Method("Area", &Square::Area);
     lua.Class<Unit>("Unit").Method("Hit", &Unit::Hit).Field("hp", &Unit::hp);
     lua.Class<Hero>("Hero").Base<Unit>().Method("Title", &Hero::Title);
-    lua.Class<Holder>("Holder")
-        .Field("shape", &Holder::shape)
-        .Field("unit", &Holder::unit)
-        .Field("ref", &Holder::ref);
+    lua.Class<Holder>("Holder").Field("shape", &Holder::shape).Field("unit", &Holder::unit).Field("ref", &Holder::ref);
 }
 
 class LuaBindingTest : public ::testing::Test {
@@ -415,7 +411,9 @@ int LeavesAnExtraValue(lua_State* L) {
     lua_pushnumber(L, 2);
     return 1;
 }
-int ReturnsWhatItDidNotPush(lua_State*) { return 1; }
+int ReturnsWhatItDidNotPush(lua_State*) {
+    return 1;
+}
 
 TEST_F(LuaBindingTest, StackCheckCatchesAnUnbalancedBinding) {
     if (!engine::lua::kStackChecks) GTEST_SKIP() << "stack checks are compiled out of release builds";

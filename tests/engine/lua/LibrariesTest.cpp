@@ -95,9 +95,10 @@ TEST_F(LuaLibrariesTest, StructPacksAndUnpacks) {
     for (const Case& c : cases) {
         std::string packed = "hex(struct.pack('" + std::string(c.format) + "', " + c.values + "))";
         EXPECT_EQ(test::Eval(lua, packed).AsText(), c.hex) << c.format;
-        std::string same = "(function() local s = struct.pack('" + std::string(c.format) + "', " + c.values +
-                           ") local u = {struct.unpack('" + c.format + "', s)} local want = {" + c.values +
-                           "} for i = 1, #want do if u[i] ~= want[i] then return false end end return u[#want + 1] == #s + 1 end)()";
+        std::string same =
+            "(function() local s = struct.pack('" + std::string(c.format) + "', " + c.values +
+            ") local u = {struct.unpack('" + c.format + "', s)} local want = {" + c.values +
+            "} for i = 1, #want do if u[i] ~= want[i] then return false end end return u[#want + 1] == #s + 1 end)()";
         EXPECT_TRUE(test::Eval(lua, same).AsBool()) << c.format;
     }
     test::ExpectLua(lua, R"(

@@ -58,8 +58,8 @@ TEST(LuaValueArrayTest, LuaTableWhereAnArrayIsExpectedBecomesOne) {
 TEST(LuaValueArrayTest, ValuesRoundTripThroughLua) {
     LuaState lua;
     ASSERT_TRUE(lua.DoString("function echo(...) return ... end"));
-    const Value values[] = {Value(), Value(true), Value(42), Value(0.25), Value("text"),
-                            Value(glm::vec3(1.0f, 2.0f, 3.0f))};
+    const Value values[] = {Value(),     Value(true),   Value(42),
+                            Value(0.25), Value("text"), Value(glm::vec3(1.0f, 2.0f, 3.0f))};
     for (const Value& v : values) {
         engine::lua::CallResult result = lua.CallFunction("echo", {v});
         ASSERT_TRUE(result.ok);

@@ -123,7 +123,8 @@ TEST_F(BaseElementTest, TapsGoToTheTutorialOrToTheChosenProp) {
     test::TextBoard board({"ab"});
     game::BaseElement* piece = board.At(1, 0)->Item();
     std::vector<std::string> events;
-    game::MessageCenter::Add("UseGameProp", game::MsgListener([&](game::BaseMsg&) { events.push_back("UseGameProp"); }));
+    game::MessageCenter::Add("UseGameProp",
+                             game::MsgListener([&](game::BaseMsg&) { events.push_back("UseGameProp"); }));
 
     host.guideFinger = 1;  // the step expects a slide
     EXPECT_FALSE(piece->DoClick());

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "core/config/GameConfig.h"
 #include <nlohmann/json.hpp>
+#include "core/config/GameConfig.h"
 
 #include "engine/Animator.h"
-#include "engine/UniversalAdditionalCameraData.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/UniversalAdditionalCameraData.h"
 #include "match/board/CameraManager.h"
 #include "tests/match/board/TextBoard.h"
 #include "tests/support/EngineFixture.h"
@@ -68,8 +68,8 @@ TEST_F(CameraManagerTest, FramingDependsOnWidthAndScreenRatio) {
     for (const Case& c : {Case{11, 1.33f, 5.5f}, Case{11, 1.78f, 5.0f}, Case{10, 1.33f, 5.0f}}) {
         SCOPED_TRACE(std::to_string(c.columns) + " columns, ratio " + std::to_string(c.ratio));
         config->screenRadio = c.ratio;
-        test::TextBoard board({std::string(static_cast<std::size_t>(c.columns), '.'), std::string(
-                                                                                       static_cast<std::size_t>(c.columns), '.')});
+        test::TextBoard board({std::string(static_cast<std::size_t>(c.columns), '.'),
+                               std::string(static_cast<std::size_t>(c.columns), '.')});
         manager->SetCameraSize(*board.field, 0.13f, 0.12f);
         EXPECT_FLOAT_EQ(camera->orthographicSize, c.size);
         const float expectedX = c.columns * 0.5f - 0.01f * (c.size * camera->aspect()) - 0.5f;

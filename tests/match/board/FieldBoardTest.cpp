@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,9 +24,9 @@
 #include "match/board/Square.h"
 #include "match/level/GridConfig.h"
 #include "match/level/LevelFile.h"
-#include "tests/support/ContentFolder.h"
 #include "tests/match/board/FakeHost.h"
 #include "tests/match/board/TextBoard.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -39,8 +39,8 @@ bool AnyMove(const game::FieldBoard& field) {
     auto& manager = game::CombineManager::Ins();
     for (Square* from : field.nonEmtpySquares) {
         if (!from->Item() || !from->CanGoOutAndTouch()) continue;
-        for (Square* to : {from->GetNeighborRight(), from->GetNeighborBottom(), from->GetNeighborLeft(),
-                           from->GetNeighborTop()}) {
+        for (Square* to :
+             {from->GetNeighborRight(), from->GetNeighborBottom(), from->GetNeighborLeft(), from->GetNeighborTop()}) {
             if (!to || to->isSqNone || !to->CanGoOutAndTouch()) continue;
             if (manager.GetMatchCombine(to, false, true, from).shapeType != game::ShapeType::None) return true;
         }

@@ -125,8 +125,7 @@ TEST_F(BoardLuaTest, BadTablesAreScriptErrors) {
         SCOPED_TRACE(script);
         engine::LogCapture log;
         EXPECT_FALSE(lua.DoString(script));
-        EXPECT_TRUE(log.Contains(engine::LogType::Error, "LevelData") || log.Contains(engine::LogType::Error, "JSON"))
-;
+        EXPECT_TRUE(log.Contains(engine::LogType::Error, "LevelData") || log.Contains(engine::LogType::Error, "JSON"));
     }
 }
 

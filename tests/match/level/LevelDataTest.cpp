@@ -53,11 +53,20 @@ TEST(LevelDataTest, FlyGroupsByLevelType) {
         Groups expected;
     };
     const Case cases[] = {
-        {"bonus level", LevelType::Boonus, {{1001, 5}}, "[12,1001],[5,2131]",
+        {"bonus level",
+         LevelType::Boonus,
+         {{1001, 5}},
+         "[12,1001],[5,2131]",
          {{{12, 1001}}, {{5, 2131}}, {{-1, 1201}}}},
-        {"normal level with linked targets", LevelType::Normal, {{1006, 20}, {1282, 5}}, "",
+        {"normal level with linked targets",
+         LevelType::Normal,
+         {{1006, 20}, {1282, 5}},
+         "",
          {{{-1, 1006}, {-1, 2091}, {-1, 1282}, {-1, 1281}}, {{-1, 2121}}}},
-        {"coconut target", LevelType::Hard, {{1281, 2}}, "[3,2001]",
+        {"coconut target",
+         LevelType::Hard,
+         {{1281, 2}},
+         "[3,2001]",
          {{{3, 2001}}, {{-1, 1281}, {-1, 1271}}, {{-1, 2121}}}},
         {"no targets", LevelType::Normal, {}, "", {{}, {{-1, 2121}}}},
     };

@@ -19,7 +19,9 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-std::string SmallLevel() { return test::ReadFile(test::FixturesDir() / "levels" / "small.json"); }
+std::string SmallLevel() {
+    return test::ReadFile(test::FixturesDir() / "levels" / "small.json");
+}
 
 // The small level with one value replaced (or removed, when `value` is
 // discarded) at a JSON pointer.

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/config/GameConfig.h"
-#include "core/util/MD5.h"
 #include "core/events/MessageCenter.h"
 #include "core/events/MsgKey.h"
+#include "core/util/MD5.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

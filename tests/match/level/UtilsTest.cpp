@@ -125,14 +125,16 @@ TEST(UtilsTest, AnglesAreClockwiseWholeDegrees) {
         float expected;
     };
     const Case cases[] = {
-        {{1, 1}, -45}, {{-1, 0}, 180}, {{0, 2}, -90}, {{0, -2}, 90}, {{3, 0}, 0},
+        {{1, 1}, -45}, {{-1, 0}, 180},  {{0, 2}, -90},   {{0, -2}, 90}, {{3, 0}, 0},
         {{1, -1}, 45}, {{-1, -1}, 135}, {{-1, 1}, -135}, {{2, 1}, -26}, {{0, 0}, 0},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(Utils::GetAngle(c.dst, {0, 0}), c.expected) << c.dst.x << "," << c.dst.y;
 }
 
-bool Near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-5f)); }
+bool Near(glm::vec3 a, glm::vec3 b) {
+    return glm::all(glm::epsilonEqual(a, b, 1e-5f));
+}
 
 TEST(UtilsTest, BezierPathsAndJoins) {
     glm::vec3 s(0, 0, 0), c(2, 4, 0), t(4, 0, 2);
@@ -199,7 +201,8 @@ TEST(UtilsTest, SortRandomMovesEveryElementWithTheLevelsGenerator) {
     const std::vector<int> shuffled = Utils::SortRandom(source, random);
     // The same swaps, drawn from a generator in the same state.
     std::vector<int> expected = source;
-    for (int i = 4; i >= 0; --i) std::swap(expected[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(replay.Next(0, i))]);
+    for (int i = 4; i >= 0; --i)
+        std::swap(expected[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(replay.Next(0, i))]);
     EXPECT_EQ(shuffled, expected);
     for (std::size_t i = 0; i < source.size(); ++i) EXPECT_NE(shuffled[i], source[i]) << i;
     EXPECT_EQ(random.Next(0, 1000), replay.Next(0, 1000));  // one draw per element, no more

@@ -19,11 +19,11 @@
 #include "engine/Resources.h"
 #include "match/level/GridConfig.h"
 #include "match/play/LevelManager.h"
-#include "tests/support/ContentFolder.h"
 #include "tests/app/PlayerFixture.h"
 #include "tests/match/board/FakeHost.h"
 #include "tests/match/board/TextBoard.h"
 #include "tests/match/pieces/RecordingHost.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -59,9 +59,9 @@ protected:
                               {"poolName": "shouji_lizi", "effectType": 0},
                               {"poolName": "zhixian_zhadan", "effectType": 0}],
             "others": [{"poolName": "TargetItem", "objectPath": "Modules/Match/Prefabs/UI/TargetItem"}]})");
-        for (const char* path : {"DropItems/HORIZONTAL_STRIPED", "DropItems/VERTICAL_STRIPED", "DropItems/PACKAGE",
-                                 "DropItems/MARMALADE", "Effects/StripesEffect", "Effects/zhixian_zhadan",
-                                 "Effects/shouji_lizi", "UI/TargetItem"})
+        for (const char* path :
+             {"DropItems/HORIZONTAL_STRIPED", "DropItems/VERTICAL_STRIPED", "DropItems/PACKAGE", "DropItems/MARMALADE",
+              "Effects/StripesEffect", "Effects/zhixian_zhadan", "Effects/shouji_lizi", "UI/TargetItem"})
             Shipped(path);
         if (!withController) {
             boardHost.emplace();

@@ -24,8 +24,8 @@
 #include "match/level/LevelFile.h"
 #include "match/pieces/Item.h"
 #include "match/play/LevelManager.h"
-#include "tests/support/ContentFolder.h"
 #include "tests/app/PlayerFixture.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestSupport.h"
 

@@ -75,8 +75,8 @@ TEST_F(LineBombTest, SweepHitsEachRealCellOnceAndReleasesWhatItRaised) {
         ASSERT_NE(fx, nullptr);
         fx->PlayEffect(board->At(c.col, c.row), c.hori, 77, false, false);
         EXPECT_EQ(fx->maxOffset, c.maxOffset);
-        const float release =
-            flow->tuning.stripedEffectFallDelayTime + flow->tuning.stripedEffectFlyTime * static_cast<float>(c.maxOffset);
+        const float release = flow->tuning.stripedEffectFallDelayTime +
+                              flow->tuning.stripedEffectFlyTime * static_cast<float>(c.maxOffset);
         Seconds(release - 0.05f);
         for (Square* sq : board->field->nonEmtpySquares) {
             const bool inLine = c.hori ? sq->row == c.row : sq->col == c.col;

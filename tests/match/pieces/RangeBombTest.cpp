@@ -66,8 +66,9 @@ protected:
     }
 };
 
-
-int Ring(const Square* a, int col, int row) { return std::max(std::abs(a->col - col), std::abs(a->row - row)); }
+int Ring(const Square* a, int col, int row) {
+    return std::max(std::abs(a->col - col), std::abs(a->row - row));
+}
 
 TEST_F(RangeBombTest, RingsHitAtTheirTimesAndTheCellsAreReleasedAfterTheLast) {
     struct Case {

@@ -254,8 +254,9 @@ TEST_F(AICheckTest, TheHintTakesTargetTipsThenSpecialsThenThreesAndCyclesThrough
         Use(board);
         ai->CheckPossibleCombines(false);
         ASSERT_TRUE(ai->checking);
-        const std::vector<game::CombineTip>& list =
-            c.shown == List::Target ? ai->targetTip : c.shown == List::Bomb ? ai->bombTip : ai->threeTip;
+        const std::vector<game::CombineTip>& list = c.shown == List::Target ? ai->targetTip
+                                                    : c.shown == List::Bomb ? ai->bombTip
+                                                                            : ai->threeTip;
         ASSERT_FALSE(list.empty());
         EXPECT_EQ(ai->targetTip.empty(), c.shown != List::Target);
         EXPECT_EQ(ai->bombTip.empty(), c.shown == List::Three);

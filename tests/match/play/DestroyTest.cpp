@@ -86,8 +86,8 @@ TEST_F(DestroyTest, ARangeBombInACornerHitsItsRingsAndReleasesTheCellsLater) {
     Square* corner = board->At(0, 0);
     float called = -1.0f;
     const float start = engine::Time::time();
-    lm->StartCoroutine(lm->IDestroyItemsFromCenter(corner, 2, 2, false, 7, [&] { called = engine::Time::time(); },
-                                                   false));
+    lm->StartCoroutine(lm->IDestroyItemsFromCenter(
+        corner, 2, 2, false, 7, [&] { called = engine::Time::time(); }, false));
     EXPECT_EQ(corner->PlayingEffects(), 1);
     RunUntil([&] { return board->At(2, 1)->PlayingEffects() == 0 && called >= 0.0f; });
     std::vector<float> times;
@@ -115,8 +115,8 @@ TEST_F(DestroyTest, RainbowRingsFollowTheDistanceOverTheRealCellsOnly) {
     Build({"..#..", ".#...", ".....", "...#.", "....."});
     Square* centre = board->At(2, 2);
     bool called = false;
-    lm->StartCoroutine(lm->IDestroyItemsFromCenter(board->field->nonEmtpySquares, centre, true, 3,
-                                                   [&] { called = true; }, false));
+    lm->StartCoroutine(lm->IDestroyItemsFromCenter(
+        board->field->nonEmtpySquares, centre, true, 3, [&] { called = true; }, false));
     RunUntil([&] { return called; });
     const auto rings = Rings();
     ASSERT_EQ(rings.size(), 3u);

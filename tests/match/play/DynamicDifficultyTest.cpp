@@ -119,11 +119,9 @@ TEST_F(DynamicDifficultyTest, FailCountChoosesTheBlockWhoseWeightsRankTheBoardCo
         std::vector<int> weights;
     };
     const Case cases[] = {
-        {0, 0, {5, 5, 5, 5, 40, 40}},
-        {1, 0, {5, 5, 5, 5, 40, 40}},
+        {0, 0, {5, 5, 5, 5, 40, 40}},     {1, 0, {5, 5, 5, 5, 40, 40}},
         {2, 2, {25, 25, 20, 10, 10, 10}},  // 35 moves left: the None condition is current
-        {4, 2, {25, 25, 20, 10, 10, 10}},
-        {5, 5, {60, 20, 10, 5, 3, 2}},
+        {4, 2, {25, 25, 20, 10, 10, 10}}, {5, 5, {60, 20, 10, 5, 3, 2}},
         {9, 5, {60, 20, 10, 5, 3, 2}},
     };
     for (const Case& c : cases) {
@@ -271,9 +269,9 @@ TEST_F(DynamicDifficultyTest, CheckValueComparesTheMeasure) {
         int target;
         bool met;
     };
-    const Case cases[] = {{0, {5}, 6, true},     {0, {5}, 5, false},   {1, {3, 7}, 7, true}, {1, {3, 7}, 5, false},
-                          {2, {5}, 4, true},     {2, {5}, 5, false},   {0, {}, 6, false},    {3, {5}, 6, false},
-                          {-1, {5}, 6, false}};
+    const Case cases[] = {{0, {5}, 6, true},     {0, {5}, 5, false}, {1, {3, 7}, 7, true},
+                          {1, {3, 7}, 5, false}, {2, {5}, 4, true},  {2, {5}, 5, false},
+                          {0, {}, 6, false},     {3, {5}, 6, false}, {-1, {5}, 6, false}};
     for (const Case& c : cases) EXPECT_EQ(LevelManager::CheckValue(c.relaType, c.values, c.target), c.met);
 }
 

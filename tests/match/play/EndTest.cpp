@@ -58,8 +58,7 @@ TEST_F(EndTest, TheBoardIsStableOnlyWhenReadyUntouchedSettledAndNothingIsCollect
     const Case cases[] = {
         {"not ready", [&] { lm->isBoardReady = false; }, [&] { lm->isBoardReady = true; },
          "check win lose board not ready"},
-        {"touch blocked", [&] { lm->blockTouch = true; }, [&] { lm->blockTouch = false; },
-         "check win lose block=True"},
+        {"touch blocked", [&] { lm->blockTouch = true; }, [&] { lm->blockTouch = false; }, "check win lose block=True"},
         {"an effect over a cell", [&] { cell->SetPlayingEffects(1); }, [&] { cell->SetPlayingEffects(0); },
          "check win lose " + cell->gameObject()->name + ",playingEffects=1,False"},
         {"a piece being collected", [&] { lm->collectingItemCount = 1; }, [&] { lm->collectingItemCount = 0; },
@@ -143,8 +142,7 @@ TEST_F(EndTest, GameOverAndCompleteFollowMovesOnBonusLevelsAndTargetsElsewhere) 
     const Case cases[] = {
         {LevelType::Normal, 5, false, false, false}, {LevelType::Normal, 5, true, true, true},
         {LevelType::Normal, 0, false, true, false},  {LevelType::Normal, 0, true, true, true},
-        {LevelType::Boonus, 5, true, false, false},
-        {LevelType::Boonus, 0, false, true, true},
+        {LevelType::Boonus, 5, true, false, false},  {LevelType::Boonus, 0, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type) * 100 + c.moves);
@@ -329,7 +327,12 @@ TEST_F(EndTest, TheSettlementPaysTheBombsLeftAndTheMovesNotThrown) {
         {"normal, 5 moves", LevelType::Normal, 5, {}, 12, 0, {}},
         {"no move limit", LevelType::Normal, 9999, {}, 0, 0, {}},
         {"bonus level pays diamonds", LevelType::Boonus, 0, {1102, 1103}, 0, 4, {}},
-        {"three rainbows", LevelType::Normal, 0, {1105, 1105, 1105}, 6, 0,
+        {"three rainbows",
+         LevelType::Normal,
+         0,
+         {1105, 1105, 1105},
+         6,
+         0,
          {"RefrishHourNum[45,[0,10000,0],false,true]"}},
     };
     for (const Case& c : cases) {
@@ -449,13 +452,15 @@ TEST_F(EndOnRealPiecesTest, BonusTimeThrowsEveryKindOfSpecialItsDrawAllows) {
     const std::filesystem::path res = dir.Path() / "Resources";
     const std::filesystem::path drops = res / "Res/Modules/Match/Prefabs/DropItems";
     if (!std::filesystem::exists(drops / "PACKAGE.prefab")) {
-        nlohmann::ordered_json prefab = nlohmann::ordered_json::parse(test::ReadFile(drops / "HORIZONTAL_STRIPED.prefab"));
+        nlohmann::ordered_json prefab =
+            nlohmann::ordered_json::parse(test::ReadFile(drops / "HORIZONTAL_STRIPED.prefab"));
         prefab["name"] = "PACKAGE";
         for (auto& component : prefab["components"])
             if (component.contains("fields") && component["fields"].contains("elementId"))
                 component["fields"]["elementId"] = 1104;
         dir.Write("Resources/Res/Modules/Match/Prefabs/DropItems/PACKAGE.prefab", prefab.dump());
-        nlohmann::ordered_json pools = nlohmann::ordered_json::parse(test::ReadFile(res / "Scriptable/PoolSettings.json"));
+        nlohmann::ordered_json pools =
+            nlohmann::ordered_json::parse(test::ReadFile(res / "Scriptable/PoolSettings.json"));
         pools["dropItems"].push_back({{"poolName", "PACKAGE"}, {"amountToPool", 0}});
         dir.Write("Resources/Scriptable/PoolSettings.json", pools.dump());
     }

@@ -14,10 +14,10 @@
 #include "match/play/GuideCtrl.h"
 #include "match/play/GuideManager.h"
 #include "match/play/LevelManager.h"
-#include "tests/support/ContentFolder.h"
 #include "tests/app/PlayerFixture.h"
 #include "tests/core/record/RecordFixture.h"
 #include "tests/match/board/TextBoard.h"
+#include "tests/support/ContentFolder.h"
 
 namespace test {
 

@@ -10,8 +10,8 @@
 #include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/RectTransform.h"
-#include "engine/Transform.h"
 #include "engine/Text.h"
+#include "engine/Transform.h"
 #include "match/board/BoardHost.h"
 #include "match/board/Square.h"
 #include "match/play/GuideCtrl.h"
@@ -407,7 +407,8 @@ TEST_F(GuideManagerTest, AnInterfaceStepWithSeveralButtonsPlacesOneFingerButtonE
     const engine::Ref<engine::Transform> row(panel->btnFinger->transform()->parent());
     const auto buttonsInRow = [&row] {
         int n = 0;
-        for (engine::Transform* child : row->Children()) n += child->gameObject()->GetComponent<engine::Button>() != nullptr;
+        for (engine::Transform* child : row->Children())
+            n += child->gameObject()->GetComponent<engine::Button>() != nullptr;
         return n;
     };
     const int before = buttonsInRow();

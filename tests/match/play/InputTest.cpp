@@ -9,8 +9,8 @@
 
 namespace {
 
-using game::GameState;
 using engine::TouchPhase;
+using game::GameState;
 
 /// Level 1 loaded and shown (the state is Playing); touches go through the
 /// engine's input onto the board camera.
@@ -104,9 +104,9 @@ TEST_F(InputTest, TouchesOutsideTheTouchStatesOrWhileBlockedDoNothing) {
         GameState state;
         bool block;
     };
-    for (const Case& c : {Case{GameState::Pause, false}, Case{GameState::PreFailed, false},
-                          Case{GameState::AddPreProp, false}, Case{GameState::Win, false},
-                          Case{GameState::Playing, true}}) {
+    for (const Case& c :
+         {Case{GameState::Pause, false}, Case{GameState::PreFailed, false}, Case{GameState::AddPreProp, false},
+          Case{GameState::Win, false}, Case{GameState::Playing, true}}) {
         SCOPED_TRACE(static_cast<int>(c.state));
         lm->SetGameStatus(c.state);
         lm->SetBlockTouch(c.block);

@@ -5,22 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "core/boot/StartupServices.h"
+#include "core/config/GameConfig.h"
 #include "core/events/MessageCenter.h"
+#include "core/platform/PlatformActions.h"
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
-#include "match/level/LevelType.h"
-#include "match/level/LoadLevelMgr.h"
 #include "match/level/GuideData.h"
+#include "match/level/LevelType.h"
+#include "match/level/LoadFindLevelMgr.h"
+#include "match/level/LoadLevelMgr.h"
 #include "match/play/GuideManager.h"
 #include "match/play/LevelManager.h"
 #include "match/play/LevelReportSdk.h"
 #include "sdk/SDKMgr.h"
-#include "core/boot/StartupServices.h"
-#include "core/config/GameConfig.h"
-#include "core/platform/PlatformActions.h"
-#include "match/level/LoadFindLevelMgr.h"
-#include "engine/PlayerPrefs.h"
 #include "tests/match/play/MatchScene.h"
 
 namespace {
@@ -121,29 +121,59 @@ TEST_F(LevelFlowTest, StateTransitions) {
     const auto show = [this] { Show(); };
     const auto set = [this](GameState s) { return [this, s] { lm->SetGameStatus(s); }; };
     const std::vector<Row> rows{
-        {"slide ends, no streak", [] {}, show, GameState::PrepareGame, GameState::Playing,
+        {"slide ends, no streak",
+         [] {},
+         show,
+         GameState::PrepareGame,
+         GameState::Playing,
          {"ChangeGameStatus[1]", "ChangeGameStatus[4]", "GameBoardShowed[]"}},
-        {"slide ends, streak on a normal level", streak(2), show, GameState::PrepareGame, GameState::AddPreProp,
+        {"slide ends, streak on a normal level",
+         streak(2),
+         show,
+         GameState::PrepareGame,
+         GameState::AddPreProp,
          {"ChangeGameStatus[1]", "GameBoardShowed[]", "ShowStreakReward[]"}},
         {"slide ends, streak on a puzzle level",
          [&] {
              streak(3)();
              puzzle();
          },
-         show, GameState::PrepareGame, GameState::Playing,
+         show,
+         GameState::PrepareGame,
+         GameState::Playing,
          {"ChangeGameStatus[1]", "ChangeGameStatus[4]", "GameBoardShowed[]"}},
-        {"scripts choose a prop", [] {}, set(GameState::UseGameProp), GameState::Playing, GameState::UseGameProp,
+        {"scripts choose a prop",
+         [] {},
+         set(GameState::UseGameProp),
+         GameState::Playing,
+         GameState::UseGameProp,
          {"ChangeGameStatus[6]"}},
-        {"no move is left", [] {}, set(GameState::GameOver), GameState::Playing, GameState::GameOver,
+        {"no move is left",
+         [] {},
+         set(GameState::GameOver),
+         GameState::Playing,
+         GameState::GameOver,
          {"ChangeGameStatus[10]"}},
-        {"pause by the scripts", [] {}, set(GameState::Pause), GameState::Playing, GameState::Pause,
+        {"pause by the scripts",
+         [] {},
+         set(GameState::Pause),
+         GameState::Playing,
+         GameState::Pause,
          {"ChangeGameStatus[3]"}},
-        {"revive props", [] {}, [this] {
+        {"revive props",
+         [] {},
+         [this] {
              const std::vector<int> none;
              lm->AddPropToBoard(&none, true);
          },
-         GameState::Playing, GameState::Playing, {"ChangeGameStatus[1]", "ChangeGameStatus[4]"}},
-        {"a new load", [] {}, [this] { Load(2); }, GameState::Playing, GameState::PrepareGame,
+         GameState::Playing,
+         GameState::Playing,
+         {"ChangeGameStatus[1]", "ChangeGameStatus[4]"}},
+        {"a new load",
+         [] {},
+         [this] { Load(2); },
+         GameState::Playing,
+         GameState::PrepareGame,
          {"ChangeGameStatus[0]", "MatchGameStart[]"}},
     };
     for (const Row& row : rows) {
@@ -219,13 +249,10 @@ TEST_F(LevelFlowTest, TheSlideReadiesTheBoardAndALevelClearCancelsItsDelayedCall
 TEST_F(LevelFlowTest, DynamicDifficultyFollowsTheRecordedFailures) {
     auto level = ContentLevel(4);
     auto block = [](int fails, int w) {
-        return nlohmann::ordered_json{{"failTimes", fails},
-                                      {"conditions",
-                                       {{{"priority", 1},
-                                         {"condType", 5},
-                                         {"relaType", 2},
-                                         {"values", ""},
-                                         {"dWeights", {w, w, w, w, w, w}}}}}};
+        return nlohmann::ordered_json{
+            {"failTimes", fails},
+            {"conditions",
+             {{{"priority", 1}, {"condType", 5}, {"relaType", 2}, {"values", ""}, {"dWeights", {w, w, w, w, w, w}}}}}};
     };
     level["dynamicRule"] = nlohmann::ordered_json::array({block(0, 1), block(3, 2), block(6, 3)});
     WriteLevel(4, level);

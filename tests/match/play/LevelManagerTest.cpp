@@ -105,8 +105,10 @@ TEST_F(LevelManagerTest, DelayedCallsAreCancellableByTheLevelClear) {
     lm->DelayCall(0.1f, [&] { ++calls; });
     lm->DelayFrameCall([&] { ++calls; });
     game::vp_Timer::Handle handle;
-    lm->DelayCall(0.1f, [&] { calls += 10; }, handle);
-    lm->DelayCall(0.2f, [&] { calls += 100; }, handle);  // replaces the call on the handle
+    lm->DelayCall(
+        0.1f, [&] { calls += 10; }, handle);
+    lm->DelayCall(
+        0.2f, [&] { calls += 100; }, handle);  // replaces the call on the handle
     Frames(20);
     EXPECT_EQ(calls, 102);
     lm->DelayCall(0.1f, [&] { ++calls; });

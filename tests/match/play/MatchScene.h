@@ -22,9 +22,9 @@
 #include "match/board/Square.h"
 #include "match/level/GridConfig.h"
 #include "match/play/LevelManager.h"
-#include "tests/support/ContentFolder.h"
 #include "tests/core/record/RecordFixture.h"
 #include "tests/match/board/TextBoard.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/support/TestSupport.h"
 
 namespace test {
@@ -121,8 +121,7 @@ protected:
         if (!built || !lm->field) return false;
         const game::FieldBoard& f = *lm->field;
         const glm::vec3 first = f.transform()->position();
-        camera->transform()->SetPosition(
-            {first.x + (f.maxCol - 1) * 0.5f, first.y - (f.maxRow - 1) * 0.5f, -10.0f});
+        camera->transform()->SetPosition({first.x + (f.maxCol - 1) * 0.5f, first.y - (f.maxRow - 1) * 0.5f, -10.0f});
         return true;
     }
     /// Slides the board in and runs until the slide ended.

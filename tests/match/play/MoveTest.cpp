@@ -15,9 +15,9 @@
 
 namespace {
 
+using engine::TouchPhase;
 using game::GameState;
 using game::Square;
-using engine::TouchPhase;
 
 /// The shipped piece templates and pool settings in place of the probes: a
 /// content level is played by touches alone.

@@ -346,8 +346,7 @@ TEST_F(TargetsTest, AMetTargetNeverCountsBelowZero) {
         {"a destroyed piece", 1001, [&] { return lm->CheckTarget(PieceOf(1001), true); }},
         {"a piece counted without being destroyed", 1002, [&] { return lm->CheckTarget(PieceOf(1002), false); }},
         {"an obstacle", 2001, [&] { return lm->CheckObsTarget(2001); }},
-        {"a special's target", 1001,
-         [&] { return lm->CheckSpecialTarget(PieceOf(1001), other, glm::vec3(0.0f)); }},
+        {"a special's target", 1001, [&] { return lm->CheckSpecialTarget(PieceOf(1001), other, glm::vec3(0.0f)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,9 +23,7 @@ protected:
         box = dynamic_cast<ItemBlindBox*>(ItemAt(3, 3));
         ASSERT_NE(box, nullptr);
     }
-    bool LayerShown(int i) const {
-        return box->srLayers[static_cast<std::size_t>(i)]->gameObject()->activeSelf();
-    }
+    bool LayerShown(int i) const { return box->srLayers[static_cast<std::size_t>(i)]->gameObject()->activeSelf(); }
 };
 
 TEST_F(ItemBlindBoxTest, EachHitPeelsALayerAndTheLastTurnsTheBoxIntoItsPrize) {
@@ -40,7 +38,10 @@ TEST_F(ItemBlindBoxTest, EachHitPeelsALayerAndTheLastTurnsTheBoxIntoItsPrize) {
     box->randomType = prize;
     // Only the inner layer carries the prize's picture.
     auto prizeSprite = [this](int layer) {
-        auto* sr = box->srLayers[static_cast<std::size_t>(layer)]->transform()->GetChild(0)->gameObject()
+        auto* sr = box->srLayers[static_cast<std::size_t>(layer)]
+                       ->transform()
+                       ->GetChild(0)
+                       ->gameObject()
                        ->GetComponent<engine::SpriteRenderer>();
         return sr->sprite.Get();
     };

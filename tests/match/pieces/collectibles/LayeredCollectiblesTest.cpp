@@ -62,8 +62,7 @@ TEST_F(LayeredCollectiblesTest, ACushionNeedsAHitAStageAndItsBurstLaysCottonOnTh
     } cases[] = {{1273, 3, 3, 3, 9}, {1272, 3, 3, 2, 9}, {1271, 0, 0, 1, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE("element " + std::to_string(c.elemId));
-        BuildWith(test::kBoard, 7, R"({"1271": 1, "2181": 99, "1006": 99})", "{}",
-                  {{c.row * 7 + c.col + 1, c.elemId}});
+        BuildWith(test::kBoard, 7, R"({"1271": 1, "2181": 99, "1006": 99})", "{}", {{c.row * 7 + c.col + 1, c.elemId}});
         auto* cushion = dynamic_cast<game::ItemCushion*>(ItemAt(c.col, c.row));
         ASSERT_NE(cushion, nullptr);
         EXPECT_EQ(cushion->elementIntId, 1271);
