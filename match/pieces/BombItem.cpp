@@ -1,6 +1,7 @@
 #include "match/pieces/BombItem.h"
 
 #include <string>
+#include <typeinfo>
 
 #include "core/log/LogCtrl.h"
 #include "core/pools/ObjectPooler.h"
@@ -9,6 +10,7 @@
 #include "engine/SerializedObject.h"
 #include "match/board/Square.h"
 #include "match/level/ElementID.h"
+#include "match/pieces/ElementOrder.h"
 #include "match/pieces/PieceHost.h"
 
 namespace game {
@@ -73,6 +75,19 @@ void BombItem::Update() {
     LogCtrl::LogError(gameObject()->name + " in " + cell->gameObject()->name + " is " + other->gameObject()->name);
     ObjectPooler::Ins()->PutBack(other->gameObject());
     cell->SetItem(this);
+}
+
+bool BombItem::HandPairToHigher(Item* partner, int ownOrder, const char* kind) {
+    if (!partner || !partner->isBomb || ElementOrderOf(*partner) >= ownOrder) return false;
+    // A special whose kind has no behaviour of its own yet (only the shared base).
+    if (typeid(*partner) == typeid(Item) || typeid(*partner) == typeid(BombItem)) {
+        LogCtrl::LogError(std::string(kind) + " pair with element " + std::to_string(partner->elementIntId) +
+                          ", whose kind has no pair handling; the swap is dropped");
+        ResetDrag(partner);
+        return true;
+    }
+    partner->SwitchCor(square);
+    return true;
 }
 
 }  // namespace game

@@ -39,6 +39,10 @@ protected:
     void Update() override;
     /// Fires the special on its own cell (a bomb-area hit) and counts one move.
     void FireInPlace();
+    /// A swap onto a special that ranks above `ownOrder` is its partner's to
+    /// handle; one whose kind has no pair handling yet is dropped with a log
+    /// line naming `kind`. True when the swap was handed on or dropped.
+    bool HandPairToHigher(Item* partner, int ownOrder, const char* kind);
 };
 
 }  // namespace game

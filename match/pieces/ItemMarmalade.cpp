@@ -39,11 +39,6 @@ constexpr int kPairCheer = 1;
 constexpr float kFanAngle = -60.0f;
 constexpr float kTurnTimePerIndex = 0.05f;
 
-// A special whose kind has no behaviour of its own yet (only the shared base).
-bool IsUnbuiltSpecial(const Item& piece) {
-    return typeid(piece) == typeid(Item) || typeid(piece) == typeid(BombItem);
-}
-
 }  // namespace
 
 void ItemMarmalade::Register() {
@@ -224,16 +219,7 @@ engine::Routine ItemMarmalade::IStartFly(bool playLaunchAnim) {
 
 void ItemMarmalade::SwitchCor(Square* arSquare) {
     auto* partner = dynamic_cast<Item*>(arSquare ? arSquare->Item() : nullptr);
-    if (partner && partner->isBomb && ElementOrderOf(*partner) < kFlyOrder) {
-        if (IsUnbuiltSpecial(*partner)) {
-            LogCtrl::LogError("fly bomb pair with element " + std::to_string(partner->elementIntId) +
-                              ", whose kind has no pair handling; the swap is dropped");
-            ResetDrag(partner);
-            return;
-        }
-        partner->SwitchCor(square);
-        return;
-    }
+    if (HandPairToHigher(partner, kFlyOrder, "fly bomb")) return;
     PieceHost::Current().ReduceStep(true);
     if (!partner || !partner->isBomb) {
         SwitchBoonusAndNormal(arSquare);

@@ -22,11 +22,6 @@ constexpr int kLineOrder = -1;
 // The cheer of a line + line pair.
 constexpr int kPairCheer = 2;
 
-// A special whose kind has no behaviour of its own yet (only the shared base).
-bool IsUnbuiltSpecial(const Item& piece) {
-    return typeid(piece) == typeid(Item) || typeid(piece) == typeid(BombItem);
-}
-
 }  // namespace
 
 void ItemStriped::Register() {
@@ -43,16 +38,7 @@ void ItemStriped::InitData() {
 
 void ItemStriped::SwitchCor(Square* arSquare) {
     auto* partner = dynamic_cast<Item*>(arSquare ? arSquare->Item() : nullptr);
-    if (partner && partner->isBomb && ElementOrderOf(*partner) < kLineOrder) {
-        if (IsUnbuiltSpecial(*partner)) {
-            LogCtrl::LogError("line bomb pair with element " + std::to_string(partner->elementIntId) +
-                              ", whose kind has no pair handling; the swap is dropped");
-            ResetDrag(partner);
-            return;
-        }
-        partner->SwitchCor(square);
-        return;
-    }
+    if (HandPairToHigher(partner, kLineOrder, "line bomb")) return;
     PieceHost::Current().ReduceStep(true);
     if (!partner || !partner->isBomb) {
         SwitchBoonusAndNormal(arSquare);
