@@ -1,6 +1,7 @@
 #include "avatar/FixupEffect.h"
 
 #include "core/resources/ResManager.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/LayerMask.h"
 #include "engine/SerializedObject.h"
@@ -61,6 +62,10 @@ void FixupEffect::Deserialize(const engine::SerializedObject& fields) {
     fields.Read("delayTime", delayTime);
     fields.Read("PlayTime", PlayTime);
     if (engine::GameObject* go = fields.ReadObject("domove")) domove = go->GetComponent<DoTransformMove>();
+}
+
+void FixupEffect::OnCloned(const engine::CloneMap& map) {
+    domove = map.Remap(domove);
 }
 
 void FixupEffect::Play() {

@@ -51,6 +51,7 @@ public:
     /// Fields "EffectPath", "delayTime", "PlayTime", "domove" (an object
     /// reference to the DoTransformMove's object).
     void Deserialize(const engine::SerializedObject& fields) override;
+    void OnCloned(const engine::CloneMap& map) override;
 
     std::string EffectPath = "Effects/fx/fx_jiujiaju";
     float delayTime = 0.1f;

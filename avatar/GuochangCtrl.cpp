@@ -8,6 +8,7 @@
 #include "core/log/LogCtrl.h"
 #include "core/resources/ResManager.h"
 #include "engine/Animator.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
@@ -81,6 +82,15 @@ void GuochangCtrl::Deserialize(const engine::SerializedObject& fields) {
     ReadRef(fields, "newDressRoleTran", newDressRoleTran);
     ReadRef(fields, "newDressPetTran", newDressPetTran);
     ReadRef(fields, "newDressTran", newDressTran);
+}
+
+void GuochangCtrl::OnCloned(const engine::CloneMap& map) {
+    oldSceneRender = map.Remap(oldSceneRender);
+    oldDressRoleTran = map.Remap(oldDressRoleTran);
+    oldDressPetTran = map.Remap(oldDressPetTran);
+    newDressRoleTran = map.Remap(newDressRoleTran);
+    newDressPetTran = map.Remap(newDressPetTran);
+    newDressTran = map.Remap(newDressTran);
 }
 
 void GuochangCtrl::Awake() {
@@ -237,6 +247,11 @@ void GuoChangEffectCtrl::Deserialize(const engine::SerializedObject& fields) {
     fields.Read("IsShowNew", IsShowNew);
     fields.Read("newAlpha", newAlpha);
     fields.Read("IsDone", IsDone);
+}
+
+void GuoChangEffectCtrl::OnCloned(const engine::CloneMap& map) {
+    CameraTran = map.Remap(CameraTran);
+    oldSceneRender = map.Remap(oldSceneRender);
 }
 
 void GuoChangEffectCtrl::Awake() {

@@ -43,6 +43,7 @@ public:
     /// Fields: the editor references "oldSceneRender", "oldDressRoleTran",
     /// "oldDressPetTran", "newDressRoleTran", "newDressPetTran", "newDressTran".
     void Deserialize(const engine::SerializedObject& fields) override;
+    void OnCloned(const engine::CloneMap& map) override;
 
     /// The current controller (null when none).
     static GuochangCtrl* Instance() { return instance_.Get(); }
@@ -125,6 +126,7 @@ public:
     static void Register();
     /// Fields "CameraTran", "oldSceneRender" (references), "IsShowNew", "newAlpha", "IsDone".
     void Deserialize(const engine::SerializedObject& fields) override;
+    void OnCloned(const engine::CloneMap& map) override;
 
     engine::Ref<engine::Transform> CameraTran;
     engine::Ref<engine::Renderer> oldSceneRender;

@@ -8,7 +8,8 @@ void RegisterGuochangCtrlLua(engine::lua::LuaState& lua) {
     using C = GuochangCtrl;
     lua.Class<C>("GuochangCtrl")
         .Base<engine::Behaviour>()
-        .Static("Init", [](int mapId, C::StepCallback callback, bool test) { C::Init(mapId, std::move(callback), test); })
+        .Static("Init",
+                [](int mapId, C::StepCallback callback, bool test) { C::Init(mapId, std::move(callback), test); })
         .StaticProperty("Instance", [] { return C::Instance(); })
         .Method("SetPlayer", &C::SetPlayer)
         .Field("oldSceneRender", &C::oldSceneRender)

@@ -10,6 +10,7 @@
 #include "core/config/GameConfig.h"
 #include "core/log/LogCtrl.h"
 #include "engine/Application.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
@@ -43,6 +44,13 @@ void SceneCtrl::Deserialize(const engine::SerializedObject& fields) {
     if (engine::GameObject* go = fields.ReadObject("SceneVolume")) SceneVolume = go;
     if (engine::GameObject* go = fields.ReadObject("EffectRoot")) EffectRoot = go;
     fields.Read("IsNew", IsNew);
+}
+
+void SceneCtrl::OnCloned(const engine::CloneMap& map) {
+    SceneCamera = map.Remap(SceneCamera);
+    SceneRoot = map.Remap(SceneRoot);
+    SceneVolume = map.Remap(SceneVolume);
+    EffectRoot = map.Remap(EffectRoot);
 }
 
 std::string SceneCtrl::TaskName(int index) {
@@ -103,7 +111,8 @@ void SceneCtrl::SetAnimActive(bool active) {
 void SceneCtrl::PutRootOnLayer(int layerNumber) {
     engine::GameObject* root = SceneRoot.Get();
     if (!root || layerNumber < 0) return;
-    for (engine::Transform* t : root->GetComponentsInChildren<engine::Transform>()) t->gameObject()->layer = layerNumber;
+    for (engine::Transform* t : root->GetComponentsInChildren<engine::Transform>())
+        t->gameObject()->layer = layerNumber;
 }
 
 void SceneCtrl::SetActive(bool bShow) {

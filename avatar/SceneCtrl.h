@@ -36,6 +36,7 @@ public:
     /// Fields "SceneCamera", "SceneRoot", "SceneVolume", "EffectRoot" (object
     /// references) and "IsNew".
     void Deserialize(const engine::SerializedObject& fields) override;
+    void OnCloned(const engine::CloneMap& map) override;
 
     engine::Ref<engine::Transform> SceneCamera;
     engine::Ref<engine::GameObject> SceneRoot;

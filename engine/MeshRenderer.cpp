@@ -31,7 +31,8 @@ Collider::Collider() {
     Physics::Add(this);
 }
 
-Collider::Collider(const Collider& other) : Component(other), enabled(other.enabled), center(other.center), size(other.size) {
+Collider::Collider(const Collider& other)
+    : Component(other), enabled(other.enabled), center(other.center), size(other.size) {
     Physics::Add(this);
 }
 

@@ -172,8 +172,8 @@ TEST_F(SceneCtrlTest, OnlyAThreePartNameEndingInAWholeNumberSetsAClick) {
     const struct {
         const char* name;
         int click;
-    } cases[] = {{"door_a_3", 3}, {"lamp_b_12", 12}, {"door_3", 0},       {"a_b_c", 0},
-                 {"a_b_4x", 0},   {"a_b_", 0},      {"a_b_c_4", 0},      {"plain", 0}};
+    } cases[] = {{"door_a_3", 3}, {"lamp_b_12", 12}, {"door_3", 0},  {"a_b_c", 0},
+                 {"a_b_4x", 0},   {"a_b_", 0},       {"a_b_c_4", 0}, {"plain", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine::LogCapture log;
