@@ -92,16 +92,22 @@ void FixupSceneTween::OnShow(Callback callback) {
     Run(std::move(plan));
 }
 
-void FixupSceneTween::OnHide(Callback callback) {
+// The move of step 4: to initPos + `addPos` over `during`, fading from kFadeStart on.
+FixupSceneTween::Plan FixupSceneTween::MoveAndFade(const glm::vec3& addPos, float during) const {
     Plan plan;
-    plan.wait = DelayTime;
     plan.move = true;
-    plan.moveTo = initPos + ToPosition;
-    plan.moveTime = MoveTime;
+    plan.moveTo = initPos + addPos;
+    plan.moveTime = during;
     plan.fade = true;
     plan.fadeAt = kFadeStart;
-    plan.fadeTime = std::max(MoveTime - kFadeStart, 0.0f);
+    plan.fadeTime = std::max(during - kFadeStart, 0.0f);
     plan.hideAtEnd = true;
+    return plan;
+}
+
+void FixupSceneTween::OnHide(Callback callback) {
+    Plan plan = MoveAndFade(ToPosition, MoveTime);
+    plan.wait = DelayTime;
     engine::Ref<FixupSceneTween> self(this);
     plan.end = Callback([self, callback] {
         if (FixupSceneTween* t = self.Get()) t->gameObject()->SetActive(false);
@@ -111,14 +117,7 @@ void FixupSceneTween::OnHide(Callback callback) {
 }
 
 int FixupSceneTween::OnPlayPos(const glm::vec3& addPos, float during, float /*alphaTime*/, Callback callback) {
-    Plan plan;
-    plan.move = true;
-    plan.moveTo = initPos + addPos;
-    plan.moveTime = during;
-    plan.fade = true;
-    plan.fadeAt = kFadeStart;
-    plan.fadeTime = std::max(during - kFadeStart, 0.0f);
-    plan.hideAtEnd = true;
+    Plan plan = MoveAndFade(addPos, during);
     plan.end = std::move(callback);
     return Run(std::move(plan));
 }

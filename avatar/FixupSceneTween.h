@@ -82,6 +82,7 @@ private:
         bool hideAtEnd = false;
         Callback end;
     };
+    Plan MoveAndFade(const glm::vec3& addPos, float during) const;
     int Run(Plan plan);
     void Sample(const Plan& plan, float elapsed);
     void FadeEnd();
