@@ -10,6 +10,9 @@
 #include "core/config/GameConfig.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
 #include "engine/Input.h"
 #include "engine/LayerMask.h"
 #include "engine/Log.h"
@@ -213,6 +216,24 @@ TEST_F(SceneCtrlTest, AHiddenRoomReportsNoPresses) {
     Click({960.0f, 540.0f}, 0.0f);
     EXPECT_TRUE(touches.empty());
     ctrl->SetActive(true);
+    Click({960.0f, 540.0f}, 0.0f);
+    EXPECT_EQ(touches.size(), 2u);
+}
+
+TEST_F(SceneCtrlTest, APressOverTheInterfaceIsNotARoomPress) {
+    MakeRoom<SceneCtrl>(kVersionRoom);
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::GraphicRaycaster>();
+    engine::RectTransform::Of(canvas)->sizeDelta = {1920.0f, 1080.0f};
+    GameObject* button = GameObject::Create("Button");
+    button->transform()->SetParent(canvas->transform());
+    engine::RectTransform::Of(button)->sizeDelta = {100.0f, 100.0f};
+    button->transform()->SetPosition({960.0f, 540.0f, 0.0f});
+    button->AddComponent<engine::Image>();
+    Click({960.0f, 540.0f}, 0.0f);
+    EXPECT_TRUE(touches.empty());
+    button->SetActive(false);
     Click({960.0f, 540.0f}, 0.0f);
     EXPECT_EQ(touches.size(), 2u);
 }
