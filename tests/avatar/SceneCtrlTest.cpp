@@ -12,11 +12,11 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
-#include "engine/RectTransform.h"
 #include "engine/Input.h"
 #include "engine/LayerMask.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
+#include "engine/RectTransform.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
