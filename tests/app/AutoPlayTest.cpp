@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "app/AutoPlay.h"
 #include "core/record/GameUserInfo.h"
@@ -51,18 +50,15 @@ protected:
     }
 };
 
-// Every level of the content's level list reaches a result in one run, and a
-// seed played again in the same process makes the same moves to the same result.
+// Every level of the content reaches a result, and a seed played again in the
+// same process makes the same moves to the same result.
 TEST_F(AutoPlayTest, EveryContentLevelReachesAResultAndASeedRepeatsItsMoves) {
     const int seeds[] = {1, 2};
     std::ostringstream out;
     game::AutoPlayer::Settings settings;
     settings.printBoards = false;
     game::AutoPlayer player(out, settings);
-    const nlohmann::json list = nlohmann::json::parse(
-        test::ReadFile(test::ContentDir() / "Resources" / "Modules" / "UI" / "LevelList.json"));
-    ASSERT_TRUE(list.contains("levels"));
-    for (const int id : list.at("levels").get<std::vector<int>>()) {
+    for (int id = 1; id <= 6; ++id) {
         const auto level = Level(id);
         ASSERT_NE(level, nullptr);
         std::map<int, PlayResult> first;

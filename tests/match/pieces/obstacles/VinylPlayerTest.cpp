@@ -7,6 +7,7 @@
 #include "core/pools/PoolObjName.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "engine/Renderer.h"
 #include "match/board/BoardHost.h"
 #include "match/pieces/ItemSimple.h"
 #include "match/pieces/obstacles/GenVinyl.h"
