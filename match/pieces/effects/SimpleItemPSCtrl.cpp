@@ -46,17 +46,13 @@ void SimpleItemPSCtrl::ShowParticle(int color, bool /*isDouble*/) {
     SetColor(color);
 }
 
-void ShowColourFrames(const std::vector<engine::ParticleSystem*>& systems, int index) {
-    for (engine::ParticleSystem* ps : systems) {
+void SimpleItemPSCtrl::SetColor(int index) {
+    for (engine::ParticleSystem* ps : multiPs) {
         engine::MinMaxCurve& curve = ps->textureSheetAnimation.frameOverTime;
         curve.mode = engine::MinMaxCurve::Mode::TwoConstants;
         curve.constantMin = static_cast<float>(kFramesPerColor * index) / kSheetFrames;
         curve.constantMax = static_cast<float>(kFramesPerColor * index + kFramesPerColor) / kSheetFrames;
     }
-}
-
-void SimpleItemPSCtrl::SetColor(int index) {
-    ShowColourFrames(multiPs, index);
     PlayEffect(nullptr);
 }
 

@@ -34,8 +34,4 @@ private:
     std::vector<engine::Ref<engine::ParticleSystem>> psRefs_;
 };
 
-/// Sets every system's texture sheet to colour `index`: frames 4 × index to
-/// 4 × index + 3 of 36.
-void ShowColourFrames(const std::vector<engine::ParticleSystem*>& systems, int index);
-
 }  // namespace game

@@ -23,6 +23,7 @@
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
 #include "match/level/LevelData.h"
+#include "match/level/Utils.h"
 #include "match/pieces/PieceHost.h"
 #include "match/pieces/effects/SplashParticles.h"
 
@@ -48,19 +49,6 @@ void CheckLevelEndLater() {
 
 void ToyCarEffect::Register() {
     engine::ComponentRegistry::Register<ToyCarEffect>("Match.ToyCarEffect");
-}
-
-glm::ivec2 ToyCarEffect::StepOf(int direction) {
-    switch (direction) {
-        case 0:
-            return {0, -1};
-        case 1:
-            return {1, 0};
-        case 2:
-            return {0, 1};
-        default:
-            return {-1, 0};
-    }
 }
 
 void ToyCarEffect::Deserialize(const engine::SerializedObject& fields) {
@@ -112,7 +100,7 @@ void ToyCarEffect::PlayEffect(Square* centerSq, int color, int direction, bool w
     transform()->SetPosition(centerSq->transform()->position());
     transform()->SetEulerAngles(glm::vec3(0.0f, 0.0f, static_cast<float>(direction) * -90.0f));
     if (engine::SpriteRenderer* car = srCar.Get()) car->transform()->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    direc = StepOf(direction);
+    direc = Utils::GetDirecByIndex(direction);
     moveDirec = glm::vec3(static_cast<float>(direc.x), static_cast<float>(-direc.y), 0.0f);
     const PieceTuning& tuning = PieceHost::Current().Tuning();
     curSpeed = tuning.toyCarMoveSpeed;

@@ -34,7 +34,7 @@ public:
     /// Where the distance counter starts (the first hit falls after 1 − distance).
     float distance = 0.0f;
     engine::Ref<engine::SpriteRenderer> srCar;
-    /// Grid step of the direction (column, row).
+    /// Grid step of the direction (column, row): 0 up, 1 right, 2 down, anything else left.
     glm::ivec2 direc{0, 0};
     glm::vec3 moveDirec{0.0f};
     int curOffset = 0;
@@ -56,9 +56,6 @@ public:
     float curSpeed = 0.0f;
     float addSpeed = 0.0f;
     SplashParticles* splash = nullptr;
-
-    /// The grid step of `direction` (0 up, 1 right, 2 down, anything else left).
-    static glm::ivec2 StepOf(int direction);
 
     /// Starts a run from `centerSq` in `direction` with the car's colour 0-5.
     void PlayEffect(Square* centerSq, int color, int direction, bool withRug);

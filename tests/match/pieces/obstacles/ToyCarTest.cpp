@@ -28,9 +28,8 @@ protected:
     ObsToyCar* car = nullptr;
 
     void Car(int layers, int direction, int colour = 1001) {
-        const std::string record = R"({"21": [{"ID": 2241, "layerNum": )" + std::to_string(layers) +
-                                   R"(, "incId": )" + std::to_string(colour) + R"(, "direction": )" +
-                                   std::to_string(direction) + "}]}";
+        const std::string record = R"({"21": [{"ID": 2241, "layerNum": )" + std::to_string(layers) + R"(, "incId": )" +
+                                   std::to_string(colour) + R"(, "direction": )" + std::to_string(direction) + "}]}";
         BuildWith(kCarBoard, 3, kCarTarget, record);
         car = TopAt<ObsToyCar>(2, 2);
         ASSERT_NE(car, nullptr);
