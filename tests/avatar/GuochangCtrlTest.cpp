@@ -57,7 +57,8 @@ const char* kOlderCutscene = R"({
   "children": [
     {"name": "Cam", "components": [{"type": "Camera"}]},
     {"name": "Quad", "components": [{"type": "MeshRenderer", "fields": {"materials": [{"name": "Picture"}]}}]},
-    {"name": "RolePoint", "position": [4, 0, 1]}
+    {"name": "RolePoint", "position": [4, 0, 1]},
+    {"name": "Dress", "components": [{"type": "SkinnedMeshRenderer", "fields": {"materials": [{"name": "Cloth"}]}}]}
   ]
 })";
 
@@ -75,8 +76,8 @@ protected:
         pet = Character("Pet", {1.5f, 0.0f, 0.0f});
     }
     void TearDown() override {
-        GuochangCtrl::Init(0, {}, false);  // no controller: forgets the stored run
         AvatarTest::TearDown();
+        GuochangCtrl::Init(0, {}, false);  // no controller left: forgets a stored run
     }
 
     engine::Transform* Character(const char* name, glm::vec3 local) {
@@ -243,10 +244,14 @@ TEST_F(GuochangTest, TheOlderCutsceneSendsItsStepsAndRemovesItself) {
     ctrl->SetPlayerPosition(nullptr);
 
     const engine::Ref<GameObject> held(cut);
+    const engine::Ref<engine::Material> copy(
+        cut->transform()->Find("Dress")->gameObject()->GetComponent<engine::SkinnedMeshRenderer>()->material());
+    ASSERT_TRUE(copy);
     ctrl->StartAnim();
     Frames(70, kDt);
     EXPECT_EQ(sent, (std::vector<int>{1, 5, 6, 100}));
     EXPECT_FALSE(held);
+    EXPECT_FALSE(copy);
     EXPECT_TRUE(stack->cameras.empty());
     EXPECT_EQ(Holds("SceneTextures/1001/oldScene"), 0);
 }
