@@ -2,6 +2,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/config/GameConfig.h"
 #include "engine/GUI.h"
@@ -85,6 +86,46 @@ TEST_F(ToolsPlayerTest, TheBootSceneCarriesTheDebugWindowAndTheOverlay) {
     }
     EXPECT_TRUE(window);
     EXPECT_TRUE(overlay);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's commands, run by the tool set on a content folder's templates.
+TEST(GameToolsTest, ExportsTheBoneListAndNumbersChildrenInTheTemplateFile) {
+    test::TempDir dir;
+    const fs::path content = dir.Path() / "content";
+    dir.Write("content/Resources/Shop/Shelf.prefab", R"({
+  "name": "Room",
+  "children": [
+    {"name": "shelf", "children": [{"name": "a"}, {"name": "b", "children": [{"name": "inner"}]}, {"name": "c"}]},
+    {"name": "Hips", "children": [{"name": "Spine"}]},
+    {"name": "Body", "components": [{"type": "SkinnedMeshRenderer",
+      "fields": {"rootBone": {"ref": "Room/Hips"}, "bones": [{"ref": "Room/Hips"}, {"ref": "Room/Hips/Spine"}]}}]}
+  ]
+})");
+    const std::string where = "--content '" + content.string() + "' ";
+    test::PlayerRun run = test::RunPlayer(where + "export-bones Shop/Shelf", GAME_TOOLS);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(test::ReadFile(content / "Lua/Config/avatar_part.lua"),
+              "local avatar_part = {\nBody={root=\"Hips\",bones = {\"Hips\",\"Spine\",}},\n}\n return avatar_part\n");
+
+    run = test::RunPlayer(where + "rename-children Shop/Shelf --object shelf", GAME_TOOLS);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("shelf_01\nshelf_02\nshelf_03\n"), std::string::npos) << run.output;
+    const nlohmann::json saved = nlohmann::json::parse(test::ReadFile(content / "Resources/Shop/Shelf.prefab"));
+    const nlohmann::json& shelf = saved["children"][0];
+    EXPECT_EQ(shelf["children"][0]["name"], "shelf_01");
+    EXPECT_EQ(shelf["children"][1]["name"], "shelf_02");
+    EXPECT_EQ(shelf["children"][1]["children"][0]["name"], "inner");
+    EXPECT_EQ(shelf["children"][2]["name"], "shelf_03");
+    EXPECT_EQ(saved["children"][2]["components"][0]["type"], "SkinnedMeshRenderer");
+
+    for (const char* bad : {"export-bones ../Shelf", "export-bones Shop/Missing", "rename-children Shop/Shelf --object nope"}) {
+        run = test::RunPlayer(where + bad, GAME_TOOLS);
+        EXPECT_NE(run.exitCode, 0) << bad << "\n" << run.output;
+    }
 }
 
 }  // namespace
