@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
 
     engine::Application::dataPath = fs::absolute(content).string();
     game::RegisterPlayerTypes();
-    const int code = exportBones->parsed() ? ExportBones(templatePath, groups) : RenameChildren(templatePath, objectPath);
+    const int code =
+        exportBones->parsed() ? ExportBones(templatePath, groups) : RenameChildren(templatePath, objectPath);
     engine::Player::Reset();
     return code;
 }

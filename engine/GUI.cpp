@@ -110,7 +110,8 @@ Rect GUI::Window(int id, const Rect& rect, const WindowFunction& fn, const std::
 void GUI::DragWindow(const Rect& strip) {
     GuiState& state = State();
     Record(Call(GUICallKind::DragWindow, strip, {}, GUIStyle()));
-    auto it = std::find_if(state.drags.begin(), state.drags.end(), [&](const auto& d) { return d.first == state.window; });
+    auto it =
+        std::find_if(state.drags.begin(), state.drags.end(), [&](const auto& d) { return d.first == state.window; });
     if (state.window < 0 || it == state.drags.end()) return;
     state.dragged = it->second;
     state.drags.erase(it);

@@ -93,8 +93,7 @@ void DebuggerComponent::Update() {
     lastShowFPSTime = static_cast<float>(now);
 }
 
-void DebuggerComponent::LogHandler(const std::string& condition, const std::string& stackTrace,
-                                   engine::LogType type) {
+void DebuggerComponent::LogHandler(const std::string& condition, const std::string& stackTrace, engine::LogType type) {
     LogData entry{LocalTime(), {}, condition, stackTrace};
     switch (type) {
         case engine::LogType::Error:
@@ -135,7 +134,8 @@ void DebuggerComponent::ClearLog() {
 void DebuggerComponent::OnGUI() {
     if (!AllowDebugging) return;
     // The window's own buttons resize windowRect; the GUI answers its place.
-    const engine::Rect placed = GUI::Window(0, windowRect, [this](int) { DrawDebugWindow(); }, "DEBUGGER");
+    const engine::Rect placed = GUI::Window(
+        0, windowRect, [this](int) { DrawDebugWindow(); }, "DEBUGGER");
     windowRect.x = placed.x;
     windowRect.y = placed.y;
 }

@@ -17,8 +17,8 @@ namespace game {
 namespace {
 
 constexpr std::array<std::string_view, 22> kLuaKeywords{
-    "and",  "break", "do",   "else", "elseif", "end",    "false", "for",  "function", "goto", "if",
-    "in",   "local", "nil",  "not",  "or",     "repeat", "return", "then", "true",    "until", "while"};
+    "and", "break", "do",  "else", "elseif", "end",    "false",  "for",  "function", "goto",  "if",
+    "in",  "local", "nil", "not",  "or",     "repeat", "return", "then", "true",     "until", "while"};
 
 bool IsLuaName(std::string_view name) {
     if (name.empty()) return false;
@@ -64,8 +64,7 @@ std::string ExportSkinnedMeshRendererInfo::FilePath() {
 void ExportSkinnedMeshRendererInfo::Deserialize(const engine::SerializedObject& fields) {
     if (!fields.Has("group")) return;
     group.clear();
-    for (engine::GameObject* part : fields.ReadObjects("group"))
-        group.emplace_back(part ? part->transform() : nullptr);
+    for (engine::GameObject* part : fields.ReadObjects("group")) group.emplace_back(part ? part->transform() : nullptr);
 }
 
 void ExportSkinnedMeshRendererInfo::OnCloned(const engine::CloneMap& map) {
@@ -81,7 +80,8 @@ void ExportSkinnedMeshRendererInfo::ExportGroup() {
     for (const engine::Ref<engine::Transform>& part : group) {
         engine::Transform* t = part.Get();
         if (!t) continue;
-        for (engine::SkinnedMeshRenderer* mesh : t->gameObject()->GetComponentsInChildren<engine::SkinnedMeshRenderer>())
+        for (engine::SkinnedMeshRenderer* mesh :
+             t->gameObject()->GetComponentsInChildren<engine::SkinnedMeshRenderer>())
             meshes.push_back(mesh);
     }
     SerializeToLua(meshes);

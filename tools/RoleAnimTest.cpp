@@ -19,8 +19,7 @@ void RoleAnimTest::SetRoleCtr(RoleCtrl* roleCtrl) {
 
 void RoleAnimTest::Start() {
     dropItems.clear();
-    for (std::size_t i = 0; i < kAnimNames.size(); ++i)
-        dropItems.push_back({static_cast<int>(i) + 1, kAnimNames[i]});
+    for (std::size_t i = 0; i < kAnimNames.size(); ++i) dropItems.push_back({static_cast<int>(i) + 1, kAnimNames[i]});
 }
 
 void RoleAnimTest::OnGUI() {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "avatar/RoleCtrl.h"
 #include "engine/GUI.h"
 #include "engine/Object.h"
-#include "avatar/RoleCtrl.h"
 #include "engine/Rect.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/MonoBehaviour.h"
 #include "engine/Camera.h"
+#include "engine/MonoBehaviour.h"
 #include "engine/Object.h"
 
 namespace game {

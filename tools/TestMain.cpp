@@ -33,7 +33,7 @@ namespace game {
 namespace {
 
 // The tweening package's easing functions, by numeric value.
-const char* const kEaseNames[] = {"Linear",  "InQuad", "OutQuad",   "InOutQuad", "InSine",    "OutSine",
+const char* const kEaseNames[] = {"Linear",    "InQuad", "OutQuad", "InOutQuad", "InSine",    "OutSine",
                                   "InOutSine", "InBack", "OutBack", "InOutBack", "InOutFlash"};
 
 GameUserInfo* UserInfo() {
@@ -219,8 +219,7 @@ void TestMain::OnClikcCreatePool() {
 
 void TestMain::OnClickItem(const std::string& indexStr) {
     const std::size_t cut = indexStr.find('_');
-    const std::optional<int> chooseId =
-        cut == std::string::npos ? std::nullopt : WholeNumber(indexStr.substr(0, cut));
+    const std::optional<int> chooseId = cut == std::string::npos ? std::nullopt : WholeNumber(indexStr.substr(0, cut));
     const std::optional<int> index = cut == std::string::npos ? std::nullopt : WholeNumber(indexStr.substr(cut + 1));
     if (!chooseId || !index) {
         engine::Debug::LogError("TestMain: '" + engine::Debug::Clip(indexStr) +
@@ -312,13 +311,18 @@ void TestMain::OnClickSceneCamera() {
 
 bool TestMain::CallHandler(const std::string& method, const std::string& argument) {
     using Handler = void (TestMain::*)();
-    static const std::map<std::string, Handler> handlers{
-        {"OnClickStart", &TestMain::OnClickStart},         {"OnClickSetting", &TestMain::OnClickSetting},
-        {"OnClikcCreatePool", &TestMain::OnClikcCreatePool}, {"OnClickGM", &TestMain::OnClickGM},
-        {"OnClickPrev", &TestMain::OnClickPrev},           {"OnClickNext", &TestMain::OnClickNext},
-        {"OnClickQuit", &TestMain::OnClickQuit},           {"OnClickReset", &TestMain::OnClickReset},
-        {"OnClickClearGuide", &TestMain::OnClickClearGuide}, {"OnClickRandom", &TestMain::OnClickRandom},
-        {"OnClickTest", &TestMain::OnClickTest},           {"OnClickSceneCamera", &TestMain::OnClickSceneCamera}};
+    static const std::map<std::string, Handler> handlers{{"OnClickStart", &TestMain::OnClickStart},
+                                                         {"OnClickSetting", &TestMain::OnClickSetting},
+                                                         {"OnClikcCreatePool", &TestMain::OnClikcCreatePool},
+                                                         {"OnClickGM", &TestMain::OnClickGM},
+                                                         {"OnClickPrev", &TestMain::OnClickPrev},
+                                                         {"OnClickNext", &TestMain::OnClickNext},
+                                                         {"OnClickQuit", &TestMain::OnClickQuit},
+                                                         {"OnClickReset", &TestMain::OnClickReset},
+                                                         {"OnClickClearGuide", &TestMain::OnClickClearGuide},
+                                                         {"OnClickRandom", &TestMain::OnClickRandom},
+                                                         {"OnClickTest", &TestMain::OnClickTest},
+                                                         {"OnClickSceneCamera", &TestMain::OnClickSceneCamera}};
     if (method == "OnClickItem") {
         OnClickItem(argument);
         return true;

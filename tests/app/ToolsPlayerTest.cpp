@@ -32,7 +32,8 @@ function Main()
     local first = writer:SaveLevelText("{\"levels\":[3]}")
     local second = writer:SaveLevelText("{\"levels\":[3,4]}")
     local own = CreatFindLevelText.New()
-    own.savepath = ")" + outside.string() + R"("
+    own.savepath = ")" + outside.string() +
+                                  R"("
     local refused = own:SaveLevelText("x")
     print("tools: " .. tostring(first) .. " " .. tostring(second) .. " " .. tostring(refused) .. " " ..
           string.sub(writer.savepath, -50))
@@ -122,7 +123,8 @@ TEST(GameToolsTest, ExportsTheBoneListAndNumbersChildrenInTheTemplateFile) {
     EXPECT_EQ(shelf["children"][2]["name"], "shelf_03");
     EXPECT_EQ(saved["children"][2]["components"][0]["type"], "SkinnedMeshRenderer");
 
-    for (const char* bad : {"export-bones ../Shelf", "export-bones Shop/Missing", "rename-children Shop/Shelf --object nope"}) {
+    for (const char* bad :
+         {"export-bones ../Shelf", "export-bones Shop/Missing", "rename-children Shop/Shelf --object nope"}) {
         run = test::RunPlayer(where + bad, GAME_TOOLS);
         EXPECT_NE(run.exitCode, 0) << bad << "\n" << run.output;
     }

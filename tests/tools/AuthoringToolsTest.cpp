@@ -71,7 +71,8 @@ TEST_F(AuthoringToolsTest, PathBuildersNameTheLevelFiles) {
 
 TEST_F(AuthoringToolsTest, SavingWritesTheTextAndSavingAgainReplacesIt) {
     CreatFindLevelText writer;
-    EXPECT_EQ(writer.savepath, engine::Application::persistentDataPath + "/Res/DifferenLevel/FindTxt/FinLevelConfig.txt");
+    EXPECT_EQ(writer.savepath,
+              engine::Application::persistentDataPath + "/Res/DifferenLevel/FindTxt/FinLevelConfig.txt");
     ASSERT_TRUE(writer.SaveLevelText("{\"levels\":[1,2]}"));
     EXPECT_EQ(test::ReadFile(writer.savepath), "{\"levels\":[1,2]}");
     EXPECT_TRUE(log_.Contains("dataStr{\"levels\":[1,2]}"));

@@ -176,7 +176,7 @@ TEST_F(DebuggerComponentTest, AFilteredTypeLeavesTheListButIsStillCountedAndSele
     GUI::RunPass();
     EXPECT_FALSE(d->showWarningLog);
     EXPECT_EQ(Find(GUICallKind::Toggle, "Warning [1]")->colour, kWhite);  // drawn before the switch took effect
-    GUI::SetToggle("", true);  // the first listed row
+    GUI::SetToggle("", true);                                             // the first listed row
     GUI::RunPass();
     std::vector<std::string> labels = Labels();
     EXPECT_EQ(std::count(labels.begin(), labels.end(), "hidden warning"), 0);

@@ -119,7 +119,8 @@ TEST_F(ExportSkinnedMeshRendererInfoTest, NamesThatAreNotLuaNamesStillLoad) {
     const std::string text = Written();
     EXPECT_NE(text.find("[\"end\"]={root=\"say \\\"hi\\\"\\\\\""), std::string::npos) << text;
     engine::lua::LuaState lua;
-    ASSERT_TRUE(lua.DoString("local t = (function() " + text + " end)()\n"
+    ASSERT_TRUE(lua.DoString("local t = (function() " + text +
+                             " end)()\n"
                              "assert(t['end'].root == 'say \"hi\"\\\\')\n"
                              "assert(t['Body 2'].bones[1] == 'Spine')\n"
                              "odd_ok = true"));

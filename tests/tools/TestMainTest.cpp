@@ -93,7 +93,7 @@ TEST_F(TestMainTest, TheLevelEntryStartsOnlyAnotherLevelAndNeverBelowOne) {
         int level;
         bool loads;
     };
-    const Case cases[] = {{"1", 1, false}, {"2", 2, true}, {" 3 ", 3, true}, {"abc", 3, false},
+    const Case cases[] = {{"1", 1, false},   {"2", 2, true},  {" 3 ", 3, true},         {"abc", 3, false},
                           {"2.5", 3, false}, {"-4", 1, true}, {"99999999999", 1, false}};
     for (const Case& c : cases) {
         lm->levelData.reset();
