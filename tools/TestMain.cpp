@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <functional>
+#include <memory>
 
 #include "core/config/GameConfig.h"
 #include "core/events/MessageCenter.h"
@@ -48,6 +50,23 @@ int PlayerLevel() {
 
 void SetPlayerLevel(int level) {
     if (GameUserInfo* user = UserInfo()) user->SetLevel(level);
+}
+
+// Tweens one coordinate of `target` from where it is when the tween starts to `end`.
+void TweenX(engine::Object* target, std::function<float()> read, std::function<void(float)> write, float end,
+            float duration, float delay, engine::Action onComplete) {
+    engine::TweenDef def;
+    def.target = target;
+    def.duration = duration;
+    def.delay = delay;
+    auto from = std::make_shared<float>(0.0f);
+    def.onStart = [read, from, end](bool) {
+        *from = read();
+        return end - *from;
+    };
+    def.apply = [write, from, end](float p) { write(*from + (end - *from) * p); };
+    def.onComplete = std::move(onComplete);
+    engine::Tween::Start(std::move(def));
 }
 
 template <class T>
@@ -98,21 +117,14 @@ void TestMain::Awake() {
     if (engine::InputField* input = ifLevelChange.Get()) input->SetText(std::to_string(PlayerLevel()));
     if (engine::Image* marker = imgSelect.Get()) {
         engine::Transform* t = marker->transform();
-        engine::TweenDef def;
-        def.target = t;
-        def.duration = 1.0f;
-        def.delay = 1.0f;
-        auto from = std::make_shared<float>(0.0f);
-        def.onStart = [t, from](bool) {
-            *from = t->localPosition().x;
-            return 3.0f - *from;
-        };
-        def.apply = [t, from](float p) {
-            glm::vec3 at = t->localPosition();
-            at.x = *from + (3.0f - *from) * p;
-            t->SetLocalPosition(at);
-        };
-        engine::Tween::Start(std::move(def));
+        TweenX(
+            t, [t] { return t->localPosition().x; },
+            [t](float x) {
+                glm::vec3 at = t->localPosition();
+                at.x = x;
+                t->SetLocalPosition(at);
+            },
+            3.0f, 1.0f, 1.0f, {});
     }
 }
 
@@ -246,22 +258,16 @@ void TestMain::OnClickItem(const std::string& indexStr) {
 }
 
 void TestMain::SlidePanel(engine::RectTransform* panel, float x, bool closeGmPanel) {
-    engine::TweenDef def;
-    def.target = panel;
-    def.duration = 0.5f;
-    auto from = std::make_shared<float>(0.0f);
-    def.onStart = [panel, from, x](bool) {
-        *from = panel->anchoredPosition.x;
-        return x - *from;
-    };
-    def.apply = [panel, from, x](float p) { panel->anchoredPosition.x = *from + (x - *from) * p; };
+    engine::Action done;
     if (closeGmPanel) {
-        def.onComplete = [this] {
+        done = [this] {
             if (!GMOn)
                 if (engine::GameObject* content = gmPanel.Get()) content->SetActive(false);
         };
     }
-    engine::Tween::Start(std::move(def));
+    TweenX(
+        panel, [panel] { return panel->anchoredPosition.x; }, [panel](float v) { panel->anchoredPosition.x = v; }, x,
+        0.5f, 0.0f, std::move(done));
 }
 
 void TestMain::OnClickSetting() {
