@@ -7,12 +7,14 @@
 #include "core/config/GameConfig.h"
 #include "engine/GUI.h"
 #include "engine/GameObject.h"
+#include "engine/InputField.h"
 #include "engine/SceneManager.h"
 #include "tests/app/PlayerFixture.h"
 #include "tests/app/PlayerProcess.h"
 #include "tests/support/TestSupport.h"
 #include "tools/DebuggerComponent.h"
 #include "tools/FPSShow.h"
+#include "tools/TestMain.h"
 
 namespace {
 
@@ -87,6 +89,28 @@ TEST_F(ToolsPlayerTest, TheBootSceneCarriesTheDebugWindowAndTheOverlay) {
     }
     EXPECT_TRUE(window);
     EXPECT_TRUE(overlay);
+}
+
+// With the spot-the-difference screen open, the test panel's level jumps go to
+// the running scripts' functions.
+TEST_F(ToolsPlayerTest, TheTestPanelHandsLevelJumpsToTheScriptsWhileTheFindScreenIsOpen) {
+    ASSERT_TRUE(BootOfflineWith("function Main() LogCtrl.Log('Main.lua: Main runs') end\n"
+                                "function GoToFindLevel(n) LogCtrl.Log('find level ' .. n) end\n"
+                                "function SkipFindLevel() LogCtrl.Log('find level skipped') end\n"));
+    engine::GameObject::Create("FindDifferGamePanel(Clone)");
+    auto* input = engine::GameObject::Create("Level")->AddComponent<engine::InputField>();
+    auto* panelObject = engine::GameObject::Create("TestPanel");
+    panelObject->SetActive(false);
+    auto* panel = panelObject->AddComponent<game::TestMain>();
+    panel->ifLevelChange = input;
+    panelObject->SetActive(true);
+    input->onEndEdit.Invoke("7");
+    input->onEndEdit.Invoke("0");  // levels start at 1
+    panel->OnClickNext();
+    EXPECT_TRUE(log.Contains("find level 7"));
+    EXPECT_TRUE(log.Contains("find level 1"));
+    EXPECT_TRUE(log.Contains("find level skipped"));
+    EXPECT_FALSE(log.Contains("Lua error"));
 }
 
 }  // namespace
