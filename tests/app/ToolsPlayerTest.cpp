@@ -94,9 +94,10 @@ TEST_F(ToolsPlayerTest, TheBootSceneCarriesTheDebugWindowAndTheOverlay) {
 // With the spot-the-difference screen open, the test panel's level jumps go to
 // the running scripts' functions.
 TEST_F(ToolsPlayerTest, TheTestPanelHandsLevelJumpsToTheScriptsWhileTheFindScreenIsOpen) {
-    ASSERT_TRUE(BootOfflineWith("function Main() LogCtrl.Log('Main.lua: Main runs') end\n"
-                                "function GoToFindLevel(n) LogCtrl.Log('find level ' .. n) end\n"
-                                "function SkipFindLevel() LogCtrl.Log('find level skipped') end\n"));
+    ASSERT_TRUE(
+        BootOfflineWith("function Main() LogCtrl.Log('Main.lua: Main runs') end\n"
+                        "function GoToFindLevel(n) LogCtrl.Log('find level ' .. n) end\n"
+                        "function SkipFindLevel() LogCtrl.Log('find level skipped') end\n"));
     engine::GameObject::Create("FindDifferGamePanel(Clone)");
     auto* input = engine::GameObject::Create("Level")->AddComponent<engine::InputField>();
     auto* panelObject = engine::GameObject::Create("TestPanel");
