@@ -9,6 +9,7 @@
 #include "core/sound/SoundManager.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/Renderer.h"
 #include "match/level/SeededRandom.h"
@@ -153,6 +154,37 @@ TEST_F(ObsFishTankTest, AFishWithNowhereToGoStaysInItsTankOrIsCollectedWhenTheTa
         engine::Player::Reset();
         SetUp();
     }
+}
+
+TEST_F(ObsFishTankTest, ACollectedFishFliesToItsTargetCellAndThenGoesBackToItsPool) {
+    const std::vector<std::string> rows{
+        "abcdabc", "cdabcda", "abcdabc", "cda.cda", "abcdabc", "cdabcda", "bbdbacd",
+    };
+    Tanks(rows, R"({"2231": 2, "1006": 99})", {{25, 1, 1}});
+    engine::GameObject* cell = engine::GameObject::Create("target 2231");
+    cell->transform()->SetPosition({3.0f, 4.0f, 0.0f});
+    lm->targetCells[2231] = cell->transform();
+    lm->targetAnims[2231] = cell->AddComponent<engine::Animator>();
+    Hit(3, 3);
+    Frames(7);
+    EXPECT_EQ(Left(), 1);
+    std::vector<engine::GameObject*> fish;
+    for (const auto& ref : game::ObjectPooler::Ins()->pooledObjects[game::PoolObjName::Fish])
+        if (game::PoolBehaviour* member = ref.Get()) fish.push_back(member->gameObject());
+    ASSERT_EQ(fish.size(), 1u);
+    ASSERT_TRUE(fish[0]->activeSelf());
+    const engine::Transform* carrier = fish[0]->transform()->parent();
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_NE(carrier->gameObject()->name, game::PoolObjName::Fish) << "carried by the flying icon";
+    EXPECT_TRUE(fish[0]->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("collect"));
+
+    Frames(300);
+    ASSERT_TRUE(game::ObjectPooler::Ins()->pooledObjects[game::PoolObjName::Fish][0].Get()) << "not destroyed";
+    EXPECT_FALSE(fish[0]->activeSelf());
+    EXPECT_EQ(fish[0]->transform()->parent()->gameObject()->name, game::PoolObjName::Fish) << "home again";
+    engine::LogCapture log;
+    game::ObjectPooler::Ins()->PutBackAllObjects();
+    EXPECT_FALSE(log.Contains("some pool obj is null"));
 }
 
 TEST_F(ObsFishTankTest, TheLastFishBreaksEveryTankALayerEveryThreeTenthsOfASecond) {
