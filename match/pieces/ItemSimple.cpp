@@ -18,6 +18,7 @@
 #include "match/board/Square.h"
 #include "match/level/ElementID.h"
 #include "match/pieces/PieceHost.h"
+#include "match/pieces/effects/ItemTurning.h"
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
 #include "match/pieces/obstacles/ObsCurtain.h"
 
@@ -146,7 +147,8 @@ engine::Routine ItemSimple::IDestroy(bool isBombArea) {
     } else {
         quick = host.CheckTarget(this, true);
     }
-    quick = quick || isBombArea;
+    // A piece a rainbow turned goes at once, as from a bomb.
+    quick = quick || isBombArea || gameObject()->GetComponent<ItemTurning>() != nullptr;
     ShowVinylTriggerEffect();
     if (quick) {
         if (anim) anim->SetEnabled(false);
