@@ -11,11 +11,15 @@ struct GradientColorKey {
     glm::vec3 color{1.0f};
     /// Where the key lies along the gradient, 0 to 1.
     float time = 0.0f;
+
+    bool operator==(const GradientColorKey&) const = default;
 };
 
 struct GradientAlphaKey {
     float alpha = 1.0f;
     float time = 0.0f;
+
+    bool operator==(const GradientAlphaKey&) const = default;
 };
 
 /// A colour gradient: colour keys and alpha keys along 0 to 1, blended

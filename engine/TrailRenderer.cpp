@@ -87,6 +87,7 @@ void TrailRenderer::Deserialize(const SerializedObject& fields) {
     fields.Read("time", time);
     fields.Read("minVertexDistance", minVertexDistance);
     fields.Read("emitting", emitting);
+    ReadMaterials(fields);
     ReadGradient(fields, "colorGradient", colorGradient);
 }
 
