@@ -515,8 +515,8 @@ protected:
     std::vector<float> landings;
     int mostInFlight = 0;
 
-    /// Wins with 3 moves left and plays 4 s; with `skipAfter` > 0 the bonus
-    /// time is skipped once that many moves were thrown.
+    /// Wins with 3 moves left and plays to the result; with `skipAfter` > 0
+    /// the bonus time is skipped once that many moves were thrown.
     void Run(std::size_t skipAfter) {
         Build(test::kBoard, 11, "{}");
         lm->limitStep = 3;
@@ -528,7 +528,7 @@ protected:
         std::set<game::Square*> changed;
         bool skipped = false;
         lm->CheckWinLose("AI");
-        for (int i = 0; i < 60 * 4; ++i) {
+        for (int i = 0; i < 60 * 10 && Count("ShowGameResult[true]") == 0; ++i) {
             Frames(1);
             mostInFlight = std::max(mostInFlight, ActiveMembers("Boonustime_tuowei"));
             for (game::Square* sq : field->nonEmtpySquares)
