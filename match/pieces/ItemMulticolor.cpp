@@ -300,40 +300,41 @@ void ItemMulticolor::PairWithSpecial(Item* partner) {
     HoldTouch();
     Item* dragged = dragThis ? static_cast<Item*>(this) : partner;
     Item* target = dragged == this ? partner : static_cast<Item*>(this);
-    const int move = engine::Tween::DOMove(dragged->transform(), target->transform()->position(), host.Tuning().switchTime);
+    const int move =
+        engine::Tween::DOMove(dragged->transform(), target->transform()->position(), host.Tuning().switchTime);
     engine::Ref<ItemMulticolor> self(this);
     engine::Ref<Item> partnerRef(partner), draggedRef(dragged), targetRef(target);
-    engine::Tween::OnComplete(move, engine::Action([self, partnerRef, draggedRef, targetRef] {
-                                  ItemMulticolor* me = self.Get();
-                                  Item* other = partnerRef.Get();
-                                  Item* d = draggedRef.Get();
-                                  Item* t = targetRef.Get();
-                                  if (!me || !other || !d || !t) return;
-                                  if ((me->square && me->square->IsExistRug()) ||
-                                      (other->square && other->square->IsExistRug()))
-                                      me->spreadable = true;
-                                  me->triggered = true;
-                                  ClearDrag(me);
-                                  ClearDrag(other);
-                                  if (auto* rainbow = dynamic_cast<ItemMulticolor*>(other)) {
-                                      rainbow->triggered = true;
-                                      rainbow->HideSprite();
-                                      me->cantDestroyByBombNow = true;
-                                      PieceHost::Current().StartLevelRoutine(IDestroyAllItems(self, targetRef));
-                                      return;
-                                  }
-                                  other->HideSprite();
-                                  // The target cell holds the partner, whichever of the two was dragged.
-                                  Square* targetCell = t->square;
-                                  Square* left = d->square;
-                                  if (left && left != targetCell && left->Item() == d) left->SetItem(nullptr);
-                                  if (targetCell) targetCell->SetItem(other);
-                                  other->square = targetCell;
-                                  me->square = targetCell;
-                                  other->SetTurning(true);
-                                  if (left && left != targetCell) left->CheckItemIsNull(false);
-                                  me->StartCoroutine(me->TurnItemsType(-1, false, other->elementIntId, other));
-                              }));
+    engine::Tween::OnComplete(
+        move, engine::Action([self, partnerRef, draggedRef, targetRef] {
+            ItemMulticolor* me = self.Get();
+            Item* other = partnerRef.Get();
+            Item* d = draggedRef.Get();
+            Item* t = targetRef.Get();
+            if (!me || !other || !d || !t) return;
+            if ((me->square && me->square->IsExistRug()) || (other->square && other->square->IsExistRug()))
+                me->spreadable = true;
+            me->triggered = true;
+            ClearDrag(me);
+            ClearDrag(other);
+            if (auto* rainbow = dynamic_cast<ItemMulticolor*>(other)) {
+                rainbow->triggered = true;
+                rainbow->HideSprite();
+                me->cantDestroyByBombNow = true;
+                PieceHost::Current().StartLevelRoutine(IDestroyAllItems(self, targetRef));
+                return;
+            }
+            other->HideSprite();
+            // The target cell holds the partner, whichever of the two was dragged.
+            Square* targetCell = t->square;
+            Square* left = d->square;
+            if (left && left != targetCell && left->Item() == d) left->SetItem(nullptr);
+            if (targetCell) targetCell->SetItem(other);
+            other->square = targetCell;
+            me->square = targetCell;
+            other->SetTurning(true);
+            if (left && left != targetCell) left->CheckItemIsNull(false);
+            me->StartCoroutine(me->TurnItemsType(-1, false, other->elementIntId, other));
+        }));
 }
 
 // ---- the turning ---------------------------------------------------------------
@@ -365,7 +366,7 @@ engine::Routine ItemMulticolor::TurnItemsType(int selectColor, bool isBombArea, 
     }
     if (isBombArea) co_await engine::WaitForSeconds{tuning.multiBoomAreaDelay};
     co_await engine::WaitForSeconds{GetMaxCountItemColor(noPartner) == -1 ? kNothingToTurnWait
-                                                                             : tuning.multiTriggerDelay};
+                                                                          : tuning.multiTriggerDelay};
     if (selectColor == -1) selectColor = GetMaxCountItemColor(noPartner);
     if (selectColor != -1) {
         PieceHost::Current().AddChosenColor(selectColor);
@@ -385,14 +386,14 @@ engine::Routine ItemMulticolor::TurnItemsType(int selectColor, bool isBombArea, 
         turnItem->SetTurning(true);
         ++index;
         if (isLineBomb && turnItem != partnerRef.Get())
-            turnItem->NextType = BoardHost::Current().LevelRandom().NextDouble() < 0.5 ? ElementID::VBomb
-                                                                                      : ElementID::HBomb;
+            turnItem->NextType =
+                BoardHost::Current().LevelRandom().NextDouble() < 0.5 ? ElementID::VBomb : ElementID::HBomb;
         else
             turnItem->NextType = static_cast<ElementID>(eID);
-        const float emitTime = tuning.lineEmitSpeed > 0.0f
-                                   ? glm::distance(turnItem->transform()->position(), transform()->position()) /
-                                         tuning.lineEmitSpeed
-                                   : 0.0f;
+        const float emitTime =
+            tuning.lineEmitSpeed > 0.0f
+                ? glm::distance(turnItem->transform()->position(), transform()->position()) / tuning.lineEmitSpeed
+                : 0.0f;
         const float backTime = tuning.lineFadeOutTime;
         CreateLightning(transform()->position(), turnItem->square, noPartner ? selectColor : -1);
         turnItem->SetSortingLayer("Particle");
@@ -515,8 +516,9 @@ engine::Routine ItemMulticolor::IDestroyAllItems(engine::Ref<ItemMulticolor> sel
         co_return;
     }
     me->cantDestroyByBombNow = false;
-    host.DestroyItemsFromCenter(board->nonEmtpySquares, centre, true, me->instanceID,
-                                [] { PieceHost::Current().HoldTouch(false); }, me->spreadable);
+    host.DestroyItemsFromCenter(
+        board->nonEmtpySquares, centre, true, me->instanceID, [] { PieceHost::Current().HoldTouch(false); },
+        me->spreadable);
 }
 
 // ---- rays ------------------------------------------------------------------------

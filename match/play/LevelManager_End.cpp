@@ -4,8 +4,8 @@
 // Routines and delayed calls reach cells and pieces by handle: the board may
 // be cleared while they wait.
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>

@@ -75,7 +75,8 @@ TEST_F(TrailRendererTest, ReadsItsColourGradientFromATemplateAndKeepsItOnCopies)
     const Case cases[] = {
         {"colour and alpha keys", R"({"colorGradient": {"colorKeys": [[1, 0, 0, 0], [0, 0, 1, 1]],
                                                          "alphaKeys": [[1, 0], [0, 1]]},
-                                      "materials": [{"name": "ray", "floats": {"_Hue": 66}}]})", true},
+                                      "materials": [{"name": "ray", "floats": {"_Hue": 66}}]})",
+         true},
         {"a key of the wrong size", R"({"colorGradient": {"colorKeys": [[1, 0, 0]]}})", false},
         {"not an object", R"({"colorGradient": 3})", false},
     };

@@ -6,9 +6,9 @@
 
 #include "core/pools/ObjectPooler.h"
 #include "engine/ComponentRegistry.h"
-#include "engine/Renderer.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "engine/Renderer.h"
 #include "engine/Transform.h"
 #include "engine/Tween.h"
 #include "match/level/Utils.h"

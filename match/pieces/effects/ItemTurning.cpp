@@ -40,8 +40,8 @@ void ItemTurning::Awake() {
     if (item->square) overlay->transform()->SetPosition(item->square->transform()->position());
     if (engine::Transform* child = overlay->transform()->Find("item"))
         if (auto* sr = child->gameObject()->GetComponent<engine::SpriteRenderer>())
-            sr->sprite = LuaFramework::ResManager::LoadSprite(
-                AtlasName::Items, "rainbow_" + std::to_string(item->elementIntId), true);
+            sr->sprite = LuaFramework::ResManager::LoadSprite(AtlasName::Items,
+                                                              "rainbow_" + std::to_string(item->elementIntId), true);
 }
 
 void ItemTurning::Start() {

@@ -114,8 +114,8 @@ void RainbowRay::Update() {
     if (!turning) return;
     const PieceTuning& tuning = PieceHost::Current().Tuning();
     if (startFade) {
-        const float fade = tuning.lineFadeOutTime > 0.0f ? (engine::Time::time() - startTime) / tuning.lineFadeOutTime
-                                                         : 1.0f;
+        const float fade =
+            tuning.lineFadeOutTime > 0.0f ? (engine::Time::time() - startTime) / tuning.lineFadeOutTime : 1.0f;
         SetAlpha(1.0f - fade);
         if (!turning) return;
     }
@@ -124,7 +124,8 @@ void RainbowRay::Update() {
     turning = false;
     engine::Tween::Kill(transform());
     const glm::vec3 here = transform()->position();
-    const int back = engine::Tween::DOMove(transform(), startPos, Seconds(glm::distance(startPos, here), tuning.lineEmitSpeed));
+    const int back =
+        engine::Tween::DOMove(transform(), startPos, Seconds(glm::distance(startPos, here), tuning.lineEmitSpeed));
     engine::Ref<RainbowRay> self(this);
     engine::Tween::OnComplete(back, engine::Action([self] {
                                   if (RainbowRay* ray = self.Get()) ray->gameObject()->SetActive(false);

@@ -4,8 +4,8 @@
 
 #include "core/pools/ObjectPooler.h"
 #include "engine/ComponentRegistry.h"
-#include "engine/Renderer.h"
 #include "engine/GameObject.h"
+#include "engine/Renderer.h"
 #include "engine/TrailRenderer.h"
 #include "engine/Transform.h"
 #include "engine/Tween.h"
@@ -72,7 +72,8 @@ void RainbowTrailing::SetTarget(glm::vec3 targetPos, float duration, Callback ca
             RainbowTrailing* t = self.Get();
             if (!t) return;
             ObjectPooler::Ins()->PutBack(t->gameObject());
-            if (engine::Transform* step = PieceHost::Current().StepTrans()) t->transform()->SetPosition(step->position());
+            if (engine::Transform* step = PieceHost::Current().StepTrans())
+                t->transform()->SetPosition(step->position());
         });
     });
     engine::Tween::DOPath(transform(), std::move(path));

@@ -72,8 +72,7 @@ protected:
 
 TEST_F(ItemMulticolorTest, TheColourChoiceCountsTargetsFirstThenFrequency) {
     Build(kColours, 3, kTargets);
-    auto* rainbow =
-        game::ObjectPooler::Ins()->GetPooledObject("MULTICOLOR")->GetComponent<ItemMulticolor>();
+    auto* rainbow = game::ObjectPooler::Ins()->GetPooledObject("MULTICOLOR")->GetComponent<ItemMulticolor>();
     ASSERT_NE(rainbow, nullptr);
     struct Case {
         const char* what;
