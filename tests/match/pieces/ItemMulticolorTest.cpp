@@ -270,4 +270,77 @@ TEST_F(ItemMulticolorTest, ARayTakesItsColoursHueOnEveryTrailAndItsSaturationOnT
     ItemAt(3, 0)->destroying = false;
 }
 
+// The rainbow handles every pair it is swapped into: back again without a
+// move for an empty cell or a collectible; the partner's colour for a colour
+// piece; the partner's kind for a special; the whole board with a rainbow.
+TEST_F(ItemMulticolorTest, EachPartnerOfASwapGetsItsOwnPair) {
+    struct Case {
+        const char* what;
+        int partner;  // 0: an empty cell, else the element put beside the rainbow
+        int moves;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"an empty cell", 0, 0, false}, {"a collectible", 1201, 0, false},  {"a colour piece", 1006, 1, true},
+        {"a line bomb", 1102, 1, true}, {"another rainbow", 1105, 1, true},
+    };
+    Build(kColours, 3, kTargets);
+    lm->limitStep = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int f = 0; f < 900 && !Settled(); ++f) Frames(1);
+        ASSERT_TRUE(Settled());
+        auto* rainbow = Put<ItemMulticolor>(3, 3, 1105);
+        ASSERT_NE(rainbow, nullptr);
+        Square* beside = At(4, 3);
+        if (c.partner == 0) {
+            game::Item* old = ItemAt(4, 3);
+            beside->ClearItemQuietly();
+            old->square = nullptr;
+            game::ObjectPooler::Ins()->PutBack(old->gameObject());
+        } else {
+            ASSERT_NE(Put<game::Item>(4, 3, c.partner), nullptr);
+        }
+        const int moves = lm->curUseSteps;
+        std::map<int, bool> hit;  // cell index -> its piece went
+        std::map<int, bool> turnedInto;
+        rainbow->dragThis = true;
+        rainbow->SwitchCor(beside);
+        for (int f = 0; f < 60 * 6; ++f) {
+            Frames(1);
+            for (Square* sq : field->nonEmtpySquares) {
+                const game::Item* item = dynamic_cast<game::Item*>(sq->Item());
+                if (!item || item->destroying) hit[sq->index] = true;
+                if (item && item->gameObject()->GetComponent<ItemTurning>()) turnedInto[item->elementIntId] = true;
+            }
+        }
+        EXPECT_EQ(lm->curUseSteps, moves + c.moves);
+        EXPECT_EQ(!rainbow->gameObject()->activeSelf(), c.fires);
+        EXPECT_FALSE(lm->BlockTouch());
+        EXPECT_EQ(lm->touchHolds, 0);
+        if (!c.fires) {
+            EXPECT_EQ(rainbow->square, At(3, 3)) << "back on its own cell";
+            EXPECT_EQ(At(3, 3)->Item(), rainbow);
+            EXPECT_NEAR(glm::length(Pos(rainbow) - Pos(At(3, 3))), 0.0f, 1e-4f);
+            engine::GameObject* go = rainbow->gameObject();
+            At(3, 3)->ClearItemQuietly();
+            rainbow->square = nullptr;
+            game::ObjectPooler::Ins()->PutBack(go);
+            At(3, 3)->CheckItemIsNull(false);
+            continue;
+        }
+        if (c.partner == 1006) {
+            EXPECT_TRUE(turnedInto[1006]) << "pieces of the partner's colour";
+        }
+        if (c.partner == 1102) {
+            EXPECT_TRUE(turnedInto[1102] || turnedInto[1103]) << "pieces turned into line bombs";
+            EXPECT_FALSE(turnedInto[1006]) << "none left a colour piece";
+        }
+        if (c.partner == 1105) {
+            EXPECT_TRUE(turnedInto.empty()) << "a rainbow pair turns nothing";
+            EXPECT_EQ(hit.size(), field->nonEmtpySquares.size()) << "every cell of the board was cleared";
+        }
+    }
+}
+
 }  // namespace
