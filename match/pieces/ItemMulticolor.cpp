@@ -460,10 +460,10 @@ engine::Routine ItemMulticolor::ITurnItemType(Item* turnItem, float delayTime, b
         co_return;
     }
     engine::Ref<ItemMulticolor> self(this);
-    piece->ChangeType(
+    const bool changed = piece->ChangeType(
         [self, pieceRef](Item* result) {
             ItemMulticolor* me = self.Get();
-            if (!me || !result || result->gameObject()->GetComponent<ItemTurning>()) return;
+            if (!me || !result || ItemTurning::Of(result->gameObject())) return;
             result->SetTurning(true);
             if (result->anim) result->anim->SetTrigger("selected");
             auto* marker = result->gameObject()->AddComponent<ItemTurning>();
@@ -477,6 +477,8 @@ engine::Routine ItemMulticolor::ITurnItemType(Item* turnItem, float delayTime, b
             }
         },
         true, false);
+    // A kind that cannot be made leaves the piece as it was, free again.
+    if (!changed) piece->SetTurning(false);
     PieceHost& host = PieceHost::Current();
     host.AddCleanNum(piece, false, nullptr);
     host.RaiseHourEnergy(square ? square->Item() : nullptr);

@@ -148,7 +148,7 @@ engine::Routine ItemSimple::IDestroy(bool isBombArea) {
         quick = host.CheckTarget(this, true);
     }
     // A piece a rainbow turned goes at once, as from a bomb.
-    quick = quick || isBombArea || gameObject()->GetComponent<ItemTurning>() != nullptr;
+    quick = quick || isBombArea || ItemTurning::Of(gameObject()) != nullptr;
     ShowVinylTriggerEffect();
     if (quick) {
         if (anim) anim->SetEnabled(false);

@@ -28,6 +28,13 @@ void ItemTurning::Register() {
     engine::ComponentRegistry::Register<ItemTurning>("Match.ItemTurning");
 }
 
+ItemTurning* ItemTurning::Of(const engine::GameObject* object) {
+    if (!object) return nullptr;
+    for (ItemTurning* marker : object->GetComponents<ItemTurning>())
+        if (!marker->released_) return marker;
+    return nullptr;
+}
+
 void ItemTurning::Awake() {
     listener_ = MsgListener::Bind(this, &ItemTurning::MutilColorTurnOver);
     Item* item = gameObject()->GetComponent<Item>();
@@ -95,6 +102,7 @@ void ItemTurning::ReleaseOverlay() {
 
 void ItemTurning::OnDisable() {
     // The piece went back to its pool: the marker goes with it.
+    released_ = true;
     ReleaseOverlay();
     if (listening_) MessageCenter::Remove(kTurnOver, listener_);
     listening_ = false;

@@ -20,6 +20,9 @@ class Item;
 class ItemTurning : public engine::MonoBehaviour {
 public:
     static void Register();
+    /// The marker of `object` still in use (one released with its piece may
+    /// wait for the end of the frame to go); null when none.
+    static ItemTurning* Of(const engine::GameObject* object);
 
     ItemTurning() = default;
     ItemTurning(const ItemTurning&) = default;
@@ -49,6 +52,7 @@ private:
     void ReleaseOverlay();
     MsgListener listener_;
     bool listening_ = false;
+    bool released_ = false;
 };
 
 }  // namespace game
