@@ -80,6 +80,11 @@ struct PieceTuning : BoardTuning {
     /// Seconds of a released piece's flight, and the spacing of one release's flights.
     float bagItemFlySpeed = 1.0f;
     float bagItemIntervalTime = 0.1f;
+    /// A toy car run's starting speed and its acceleration (units per second, per second²).
+    float toyCarMoveSpeed = 12.0f;
+    float toyCarAddSpeed = 12.0f;
+    /// Seconds a line effect stays at full length before it fades.
+    float lineBackDelay = 0.2f;
     /// The rainbow: its gather, the extra wait of a bomb-area hit, the gap
     /// between two rays, the pause after its event, and the gaps between the
     /// turned pieces firing by the kind they became.
@@ -91,10 +96,9 @@ struct PieceTuning : BoardTuning {
     float lineBombTriggerDelay = 0.13f;
     float rangeBombTriggerDelay = 0.0f;
     float normalTriggerDelay = 0.0f;
-    /// The rainbow's rays: speed, fade and the pause before the fade.
+    /// The rainbow's rays: speed and fade (the pause before the fade is `lineBackDelay`).
     float lineEmitSpeed = 10.0f;
     float lineFadeOutTime = 0.5f;
-    float lineBackDelay = 0.2f;
     /// The rings of a rainbow pair.
     float rainbowEffectDelayTime = 0.1f;
     float rainbowEffectFlyTime = 0.05f;
