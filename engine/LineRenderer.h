@@ -5,30 +5,10 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/Gradient.h"
 #include "engine/Renderer.h"
 
 namespace engine {
-
-struct GradientColorKey {
-    glm::vec3 color{1.0f};
-    float time = 0.0f;
-};
-
-struct GradientAlphaKey {
-    float alpha = 1.0f;
-    float time = 0.0f;
-};
-
-/// A colour ramp over 0..1: colour keys and alpha keys, kept as set.
-struct Gradient {
-    std::vector<GradientColorKey> colorKeys{{glm::vec3(1.0f), 0.0f}, {glm::vec3(1.0f), 1.0f}};
-    std::vector<GradientAlphaKey> alphaKeys{{1.0f, 0.0f}, {1.0f, 1.0f}};
-
-    void SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas) {
-        colorKeys = std::move(colors);
-        alphaKeys = std::move(alphas);
-    }
-};
 
 /// A line through a list of world points; headless, it keeps the points and the colour ramp.
 class LineRenderer : public Renderer {

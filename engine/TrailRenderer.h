@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/Gradient.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -26,6 +27,8 @@ public:
     /// The trail moves less than this far before a new position is recorded.
     float minVertexDistance = 0.1f;
     bool emitting = true;
+    /// The trail's colour along its length (read back by tests; nothing is drawn).
+    Gradient colorGradient;
 
     /// Forgets every recorded position.
     void Clear() { points_.clear(); }

@@ -18,6 +18,7 @@
 #include "match/board/Square.h"
 #include "match/level/ElementID.h"
 #include "match/pieces/PieceHost.h"
+#include "match/pieces/effects/ItemTurning.h"
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
 #include "match/pieces/obstacles/ObsCurtain.h"
 #include "match/pieces/obstacles/VinylTrigger.h"
@@ -147,7 +148,8 @@ engine::Routine ItemSimple::IDestroy(bool isBombArea) {
     } else {
         quick = host.CheckTarget(this, true);
     }
-    quick = quick || isBombArea;
+    // A piece a rainbow turned goes at once, as from a bomb.
+    quick = quick || isBombArea || ItemTurning::Of(gameObject()) != nullptr;
     ShowVinylTriggerEffect();
     if (quick) {
         if (anim) anim->SetEnabled(false);

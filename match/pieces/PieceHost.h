@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "core/timers/vp_Timer.h"
+#include "engine/Coroutine.h"
 #include "match/board/BoardHost.h"
 #include "match/board/GameState.h"
 #include "match/level/GuideData.h"
@@ -85,6 +86,26 @@ struct PieceTuning : BoardTuning {
     float toyCarAddSpeed = 12.0f;
     /// Seconds a line effect stays at full length before it fades.
     float lineBackDelay = 0.2f;
+    /// The rainbow: its gather, the extra wait of a bomb-area hit, the gap
+    /// between two rays, the pause after its event, and the gaps between the
+    /// turned pieces firing by the kind they became.
+    float multiTriggerDelay = 1.0f;
+    float multiBoomAreaDelay = 0.5f;
+    float multiIntervel = 0.2f;
+    float turnOverTriggerDelay = 0.1f;
+    float flyBombTriggerDelay = 0.07f;
+    float lineBombTriggerDelay = 0.13f;
+    float rangeBombTriggerDelay = 0.0f;
+    float normalTriggerDelay = 0.0f;
+    /// The rainbow's rays: speed and fade (the pause before the fade is `lineBackDelay`).
+    float lineEmitSpeed = 10.0f;
+    float lineFadeOutTime = 0.5f;
+    /// The rings of a rainbow pair.
+    float rainbowEffectDelayTime = 0.1f;
+    float rainbowEffectFlyTime = 0.05f;
+    /// A bonus-time trail's flight and the height of its curve.
+    float BoonusTimeTrailTime = 0.3f;
+    float BoonusTimeCtrlHeight = 1.0f;
 };
 
 /// What pieces ask of the level flow, which lives in a higher layer
@@ -123,6 +144,11 @@ public:
     virtual bool PointerPosition(glm::vec3& /*out*/) const { return false; }
     /// A drag whose horizontal share is `value` runs too near the diagonal to count.
     virtual bool IsInvalidValue(float /*value*/) const { return false; }
+    /// A counted hold on the board's touch input: the first hold blocks it,
+    /// the release of the last unblocks it.
+    virtual void HoldTouch(bool /*hold*/) {}
+    /// The move counter's point in the interface canvas, or null.
+    virtual engine::Transform* StepTrans() const { return nullptr; }
 
     // ---- destroy and effects ----------------------------------------------
     virtual void DestroyCombine(const Combine& /*combine*/, bool /*isSlide*/) {}
@@ -145,6 +171,12 @@ public:
     virtual void DestroyItemsFromCenter(Square* /*center*/, int /*maxColOffset*/, int /*maxRowOffset*/,
                                         bool /*isRainbow*/, int /*instanceId*/, Callback /*callback*/,
                                         bool /*withRug*/) {}
+    /// The same over the cells `area`, in rings of growing distance from `center`.
+    virtual void DestroyItemsFromCenter(std::vector<Square*> /*area*/, Square* /*center*/, bool /*isRainbow*/,
+                                        int /*instanceId*/, Callback /*callback*/, bool /*withRug*/) {}
+    /// Runs `routine` on the level controller, so that it outlives the piece
+    /// that started it (neutral: it never runs).
+    virtual void StartLevelRoutine(engine::Routine /*routine*/) {}
     /// Post-processing on or off (a counted switch) and the camera shake.
     virtual void SetPostProcessing(bool /*isOn*/) {}
     virtual void PlayShakeAnim(bool /*isStrong*/) {}
@@ -178,6 +210,12 @@ public:
     virtual bool CheckUnlockBeforeTarget(BaseElement* /*item*/) { return false; }
     /// Counts a cleared piece for the daily activity (`isTrigger`: `center` fired it).
     virtual void AddCleanNum(BoardItem* /*item*/, bool /*isTrigger*/, BoardItem* /*center*/) {}
+    /// Counts a fly bomb for the daily activity (`isTrigger`: the gathered ones are sent).
+    virtual void AddFlyBombNum(BoardItem* /*item*/, bool /*isTrigger*/) {}
+    /// One more unit of hour energy, shown above `center`.
+    virtual void RaiseHourEnergy(BoardItem* /*center*/) {}
+    /// Sends the hour energy gathered and starts it again from 0.
+    virtual void InitHourEnergy() {}
     /// A settlement coin flying from `startPos` after `delayTime` seconds.
     virtual void AddSettleReward(glm::vec3 /*startPos*/, float /*delayTime*/) {}
     /// The level's remaining targets (element id to count), or null.
@@ -186,6 +224,13 @@ public:
     virtual engine::Transform* TargetCell(int /*elemId*/) const { return nullptr; }
     /// The animator of that cell, or null.
     virtual engine::Animator* TargetAnimator(int /*elemId*/) const { return nullptr; }
+
+    // ---- rainbows ---------------------------------------------------------
+    /// Colours that rainbows are turning now; a rainbow choosing by count leaves them out.
+    virtual bool IsColorChosen(int /*color*/) const { return false; }
+    virtual void AddChosenColor(int /*color*/) {}
+    /// Drops one entry of `color`.
+    virtual void RemoveChosenColor(int /*color*/) {}
 
     // ---- level end --------------------------------------------------------
     /// Every target is met (or the moves ran out, or no level runs).

@@ -301,6 +301,7 @@ void LevelManager::ResetGameData() {
     gameComplete = false;
     SetGameStatus(GameState::PrepareGame);
     multiChoosedColor.clear();
+    touchHolds = 0;
     targetCells.clear();
     targetAnims.clear();
     curFailTimes = 0;
@@ -507,6 +508,14 @@ void LevelManager::Deserialize(const engine::SerializedObject& fields) {
         {"lineEmitSpeed", &LevelManager::lineEmitSpeed},
         {"lineFadeOutTime", &LevelManager::lineFadeOutTime},
         {"lineBackDelay", &LevelManager::lineBackDelay},
+        {"multiTriggerDelay", &LevelManager::multiTriggerDelay},
+        {"multiBoomAreaDelay", &LevelManager::multiBoomAreaDelay},
+        {"multiIntervel", &LevelManager::multiIntervel},
+        {"turnOverTriggerDelay", &LevelManager::turnOverTriggerDelay},
+        {"flyBombTriggerDelay", &LevelManager::flyBombTriggerDelay},
+        {"lineBombTriggerDelay", &LevelManager::lineBombTriggerDelay},
+        {"rangeBombTriggerDelay", &LevelManager::rangeBombTriggerDelay},
+        {"normalTriggerDelay", &LevelManager::normalTriggerDelay},
         {"startFlyTime", &LevelManager::startFlyTime},
         {"flyBombAttactDelay", &LevelManager::flyBombAttactDelay},
         {"flyToTargetSpeed", &LevelManager::flyToTargetSpeed},

@@ -126,19 +126,13 @@ public:
     // What board and pieces read comes from the base PieceTuning.
     float boardMoveTime = 0.5f;
     float boardMoveWaitTime = 0.1f;
-    float BoonusTimeTrailTime = 0.3f;
     float BoonusTimeInterval = 0.2f;
-    float BoonusTimeCtrlHeight = 1.0f;
     float BoonusTimeTriggerDelay = 0.55f;
     float BoonusTimeTriggerInterval = 0.2f;
     float invalidAngle = 5.0f;
-    float rainbowEffectDelayTime = 0.1f;
-    float rainbowEffectFlyTime = 0.05f;
     float rangeEffectDelayTime = 0.1f;
     float rangeEffectFlyTime = 0.05f;
     float rangeEffectFallDelayTime = 0.3f;
-    float lineEmitSpeed = 10.0f;
-    float lineFadeOutTime = 0.5f;
     float nailAppearDelayTime = 0.45f;
     float nailFadeInTime = 0.2f;
     std::vector<int> carpetBasePartIds{1, 1, 4, 14, 2, 17, 20, 0, 3, 3, 2, 19, 5, 11, 16, 0,
@@ -187,8 +181,10 @@ public:
     glm::vec3 pos{0.0f};
     int hourTemp = 0;
     int colorBombNum = 0;
-    /// Colours chosen by the rainbow in this level.
+    /// Colours that rainbows are turning at this moment.
     std::vector<int> multiChoosedColor;
+    /// Rainbows holding the touch input blocked (PieceHost::HoldTouch).
+    int touchHolds = 0;
 
     // ---- props ------------------------------------------------------------
     std::vector<Square*> destroySquareByProp;

@@ -5,6 +5,7 @@
 // be cleared while they wait.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,6 +35,7 @@
 #include "match/pieces/Item.h"
 #include "match/pieces/TargetItem.h"
 #include "match/pieces/anims/CoinCollectAnim.h"
+#include "match/pieces/effects/BoonusTrailing.h"
 #include "match/play/AI.h"
 #include "match/play/LevelManager.h"
 #include "match/play/TargetIcons_private.h"
@@ -102,6 +104,26 @@ int BombWorth(const BoardItem* item) {
 // A thrown bonus move turns the piece into its NextType.
 void ChangeToBonusSpecial(BoardItem* piece) {
     if (auto* item = dynamic_cast<Item*>(piece)) item->ChangeType(nullptr, false, true);
+}
+
+// Throws a trail from the move counter to `cell`; `landed` runs on its
+// arrival. False when no trail could be thrown.
+bool ThrowTrail(LevelManager& lm, Square* cell, const std::function<void()>& landed) {
+    if (!cell) return false;
+    engine::GameObject* go = ObjectPooler::Ins()->GetPooledObject(PoolObjName::BoonusTrailing);
+    if (!go) return false;
+    auto* trail = go->GetComponent<BoonusTrailing>();
+    if (!trail) {
+        LogCtrl::LogError(std::string("the pooled ") + PoolObjName::BoonusTrailing + " has no trail");
+        ObjectPooler::Ins()->PutBack(go);
+        return false;
+    }
+    if (engine::RectTransform* canvas = lm.uiCanvas.Get()) go->transform()->SetParent(canvas->transform(), false);
+    if (engine::Transform* step = lm.stepTrans.Get()) go->transform()->SetPosition(step->position());
+    const glm::vec3 target =
+        Utils::World2UIPos(cell->transform()->position(), lm.gameCamera.Get(), lm.uiCamera.Get(), lm.uiCanvas.Get());
+    trail->SetTarget(target, landed);
+    return true;
 }
 
 }  // namespace
@@ -363,13 +385,14 @@ engine::Routine LevelManager::IShowBoonusTime() {
             }
             if (last) *done = true;
         };
-        // The trail flies for BoonusTimeTrailTime; without one the piece
-        // changes when it would have landed.
-        if (!trailMissingLogged) {
-            LogCtrl::LogWarning("IShowBoonusTime: no bonus trail, the moves land without one");
-            trailMissingLogged = true;
+        // The piece changes when its trail lands; without a trail, when one would have.
+        if (!ThrowTrail(*this, cell.Get(), landed)) {
+            if (!trailMissingLogged) {
+                LogCtrl::LogWarning("IShowBoonusTime: no bonus trail, the moves land without one");
+                trailMissingLogged = true;
+            }
+            DelayCall(BoonusTimeTrailTime, std::move(landed));
         }
-        DelayCall(BoonusTimeTrailTime, std::move(landed));
         co_await engine::WaitForSeconds{BoonusTimeInterval};
         // Started without its name, the routine still ends with the settlement.
         if (gameStatus != GameState::Win) co_return;
@@ -402,6 +425,8 @@ engine::Routine LevelManager::IShowBoonusTime() {
 void LevelManager::SkipBoonusTime() {
     StopCoroutine(boonusTimeRoutine);
     boonusTimeRoutine = {};
+    for (BoonusTrailing* trail : engine::FindObjectsOfType<BoonusTrailing>())
+        if (trail->gameObject()->activeInHierarchy()) trail->StopAnim();
     // Putting an icon back takes it out of flyingItems (its OnDisable), so
     // the walk runs over a copy.
     ObjectPooler* pooler = ObjectPooler::Ins();

@@ -38,6 +38,12 @@ public:
         return true;
     }
     bool IsInvalidValue(float value) const override { return owner_.IsInvalidValue(value); }
+    void HoldTouch(bool hold) override {
+        owner_.touchHolds = std::max(0, owner_.touchHolds + (hold ? 1 : -1));
+        if (hold && owner_.touchHolds == 1) owner_.SetBlockTouch(true);
+        if (!hold && owner_.touchHolds == 0) owner_.SetBlockTouch(false);
+    }
+    engine::Transform* StepTrans() const override { return owner_.stepTrans.Get(); }
 
     void DestroyCombine(const Combine& combine, bool isSlide) override { owner_.DestroyCombine(combine, isSlide); }
     void PlayLineBombEffect(Square* center, bool isHori, int instanceId, bool withRange, bool spreadable) override {
@@ -56,6 +62,12 @@ public:
         owner_.StartCoroutine(owner_.IDestroyItemsFromCenter(center, maxColOffset, maxRowOffset, isRainbow, instanceId,
                                                              std::move(callback), withRug));
     }
+    void DestroyItemsFromCenter(std::vector<Square*> area, Square* center, bool isRainbow, int instanceId,
+                                Callback callback, bool withRug) override {
+        owner_.StartCoroutine(owner_.IDestroyItemsFromCenter(std::move(area), center, isRainbow, instanceId,
+                                                             std::move(callback), withRug));
+    }
+    void StartLevelRoutine(engine::Routine routine) override { owner_.StartCoroutine(std::move(routine)); }
     void SetPostProcessing(bool isOn) override {
         if (CameraManager* camera = CameraManager::Ins()) camera->SetPostProcessing(isOn);
     }
@@ -81,6 +93,21 @@ public:
     bool CheckUnlockBeforeTarget(BaseElement* item) override { return owner_.CheckUnlockBeforeTarget(item); }
     void AddCleanNum(BoardItem* item, bool isTrigger, BoardItem* center) override {
         owner_.AddCleanNum(item, isTrigger, center);
+    }
+    void AddFlyBombNum(BoardItem* item, bool isTrigger) override { owner_.AddFlyBombNum(item, isTrigger); }
+    void RaiseHourEnergy(BoardItem* center) override {
+        ++owner_.hourTemp;
+        owner_.AddHourEnergy(center);
+    }
+    void InitHourEnergy() override { owner_.InitHourEnergy(); }
+    bool IsColorChosen(int color) const override {
+        return std::find(owner_.multiChoosedColor.begin(), owner_.multiChoosedColor.end(), color) !=
+               owner_.multiChoosedColor.end();
+    }
+    void AddChosenColor(int color) override { owner_.multiChoosedColor.push_back(color); }
+    void RemoveChosenColor(int color) override {
+        auto& list = owner_.multiChoosedColor;
+        if (auto it = std::find(list.begin(), list.end(), color); it != list.end()) list.erase(it);
     }
     void AddSettleReward(glm::vec3 startPos, float delayTime) override { owner_.AddSettleReward(startPos, delayTime); }
     engine::Transform* TargetCell(int elemId) const override {

@@ -10,6 +10,7 @@
 #include "match/pieces/IFindTarget.h"
 #include "match/pieces/Item.h"
 #include "match/pieces/ItemMarmalade.h"
+#include "match/pieces/ItemMulticolor.h"
 #include "match/pieces/ItemPackage.h"
 #include "match/pieces/ItemSimple.h"
 #include "match/pieces/ItemStriped.h"
@@ -32,6 +33,8 @@
 #include "match/pieces/collectibles/ItemVase.h"
 #include "match/pieces/collectibles/ItemWatch.h"
 #include "match/pieces/effects/BaseParticle.h"
+#include "match/pieces/effects/BoonusTrailing.h"
+#include "match/pieces/effects/ItemTurning.h"
 #include "match/pieces/effects/Lightning.h"
 #include "match/pieces/effects/MultiBase.h"
 #include "match/pieces/effects/MultiMatParticle.h"
@@ -39,6 +42,8 @@
 #include "match/pieces/effects/MultiTexParticle.h"
 #include "match/pieces/effects/ParticleShadow.h"
 #include "match/pieces/effects/ParticleTexCtrl.h"
+#include "match/pieces/effects/RainbowRay.h"
+#include "match/pieces/effects/RainbowTrailing.h"
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
 #include "match/pieces/effects/SplashParticles.h"
 #include "match/pieces/effects/ToyCarPSCtrl.h"
@@ -152,6 +157,11 @@ void RegisterMatchComponents() {
     ItemPackage::Register();
     RangeCombineLine::Register();
     ItemMarmalade::Register();
+    ItemMulticolor::Register();
+    ItemTurning::Register();
+    RainbowRay::Register();
+    RainbowTrailing::Register();
+    BoonusTrailing::Register();
     IFindTarget::Register();
     FlyFanItem::Register();
     TargetItem::Register();

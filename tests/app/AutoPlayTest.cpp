@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "app/AutoPlay.h"
+#include "core/events/BaseMsg.h"
+#include "core/events/MessageCenter.h"
 #include "core/record/GameUserInfo.h"
 #include "core/record/LocalDataManager.h"
 #include "engine/AndroidBridge.h"
@@ -228,6 +230,27 @@ TEST_F(AutoPlayTest, TheMatchSceneFramesTheBoardAndMasksItsSpawners) {
     }
     EXPECT_EQ(spawners, 7);
     EXPECT_EQ(masks, 1) << "one mask spans the row of spawners";
+}
+
+}  // namespace
+
+namespace {
+
+// The sample level of rainbows: played from its own seed, rainbows go off
+// (each announces the end of its turning) and the level is won.
+TEST_F(AutoPlayTest, TheRainbowLevelSetsOffRainbowsAndIsWon) {
+    int turnOvers = 0;
+    const game::MsgListener heard([&turnOvers](game::BaseMsg&) { ++turnOvers; });
+    game::MessageCenter::Add("MutilColorTurnOver", heard);
+    std::ostringstream out;
+    game::AutoPlayer player(out, {});
+    const auto level = Level(8);
+    ASSERT_NE(level, nullptr);
+    const PlayResult result = player.Play(*level, level->randomSeed, true, "level 8");
+    game::MessageCenter::Remove("MutilColorTurnOver", heard);
+    EXPECT_EQ(result.end, PlayResult::End::Win) << game::AutoPlayer::ResultLine(result);
+    EXPECT_GE(turnOvers, 1) << out.str();
+    EXPECT_NE(out.str().find('*'), std::string::npos) << "rainbows on the printed boards";
 }
 
 }  // namespace

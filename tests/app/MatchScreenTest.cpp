@@ -35,17 +35,6 @@ std::vector<std::string> Lines(const std::string& text, const std::string& prefi
     return out;
 }
 
-// Lines of piece kinds the board does not have yet (the rainbow; the ice
-// layer and the diamond collectible): their levels still
-// reach a result. Everything else logged as an error fails the run.
-bool IsUnbuiltKind(const std::string& line) {
-    static const std::regex unbuilt(
-        "log error: ((ChangeType|ChangeItemTypeByElementID): no piece of element 1105"
-        "|there is no MULTICOLOR in pool "
-        "|GenObstacle: pool Frozen gives no obstacle|GenItem: pool Diamond gives no board item)");
-    return std::regex_search(line, unbuilt);
-}
-
 TEST(MatchScreenTest, EveryContentLevelPlaysToAResultWithoutALoggedError) {
     std::set<int> levels;
     for (const auto& entry : fs::directory_iterator(test::ContentDir() / "Resources" / "Level"))
@@ -59,7 +48,7 @@ TEST(MatchScreenTest, EveryContentLevelPlaysToAResultWithoutALoggedError) {
         const auto results = Lines(run.output, "result: ");
         ASSERT_EQ(results.size(), 1u) << run.output;
         EXPECT_TRUE(results[0].rfind("result: win", 0) == 0 || results[0].rfind("result: lose", 0) == 0) << results[0];
-        for (const std::string& line : Lines(run.output, "log error: ")) EXPECT_TRUE(IsUnbuiltKind(line)) << line;
+        EXPECT_EQ(Lines(run.output, "log error: "), std::vector<std::string>{}) << "every piece kind is built";
         EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
     }
 }

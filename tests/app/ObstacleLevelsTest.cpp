@@ -43,6 +43,7 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         {34, "a blind-box machine", false},
         {35, "vases, cushions", false},
         {36, "coconuts", false},
+        {8, "rainbows", true},
         {21, "furniture", true},
         {22, "carpet", false},
         {23, "letters under carpet", false},

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Material.h"
+#include "engine/SerializedObject.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -59,6 +62,44 @@ TEST_F(TrailRendererTest, KeepsABoundedNumberOfPositionsAndSkipsInactiveObjects)
     trail->Clear();
     Frames(5, kDt);
     EXPECT_EQ(trail->positionCount(), 0);
+}
+
+// A template's gradient is read into the trail, kept by a copy, and blends
+// between its keys; a malformed one is logged and leaves the default.
+TEST_F(TrailRendererTest, ReadsItsColourGradientFromATemplateAndKeepsItOnCopies) {
+    struct Case {
+        const char* what;
+        const char* json;
+        bool read;
+    };
+    const Case cases[] = {
+        {"colour and alpha keys", R"({"colorGradient": {"colorKeys": [[1, 0, 0, 0], [0, 0, 1, 1]],
+                                                         "alphaKeys": [[1, 0], [0, 1]]},
+                                      "materials": [{"name": "ray", "floats": {"_Hue": 66}}]})",
+         true},
+        {"a key of the wrong size", R"({"colorGradient": {"colorKeys": [[1, 0, 0]]}})", false},
+        {"not an object", R"({"colorGradient": 3})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        auto* trail = GameObject::Create("trail")->AddComponent<TrailRenderer>();
+        trail->Deserialize(engine::SerializedObject(nlohmann::json::parse(c.json), "trail.prefab"));
+        if (!c.read) {
+            EXPECT_EQ(trail->colorGradient, engine::Gradient{});
+            EXPECT_TRUE(log.Contains("trail.prefab: field colorGradient is not a gradient"));
+            continue;
+        }
+        const glm::vec4 mid = trail->colorGradient.Evaluate(0.5f);
+        EXPECT_FLOAT_EQ(mid.r, 0.5f);
+        EXPECT_FLOAT_EQ(mid.b, 0.5f);
+        EXPECT_FLOAT_EQ(mid.a, 0.5f);
+        EXPECT_EQ(trail->colorGradient.Evaluate(2.0f), glm::vec4(0, 0, 1, 0)) << "clamped to the last key";
+        const TrailRenderer copy(*trail);
+        EXPECT_EQ(copy.colorGradient, trail->colorGradient);
+        ASSERT_NE(trail->material(), nullptr) << "its material as the template writes it";
+        EXPECT_EQ(trail->material()->GetFloat("_Hue"), 66.0f);
+    }
 }
 
 }  // namespace

@@ -504,3 +504,63 @@ TEST_F(EndOnRealPiecesTest, BonusTimeThrowsEveryKindOfSpecialItsDrawAllows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each thrown move flies as a trail from the move counter; its piece becomes
+// a special when that trail lands, so the moves land one by one, 0.2 s apart.
+class BonusTrailTest : public EndOnRealPiecesTest {
+protected:
+    std::vector<float> throws;
+    std::vector<float> landings;
+    int mostInFlight = 0;
+
+    /// Wins with 3 moves left and plays to the result; with `skipAfter` > 0
+    /// the bonus time is skipped once that many moves were thrown.
+    void Run(std::size_t skipAfter) {
+        Build(test::kBoard, 11, "{}");
+        lm->limitStep = 3;
+        lm->isBoardReady = true;
+        game::MessageCenter::SetDispatchObserver([&](const std::string& key, const engine::lua::ValueArray& p) {
+            events.push_back(key + engine::lua::ToJson(p));
+            if (key == "RefreshStep") throws.push_back(engine::Time::time());
+        });
+        std::set<game::Square*> changed;
+        bool skipped = false;
+        lm->CheckWinLose("AI");
+        for (int i = 0; i < 60 * 10 && Count("ShowGameResult[true]") == 0; ++i) {
+            Frames(1);
+            mostInFlight = std::max(mostInFlight, ActiveMembers("Boonustime_tuowei"));
+            for (game::Square* sq : field->nonEmtpySquares)
+                if (game::BoardItem* item = sq->Item(); item && item->isBomb && changed.insert(sq).second)
+                    landings.push_back(engine::Time::time());
+            if (skipAfter > 0 && !skipped && throws.size() == skipAfter) {
+                lm->SkipBoonusTime();
+                skipped = true;
+                EXPECT_EQ(ActiveMembers("Boonustime_tuowei"), 0) << "every trail back in its pool";
+            }
+        }
+        if (skipAfter > 0) {
+            EXPECT_TRUE(skipped);
+        }
+    }
+};
+
+TEST_F(BonusTrailTest, TrailsLandOneByOneEachAfterItsFlight) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    Run(0);
+    ASSERT_EQ(throws.size(), 3u);
+    ASSERT_GE(landings.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(landings[i] - throws[i], 0.3f, kFrame * 1.5f) << "trail " << i << " flew 0.3 s";
+    EXPECT_GE(mostInFlight, 2) << "the next trail leaves before the last has landed";
+    EXPECT_EQ(Count("ShowGameResult[true]"), 1);
+}
+
+TEST_F(BonusTrailTest, ASkipStopsTheTrailsInFlightAndNoneLands) {
+    Run(2);
+    EXPECT_TRUE(landings.empty()) << "a stopped trail never lands";
+    EXPECT_EQ(Count("ShowGameResult[true]"), 1);
+}
+
+}  // namespace
