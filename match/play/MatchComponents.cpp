@@ -32,6 +32,7 @@
 #include "match/pieces/collectibles/ItemVase.h"
 #include "match/pieces/collectibles/ItemWatch.h"
 #include "match/pieces/effects/BaseParticle.h"
+#include "match/pieces/effects/CurtainLineParticle.h"
 #include "match/pieces/effects/MultiBase.h"
 #include "match/pieces/effects/MultiMatParticle.h"
 #include "match/pieces/effects/MultiPSConfig.h"
@@ -44,6 +45,7 @@
 #include "match/pieces/obstacles/BlindBoxGenItem.h"
 #include "match/pieces/obstacles/CarpetLayer.h"
 #include "match/pieces/obstacles/ConnectedObstacle.h"
+#include "match/pieces/obstacles/CurtainLineAnim.h"
 #include "match/pieces/obstacles/FurnitureObstacles.h"
 #include "match/pieces/obstacles/MultiGridObstacle.h"
 #include "match/pieces/obstacles/ObsBag.h"
@@ -51,6 +53,7 @@
 #include "match/pieces/obstacles/ObsBlindMach.h"
 #include "match/pieces/obstacles/ObsCarpet.h"
 #include "match/pieces/obstacles/ObsCotton.h"
+#include "match/pieces/obstacles/ObsCurtain.h"
 #include "match/pieces/obstacles/ObsFrozen.h"
 #include "match/pieces/obstacles/ObsGiftBox.h"
 #include "match/pieces/obstacles/ObsIceFace.h"
@@ -115,6 +118,9 @@ void RegisterMatchComponents() {
     ObsNailPolish::Register();
     ObsSculpture::Register();
     ObsWineCooler::Register();
+    ObsCurtain::Register();
+    CurtainLineAnim::Register();
+    CurtainLineParticle::Register();
     DropItem::Register();
     ItemDiamond::Register();
     ItemCoin::Register();
