@@ -430,6 +430,7 @@ TEST(PoolSettingsContentTest, ShippedSettingsNameTemplatesThatExist) {
           "BlindBoxMach", "BlindBox", "Vase",     "Cushion",     "Coconut",    "CoconutHalf", "Carpet",
           "Letter_1",     "Letter_2", "Bikini",   "ShoeCabinet", "NailPolish", "Sculpture",   "WineCooler"})
         keys.insert(name);
+    keys.insert("Curtain");
     // The piano's note fireworks are named by their number.
     for (const std::string_view name : {"yinfu_yanhua_01", "yinfu_yanhua_02", "yinfu_yanhua_03", "yinfu_yanhua_04"})
         keys.insert(name);
