@@ -152,8 +152,19 @@ void ObsCurtain::InitData() {
     for (engine::SpriteRenderer* digit : {srTen.Get(), srOne.Get()})
         if (digit) engine::Tween::Kill(digit);
     occupiedSquares.clear();
-    for (int i = 0; i < obsInfo.rowNum; ++i)
-        for (int j = 0; j < obsInfo.colNum; ++j) occupiedSquares.push_back(BlockCell(i, j));
+    // The block stays on the board: a record's size past its edge is cut to it.
+    if (const FieldBoard* board = BoardHost::Current().CurrentBoard(); board && square) {
+        const int rows = std::clamp(obsInfo.rowNum, 1, std::max(1, board->maxRow - square->row));
+        const int cols = std::clamp(obsInfo.colNum, 1, std::max(1, board->maxCol - square->col));
+        if (rows != obsInfo.rowNum || cols != obsInfo.colNum)
+            LogCtrl::LogError("ObsCurtain: a block of " + std::to_string(obsInfo.colNum) + " x " +
+                              std::to_string(obsInfo.rowNum) + " at cell " + std::to_string(square->index) +
+                              " leaves the board; cut to " + std::to_string(cols) + " x " + std::to_string(rows));
+        obsInfo.rowNum = rows;
+        obsInfo.colNum = cols;
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j) occupiedSquares.push_back(BlockCell(i, j));
+    }
     SetLeftUnlockCount(obsInfo.incCount);
     MultiGridObstacle::InitData();
 
@@ -177,7 +188,7 @@ void ObsCurtain::InitData() {
         line->sortingOrder = PieceHost::Current().TakeCurtainIndex() + kLineOrderBase;
     SetMaskOrder();
     InitSpriteOrder();
-    if (obsRootAnim) obsRootAnim->SetFloat("type", static_cast<float>((obsInfo.rowNum - 1) / 3 + 1));
+    if (obsRootAnim) obsRootAnim->SetFloat("type", static_cast<float>((std::max(obsInfo.rowNum, 1) - 1) / 3 + 1));
     for (engine::SpriteRenderer* digit : {srTen.Get(), srOne.Get()})
         if (digit) digit->color = glm::vec4(1.0f);
     isSwaying = false;

@@ -6,6 +6,7 @@
 #include "core/pools/ObjectPooler.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/Renderer.h"
 #include "engine/SpriteMask.h"
@@ -137,6 +138,20 @@ TEST_F(CurtainTest, TheClothIsLaidOutOverItsBlock) {
         EXPECT_EQ(mask->frontSortingLayerName, second->srLine.Get()->sortingLayerName);
         Again();
     }
+}
+
+TEST_F(CurtainTest, ABlockPastTheBoardsEdgeIsCutToIt) {
+    engine::LogCapture log;
+    // Four columns from column 5 of seven, ten rows from row 7 of nine.
+    Lay({Record(6 + 7 * 7, 1002, 3, 0, 4, 10)});
+    ObsCurtain* c = CurtainAt(5, 7);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "leaves the board; cut to 2 x 2"));
+    EXPECT_EQ(c->occupiedSquares.size(), 4u);
+    EXPECT_EQ(CurtainAt(6, 8), c);
+    EXPECT_EQ(CurtainAt(0, 8), nullptr) << "no wrap into the next row";
+    EXPECT_EQ(CurtainAt(0, 0), nullptr);
+    EXPECT_FLOAT_EQ(c->middleWidth, 2 * 1.09f - c->leftWidth - c->rightWidth);
 }
 
 TEST_F(CurtainTest, CurtainsOfOneColourFillInOrderIndexOrder) {
