@@ -47,6 +47,8 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         {22, "carpet", false},
         {23, "letters under carpet", false},
         {27, "curtains", true},
+        {45, "toy cars", false},
+        {46, "vinyl players", false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;
