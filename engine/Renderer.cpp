@@ -131,6 +131,7 @@ void SpriteRenderer::Deserialize(const SerializedObject& fields) {
     fields.Read("color", color);
     fields.Read("flipX", flipX);
     fields.Read("flipY", flipY);
+    fields.Read("size", size);
 }
 
 namespace {
@@ -157,7 +158,9 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       randomSeed(other.randomSeed),
       useAutoRandomSeed(other.useAutoRandomSeed),
       stopAction(other.stopAction),
-      textureSheetAnimation(other.textureSheetAnimation) {
+      textureSheetAnimation(other.textureSheetAnimation),
+      bursts(other.bursts),
+      shapeScale(other.shapeScale) {
     Live().Add(this);
 }
 
@@ -227,6 +230,19 @@ void ParticleSystem::Deserialize(const SerializedObject& fields) {
     if (fields.Read("randomSeed", seed)) randomSeed = static_cast<unsigned>(seed);
     fields.Read("useAutoRandomSeed", useAutoRandomSeed);
     fields.Read("stopAction", stopAction);
+    fields.Read("shapeScale", shapeScale);
+    if (fields.Has("bursts")) {
+        bursts.clear();
+        for (const SerializedObject& b : fields.ReadRecords("bursts")) {
+            ParticleBurst burst;
+            b.Read("time", burst.time);
+            b.Read("count", burst.count);
+            b.Read("cycleCount", burst.cycleCount);
+            b.Read("repeatInterval", burst.repeatInterval);
+            b.Read("probability", burst.probability);
+            bursts.push_back(burst);
+        }
+    }
 }
 
 void ParticleSystem::OnEnable() {

@@ -81,6 +81,8 @@ public:
     glm::vec4 color{1.0f};
     bool flipX = false;
     bool flipY = false;
+    /// Drawn size in local units (the sliced and tiled draw modes).
+    glm::vec2 size{1.0f, 1.0f};
 
     void Deserialize(const SerializedObject& fields) override;
 };
@@ -99,6 +101,15 @@ struct MinMaxCurve {
     float constant = 0.0f;
     float constantMin = 0.0f;
     float constantMax = 0.0f;
+};
+
+/// One burst of the emission module: `count` particles at `time` seconds.
+struct ParticleBurst {
+    float time = 0.0f;
+    int count = 30;
+    int cycleCount = 1;
+    float repeatInterval = 0.01f;
+    float probability = 1.0f;
 };
 
 /// The texture-sheet animation module: which frames of the sheet the particles show.
@@ -145,6 +156,10 @@ public:
     bool useAutoRandomSeed = true;
     ParticleSystemStopAction stopAction = ParticleSystemStopAction::None;
     TextureSheetAnimation textureSheetAnimation;
+    /// The emission module's bursts.
+    std::vector<ParticleBurst> bursts;
+    /// The scale of the shape module's emitter.
+    glm::vec3 shapeScale{1.0f};
 
     /// Starts (or restarts when stopped) this system and, with `withChildren`, those of its active children.
     void Play(bool withChildren = true);

@@ -139,15 +139,11 @@ void ItemSimple::DestroyCor(bool isBombArea, bool /*attacked*/) {
 
 engine::Routine ItemSimple::IDestroy(bool isBombArea) {
     const float eliminateTime = PieceHost::Current().Tuning().eliminateTime;
-    // A curtain waiting for the element decides alone: one that refuses leaves the piece uncounted.
-    bool quick = false;
+    // A curtain waiting for the element takes it first; one that refuses leaves it to the level target.
     PieceHost& host = PieceHost::Current();
-    if (host.IsCurtainTarget(elementIntId)) {
-        ObsCurtain* curtain = host.GetObsCurtainById(elementIntId);
-        quick = curtain && curtain->CheckUnlock(this);
-    } else {
-        quick = host.CheckTarget(this, true);
-    }
+    ObsCurtain* curtain = host.IsCurtainTarget(elementIntId) ? host.GetObsCurtainById(elementIntId) : nullptr;
+    bool quick = curtain && curtain->CheckUnlock(this);
+    if (!quick) quick = host.CheckTarget(this, true);
     // A piece a rainbow turned goes at once, as from a bomb.
     quick = quick || isBombArea || ItemTurning::Of(gameObject()) != nullptr;
     ShowVinylTriggerEffect();

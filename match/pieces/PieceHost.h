@@ -188,6 +188,10 @@ public:
     virtual void SetWorldTransToMatch(engine::Transform* /*worldTrans*/, engine::RectTransform* /*uiTrans*/) {}
     /// A seed shared by an effect and its shadow copy.
     virtual int GetParticleRandomSeed() { return 0; }
+    /// Brings the level's fly-item root just above the main match object.
+    virtual void SetFlyItemRootSibling() {}
+    /// The parent of icons flying in the match interface, or null.
+    virtual engine::Transform* FlyItemRoot() const { return nullptr; }
 
     // ---- targets and rewards ----------------------------------------------
     /// Counts `item` against the level targets; true when it counted (it then flies to its cell).
@@ -299,6 +303,8 @@ public:
     virtual bool IsCurtainTarget(int /*elemId*/) const { return false; }
     /// The first curtain waiting for `elemId`, or null.
     virtual ObsCurtain* GetObsCurtainById(int /*elemId*/) const { return nullptr; }
+    /// The level's curtain counter before it goes up by one (each curtain's own depth).
+    virtual int TakeCurtainIndex() { return 0; }
 
     /// Letters by element id.
     virtual void AddMultiObsToDic(ObsLetter* /*obs*/) {}

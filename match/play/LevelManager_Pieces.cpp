@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Animator.h"
+#include "engine/RectTransform.h"
 #include "engine/Transform.h"
 #include "match/board/CameraManager.h"
 #include "match/pieces/PieceHost.h"
@@ -80,6 +81,11 @@ public:
         owner_.SetWorldTransToMatch(worldTrans, uiTrans);
     }
     int GetParticleRandomSeed() override { return owner_.GetParticleRandomSeed(); }
+    void SetFlyItemRootSibling() override { owner_.SetFlyItemRootSibling(); }
+    engine::Transform* FlyItemRoot() const override {
+        engine::RectTransform* root = owner_.flyItemRoot.Get();
+        return root ? root->transform() : nullptr;
+    }
 
     bool CheckTarget(BaseElement* item, bool destroyed) override { return owner_.CheckTarget(item, destroyed); }
     bool CheckObsTarget(int elemId) override { return owner_.CheckObsTarget(elemId); }
@@ -171,6 +177,7 @@ public:
     void RemoveCurtain(ObsCurtain* curtain) override { owner_.RemoveCurtain(curtain); }
     bool IsCurtainTarget(int elemId) const override { return owner_.IsCurtainTarget(elemId); }
     ObsCurtain* GetObsCurtainById(int elemId) const override { return owner_.GetObsCurtainById(elemId); }
+    int TakeCurtainIndex() override { return owner_.curCurtainIndex++; }
 
     void AddMultiObsToDic(ObsLetter* obs) override { owner_.AddMultiObsToDic(obs); }
     void RemoveMultiObs(ObsLetter* obs) override { owner_.RemoveMultiObs(obs); }

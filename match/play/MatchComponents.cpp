@@ -34,6 +34,7 @@
 #include "match/pieces/collectibles/ItemWatch.h"
 #include "match/pieces/effects/BaseParticle.h"
 #include "match/pieces/effects/BoonusTrailing.h"
+#include "match/pieces/effects/CurtainLineParticle.h"
 #include "match/pieces/effects/ItemTurning.h"
 #include "match/pieces/effects/Lightning.h"
 #include "match/pieces/effects/MultiBase.h"
@@ -51,6 +52,7 @@
 #include "match/pieces/obstacles/BlindBoxGenItem.h"
 #include "match/pieces/obstacles/CarpetLayer.h"
 #include "match/pieces/obstacles/ConnectedObstacle.h"
+#include "match/pieces/obstacles/CurtainLineAnim.h"
 #include "match/pieces/obstacles/FishJump.h"
 #include "match/pieces/obstacles/FurnitureObstacles.h"
 #include "match/pieces/obstacles/GenVinyl.h"
@@ -60,6 +62,7 @@
 #include "match/pieces/obstacles/ObsBlindMach.h"
 #include "match/pieces/obstacles/ObsCarpet.h"
 #include "match/pieces/obstacles/ObsCotton.h"
+#include "match/pieces/obstacles/ObsCurtain.h"
 #include "match/pieces/obstacles/ObsFan.h"
 #include "match/pieces/obstacles/ObsFishTank.h"
 #include "match/pieces/obstacles/ObsFrozen.h"
@@ -133,6 +136,9 @@ void RegisterMatchComponents() {
     ObsNailPolish::Register();
     ObsSculpture::Register();
     ObsWineCooler::Register();
+    ObsCurtain::Register();
+    CurtainLineAnim::Register();
+    CurtainLineParticle::Register();
     DropItem::Register();
     ItemDiamond::Register();
     ItemCoin::Register();

@@ -47,6 +47,7 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         {21, "furniture", true},
         {22, "carpet", false},
         {23, "letters under carpet", false},
+        {27, "curtains", true},
         {45, "toy cars", false},
         {46, "vinyl players", false},
         {51, "fans", false},

@@ -162,7 +162,7 @@ public:
     }
 };
 
-TEST_F(ItemSimpleTest, ACurtainWaitingForTheColourDecidesAloneWhetherThePieceCounts) {
+TEST_F(ItemSimpleTest, ACurtainWaitingForTheColourTakesThePieceAndARefusedOneCountsForTheTarget) {
     for (bool take : {true, false}) {
         SCOPED_TRACE(take ? "taken" : "refused");
         Build(test::kBoard, 7, R"({"1002": 10})");
@@ -174,11 +174,11 @@ TEST_F(ItemSimpleTest, ACurtainWaitingForTheColourDecidesAloneWhetherThePieceCou
         Item* piece = ItemAt(3, 6);
         At(3, 6)->DestroyItem(false, 1002, false);
         EXPECT_EQ(curtain->offered, 1);
-        EXPECT_EQ(piece->gameObject()->GetComponent<engine::SpriteRenderer>()->enabled, !take)
-            << "taken by the curtain it vanishes at once";
+        EXPECT_FALSE(piece->gameObject()->GetComponent<engine::SpriteRenderer>()->enabled)
+            << "taken by the curtain or counted, it vanishes at once";
         int left = 0;
         lm->TryGetTarget(1002, left);
-        EXPECT_EQ(left, 10) << "the level target does not count it";
+        EXPECT_EQ(left, take ? 10 : 9) << "the level target counts only a piece the curtain refused";
         lm->RemoveCurtain(curtain);
         Frames(60);
         engine::Player::Reset();
