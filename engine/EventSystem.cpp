@@ -24,6 +24,9 @@ struct PointerState {
     Ref<GameObject> top;
     bool raycasted = false;
     bool installed = false;
+    /// The hit the hover was last worked out for (enter and exit follow a
+    /// change of hit, not every frame).
+    Ref<GameObject> hoverTop;
 };
 
 PointerState& State() {
@@ -63,6 +66,8 @@ int SortingOrderOf(const GameObject* go, const Canvas& root) {
 }
 
 void SetHover(PointerState& s, GameObject* top) {
+    if (top && s.hoverTop.Get() == top) return;
+    s.hoverTop = top;
     GameObject* enter = ExecuteEvents::GetEventHandler<IPointerEnterHandler>(top);
     GameObject* exit = ExecuteEvents::GetEventHandler<IPointerExitHandler>(s.hovered.Get());
     if (enter == s.hovered.Get()) return;
@@ -231,6 +236,7 @@ void EventSystem::Reset() {
     s.hovered = Ref<GameObject>();
     s.selected = Ref<GameObject>();
     s.top = Ref<GameObject>();
+    s.hoverTop = Ref<GameObject>();
     s.raycasted = false;
 }
 
