@@ -213,8 +213,8 @@ struct Stack<T*, std::enable_if_t<IsBoundClass<std::remove_const_t<T>>>> {
 // Shared records (not engine objects): the userdata shares ownership, so the
 // record lives while a script holds it, whoever else lets it go.
 template <class T>
-struct Stack<std::shared_ptr<T>,
-             std::enable_if_t<IsBoundClass<std::remove_const_t<T>> && !std::is_base_of_v<Object, std::remove_const_t<T>>>> {
+struct Stack<std::shared_ptr<T>, std::enable_if_t<IsBoundClass<std::remove_const_t<T>> &&
+                                                  !std::is_base_of_v<Object, std::remove_const_t<T>>>> {
     using U = std::remove_const_t<T>;
     static int Match(lua_State* L, int i) { return detail::MatchObject<U>(L, i, true); }
     /// The holder's share when the value came from C++ as a shared record, else empty.
