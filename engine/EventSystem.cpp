@@ -180,7 +180,7 @@ void EventSystem::GetScreenCorners(const GameObject& element, glm::vec2 corners[
 
 std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPoint) {
     std::vector<RaycastResult> hits;
-    for (Canvas* canvas : FindObjectsOfType<Canvas>(false)) {
+    for (Canvas* canvas : Canvas::allCanvases()) {
         if (!canvas->isRootCanvas() || !canvas->enabled()) continue;
         const auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
         if (!raycaster || !raycaster->isActiveAndEnabled()) continue;
