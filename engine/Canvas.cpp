@@ -1,10 +1,42 @@
 #include "engine/Canvas.h"
 
+#include <algorithm>
+
 #include "engine/CloneMap.h"
 #include "engine/GameObject.h"
 #include "engine/SerializedObject.h"
 
 namespace engine {
+
+namespace {
+
+// Every canvas that woke and is still alive. Never freed: canvases of static
+// worlds may go after other statics at exit.
+std::vector<Canvas*>& LiveCanvases() {
+    static auto* live = new std::vector<Canvas*>;
+    return *live;
+}
+
+}  // namespace
+
+void Canvas::Awake() {
+    LiveCanvases().push_back(this);
+}
+
+Canvas::~Canvas() {
+    std::vector<Canvas*>& live = LiveCanvases();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+std::vector<Canvas*> Canvas::allCanvases() {
+    std::vector<Canvas*> out;
+    for (Canvas* c : LiveCanvases()) {
+        const GameObject* object = c->gameObject();
+        if (object && !object->IsTemplate() && !object->IsDestroying() && object->activeInHierarchy() && c->enabled())
+            out.push_back(c);
+    }
+    return out;
+}
 
 bool Canvas::isRootCanvas() const {
     const Transform* t = transform();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -25,6 +26,11 @@ class Canvas : public Behaviour {
 public:
     Canvas() = default;
     Canvas(const Canvas&) = default;
+    ~Canvas() override;
+
+    /// Every enabled canvas on an active object (not a template, not being
+    /// destroyed), in the order they woke.
+    static std::vector<Canvas*> allCanvases();
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> worldCamera;
@@ -42,6 +48,9 @@ public:
 
     void Deserialize(const SerializedObject& fields) override;
     void OnCloned(const CloneMap& map) override;
+
+protected:
+    void Awake() override;
 };
 
 /// How a canvas scales with the screen.

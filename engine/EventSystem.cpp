@@ -24,6 +24,9 @@ struct PointerState {
     Ref<GameObject> top;
     bool raycasted = false;
     bool installed = false;
+    /// The hit the hover was last worked out for (enter and exit follow a
+    /// change of hit, not every frame).
+    Ref<GameObject> hoverTop;
 };
 
 PointerState& State() {
@@ -63,6 +66,8 @@ int SortingOrderOf(const GameObject* go, const Canvas& root) {
 }
 
 void SetHover(PointerState& s, GameObject* top) {
+    if (top && s.hoverTop.Get() == top) return;
+    s.hoverTop = top;
     GameObject* enter = ExecuteEvents::GetEventHandler<IPointerEnterHandler>(top);
     GameObject* exit = ExecuteEvents::GetEventHandler<IPointerExitHandler>(s.hovered.Get());
     if (enter == s.hovered.Get()) return;
@@ -175,7 +180,7 @@ void EventSystem::GetScreenCorners(const GameObject& element, glm::vec2 corners[
 
 std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPoint) {
     std::vector<RaycastResult> hits;
-    for (Canvas* canvas : FindObjectsOfType<Canvas>(false)) {
+    for (Canvas* canvas : Canvas::allCanvases()) {
         if (!canvas->isRootCanvas() || !canvas->enabled()) continue;
         const auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
         if (!raycaster || !raycaster->isActiveAndEnabled()) continue;
@@ -231,6 +236,7 @@ void EventSystem::Reset() {
     s.hovered = Ref<GameObject>();
     s.selected = Ref<GameObject>();
     s.top = Ref<GameObject>();
+    s.hoverTop = Ref<GameObject>();
     s.raycasted = false;
 }
 

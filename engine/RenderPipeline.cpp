@@ -83,6 +83,10 @@ int LayerOffsetId() {
 
 ShaderTagId::ShaderTagId(std::string_view tag) : name(RenderPipeline::Intern(tag)) {}
 
+void CommandBuffer::SetName(std::string_view name) {
+    name_ = RenderPipeline::Intern(name);
+}
+
 void CommandBuffer::SetGlobalFloat(std::string_view property, float value) {
     SetGlobalFloat(RenderPipeline::PropertyToID(property), value);
 }
@@ -96,7 +100,7 @@ CommandBuffer* CommandBufferPool::Get(const std::string& name) {
         buffer = std::move(s.free.back());
         s.free.pop_back();
     }
-    buffer->name = name;
+    buffer->SetName(name);
     buffer->Clear();
     ++s.outstanding;
     return buffer.release();
@@ -123,7 +127,7 @@ void ScriptableRenderContext::ExecuteCommandBuffer(const CommandBuffer& buffer) 
     }
     RenderCall call;
     call.kind = RenderCall::Kind::ExecuteCommandBuffer;
-    call.tag = RenderPipeline::Intern(buffer.name);
+    call.tag = buffer.name();
     call.layerOffset = RenderPipeline::GetGlobalFloat(LayerOffsetId());
     calls.push_back(call);
 }

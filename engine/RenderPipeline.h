@@ -59,13 +59,18 @@ public:
         int property = 0;
         float value = 0.0f;
     };
-    std::string name;
     std::vector<Command> commands;
 
+    /// The name its calls are recorded under (interned).
+    std::string_view name() const { return name_; }
+    void SetName(std::string_view name);
     void SetGlobalFloat(std::string_view property, float value);
     /// `property` from RenderPipeline::PropertyToID.
     void SetGlobalFloat(int property, float value) { commands.push_back({property, value}); }
     void Clear() { commands.clear(); }
+
+private:
+    std::string_view name_;
 };
 
 /// Command buffers lent out by name and given back.

@@ -1,6 +1,8 @@
 #include "core/content/BundleArchive.h"
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <system_error>
 
 #include <zip.h>
@@ -23,40 +25,96 @@ constexpr std::uint64_t kMaxEntryBytes = 256ull * 1024 * 1024;
 // DOS date 1980-01-01 00:00: the earliest a zip entry can carry.
 constexpr zip_uint16_t kFixedDosDate = (0 << 9) | (1 << 5) | 1;
 
+// Archives stay open between reads (opening checks the whole directory):
+// the most recently used few, each as long as its file keeps its size and
+// time stamp. Writing an archive forgets it.
+class OpenArchives {
+public:
+    struct Open {
+        std::filesystem::path path;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type stamp;
+        std::unique_ptr<zip_t, ZipClose> zip;
+    };
+
+    std::mutex lock;
+
+    /// The open archive at `path`, opened now if needed; null with `code` set
+    /// when it cannot be read.
+    Open* Get(const std::filesystem::path& path, int& code) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        const auto stamp = ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, ec);
+        for (auto it = open_.begin(); it != open_.end(); ++it) {
+            if (it->path != path) continue;
+            if (!ec && it->size == size && it->stamp == stamp) {
+                std::rotate(it, it + 1, open_.end());
+                return &open_.back();
+            }
+            open_.erase(it);
+            break;
+        }
+        if (ec) {
+            code = ZIP_ER_OPEN;
+            return nullptr;
+        }
+        std::unique_ptr<zip_t, ZipClose> zip(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+        if (!zip) return nullptr;
+        if (open_.size() >= kKept) open_.erase(open_.begin());
+        open_.push_back(Open{path, size, stamp, std::move(zip)});
+        return &open_.back();
+    }
+
+    void Forget(const std::filesystem::path& path) {
+        std::erase_if(open_, [&](const Open& o) { return o.path == path; });
+    }
+
+private:
+    static constexpr std::size_t kKept = 8;
+    std::vector<Open> open_;
+};
+
+OpenArchives& Archives() {
+    static OpenArchives archives;
+    return archives;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> BundleArchive::ReadEntry(const std::filesystem::path& archive,
                                                                   const std::string& name, std::string& error) {
+    OpenArchives& archives = Archives();
+    const std::lock_guard<std::mutex> hold(archives.lock);
     int code = 0;
-    std::unique_ptr<zip_t, ZipClose> zip(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-    if (!zip) {
+    OpenArchives::Open* open = archives.Get(archive, code);
+    if (!open) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, code);
         error = archive.string() + ": not a readable bundle (" + zip_error_strerror(&ze) + ")";
         zip_error_fini(&ze);
         return std::nullopt;
     }
-    const zip_int64_t index = zip_name_locate(zip.get(), name.c_str(), ZIP_FL_ENC_RAW);
+    zip_t* zip = open->zip.get();
+    const zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_ENC_RAW);
     zip_stat_t st;
-    if (index < 0 || zip_stat_index(zip.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+    if (index < 0 || zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
         !(st.valid & ZIP_STAT_SIZE)) {
         error = archive.string() + ": no asset '" + name + "'";
         return std::nullopt;
     }
     // The declared size is only a claim of the headers: allocate it only when
     // the entry's compressed bytes, which must lie inside the file, can hold it.
-    std::error_code ec;
-    const std::uint64_t fileSize = std::filesystem::file_size(archive, ec);
+    const std::uint64_t fileSize = open->size;
     const std::uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : fileSize;
     const bool stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
     const std::uint64_t room = stored ? packed : packed * kMaxDeflateRatio + kDeflateSlack;
-    if (ec || packed > fileSize || st.size > room || st.size > kMaxEntryBytes) {
+    if (packed > fileSize || st.size > room || st.size > kMaxEntryBytes) {
         error = archive.string() + ": refused '" + name + "': it declares " + std::to_string(st.size) +
                 " bytes, more than its " + std::to_string(packed) + " stored bytes can hold or the " +
                 std::to_string(kMaxEntryBytes) + " allowed";
         return std::nullopt;
     }
-    std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(index), 0));
+    std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
     if (!file) {
         error = archive.string() + ": cannot open '" + name + "'";
         return std::nullopt;
@@ -77,6 +135,11 @@ std::optional<std::vector<std::uint8_t>> BundleArchive::ReadEntry(const std::fil
 bool BundleArchive::Write(const std::filesystem::path& archive,
                           const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries,
                           std::string& error) {
+    {
+        OpenArchives& archives = Archives();
+        const std::lock_guard<std::mutex> hold(archives.lock);
+        archives.Forget(archive);
+    }
     int code = 0;
     zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip) {
