@@ -51,6 +51,7 @@
 #include "match/pieces/obstacles/ObsBlindMach.h"
 #include "match/pieces/obstacles/ObsCarpet.h"
 #include "match/pieces/obstacles/ObsCotton.h"
+#include "match/pieces/obstacles/ObsCupHolder.h"
 #include "match/pieces/obstacles/ObsFrozen.h"
 #include "match/pieces/obstacles/ObsGiftBox.h"
 #include "match/pieces/obstacles/ObsIceFace.h"
@@ -108,6 +109,7 @@ void RegisterMatchComponents() {
     ItemCushion::Register();
     FlowerExplosion::Register();
     ObsCarpet::Register();
+    ObsCupHolder::Register();
     ObsLetter_1::Register();
     ObsLetter_2::Register();
     ObsLetter_3::Register();

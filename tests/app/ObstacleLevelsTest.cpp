@@ -46,6 +46,7 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         {21, "furniture", true},
         {22, "carpet", false},
         {23, "letters under carpet", false},
+        {24, "cup holders", false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;
