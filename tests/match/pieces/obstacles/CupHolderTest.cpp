@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/pools/PoolObjName.h"
+#include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/Transform.h"
@@ -50,6 +51,12 @@ TEST_F(CupHolderTest, AGroupGoesTogetherOnItsLastCupAndAHolderWithoutOneAtOnce) 
         At(cols[k], 1)->DestroyBlock(false, -1, 501 + k, false);
         At(cols[k], 1)->DestroyBlock(false, -1, 511 + k, false);  // the cup is gone: ignored
         EXPECT_EQ(Left(2191), 2 - k);
+        // While the group waits, the holders that still have their cup sway.
+        for (int c = k + 1; c < 3 && k < 2; ++c) {
+            engine::Animator* anim = TopAt<ObsCupHolder>(cols[c], 1)->GetComponent<engine::Animator>();
+            ASSERT_NE(anim, nullptr);
+            EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("cup_sway")) << "after cup " << k + 1;
+        }
         for (int c : cols) EXPECT_EQ(TopAt<ObsCupHolder>(c, 1) != nullptr, k < 2) << "after cup " << k + 1;
     }
     EXPECT_EQ(ActiveMembers(game::PoolObjName::CoffeeMatsBroken), 4);
@@ -83,6 +90,28 @@ TEST_F(CupHolderTest, TheDecorationUnderAHolderFollowsItsSideNeighbours) {
         EXPECT_EQ(TopAt<ObsCupHolder>(2, 2)->otherRoot.Get()->childCount(), 0) << "nothing below the lower one";
         Again();
     }
+}
+
+// A piece under a holder never falls, even beside a cell it could slide
+// into: a match next to it of its colour goes at once.
+TEST_F(CupHolderTest, AMatchBesideAHeldPieceOfItsColourDoesNotWaitForIt) {
+    // Holders at (4, 4) over a 'b', (5, 4) and (6, 4).
+    BuildWith(test::kBoard, 7, R"({"1006": 99})",
+              R"({"33": [{"ID": 2191}], "34": [{"ID": 2191}], "35": [{"ID": 2191}]})", {{33, 1002}});
+    At(5, 5)->DestroyItem(-1, false);
+    Frames(120);
+    ASSERT_EQ(At(5, 5)->Item(), nullptr) << "nothing can reach the cell under the holders";
+    ASSERT_EQ(At(4, 4)->Item()->elementIntId, 1002);
+    // (3, 3), (3, 5) and (3, 6) are 'b': one at (3, 4) makes a column of four beside the held piece.
+    game::Item* changed = ItemAt(3, 4)->ChangeItemTypeByElementID(1002);
+    ASSERT_NE(changed, nullptr);
+    changed->CheckCombines();
+    Frames(5);
+    EXPECT_TRUE(changed->partOfBomb || changed->destroying || !changed->gameObject()->activeSelf())
+        << "matched without waiting";
+    Frames(300);
+    EXPECT_EQ(At(4, 4)->Item()->elementIntId, 1002) << "the held piece stays";
+    EXPECT_EQ(At(5, 5)->Item(), nullptr);
 }
 
 }  // namespace
