@@ -428,7 +428,8 @@ TEST(PoolSettingsContentTest, ShippedSettingsNameTemplatesThatExist) {
          {"Diamond",      "Coin",     "Lipstick", "Perfume",     "Watch",      "FaceMask",    "PortalEnterance",
           "GiftBox",      "IceFace",  "Cotton",   "Piano",       "Bathtub",    "Bag",         "Shredder",
           "BlindBoxMach", "BlindBox", "Vase",     "Cushion",     "Coconut",    "CoconutHalf", "Carpet",
-          "Letter_1",     "Letter_2", "Bikini",   "ShoeCabinet", "NailPolish", "Sculpture",   "WineCooler", "CupHolder"})
+          "Letter_1",     "Letter_2", "Bikini",   "ShoeCabinet", "NailPolish", "Sculpture",   "WineCooler",
+          "CupHolder"})
         keys.insert(name);
     // The piano's note fireworks are named by their number.
     for (const std::string_view name : {"yinfu_yanhua_01", "yinfu_yanhua_02", "yinfu_yanhua_03", "yinfu_yanhua_04"})
