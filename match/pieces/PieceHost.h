@@ -79,6 +79,9 @@ struct PieceTuning : BoardTuning {
     /// Seconds of a released piece's flight, and the spacing of one release's flights.
     float bagItemFlySpeed = 1.0f;
     float bagItemIntervalTime = 0.1f;
+    /// A grown nail shows this long after it is placed, then fades in over `nailFadeInTime`.
+    float nailAppearDelayTime = 0.45f;
+    float nailFadeInTime = 0.2f;
 };
 
 /// What pieces ask of the level flow, which lives in a higher layer
@@ -253,6 +256,10 @@ public:
     virtual void RemoveObsNail(ObsNail* /*obs*/) {}
     /// Lets one nail, drawn at random, grow into a free neighbour.
     virtual void SpreadNail() {}
+    /// The nail generator's next non-negative draw; 0 in a level without one.
+    virtual int NextNailKey() { return 0; }
+    /// A nail was destroyed in this round.
+    virtual void SetDestroyedNailInRound(bool /*value*/) {}
 };
 
 }  // namespace game

@@ -56,8 +56,10 @@
 #include "match/pieces/obstacles/ObsGiftBox.h"
 #include "match/pieces/obstacles/ObsIceFace.h"
 #include "match/pieces/obstacles/ObsLetter.h"
+#include "match/pieces/obstacles/ObsNail.h"
 #include "match/pieces/obstacles/ObsPiano.h"
 #include "match/pieces/obstacles/ObsPortal.h"
+#include "match/pieces/obstacles/ObsRug.h"
 #include "match/pieces/obstacles/ObsShredder.h"
 #include "match/pieces/obstacles/Obstacle.h"
 #include "match/pieces/obstacles/PianoSymbol.h"
@@ -110,6 +112,8 @@ void RegisterMatchComponents() {
     FlowerExplosion::Register();
     ObsCarpet::Register();
     ObsCupHolder::Register();
+    ObsRug::Register();
+    ObsNail::Register();
     ObsLetter_1::Register();
     ObsLetter_2::Register();
     ObsLetter_3::Register();

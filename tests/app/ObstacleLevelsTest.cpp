@@ -47,6 +47,8 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         {22, "carpet", false},
         {23, "letters under carpet", false},
         {24, "cup holders", false},
+        {25, "carpet and rug", false},
+        {26, "nails", false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;

@@ -429,7 +429,7 @@ TEST(PoolSettingsContentTest, ShippedSettingsNameTemplatesThatExist) {
           "GiftBox",      "IceFace",  "Cotton",   "Piano",       "Bathtub",    "Bag",         "Shredder",
           "BlindBoxMach", "BlindBox", "Vase",     "Cushion",     "Coconut",    "CoconutHalf", "Carpet",
           "Letter_1",     "Letter_2", "Bikini",   "ShoeCabinet", "NailPolish", "Sculpture",   "WineCooler",
-          "CupHolder"})
+          "CupHolder",    "Rug",      "Nail"})
         keys.insert(name);
     // The piano's note fireworks are named by their number.
     for (const std::string_view name : {"yinfu_yanhua_01", "yinfu_yanhua_02", "yinfu_yanhua_03", "yinfu_yanhua_04"})
