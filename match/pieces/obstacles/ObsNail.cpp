@@ -1,6 +1,6 @@
 // The nail: one hit takes it, a short delay later it leaves and the piece it
-// held lands. It leaves the controller's nail list when hit, and also when
-// its object goes back to its pool or is destroyed from outside, so the list
+// held lands. It leaves the controller's nail list when hit, and also when it
+// is disabled (back to its pool, or destroyed from outside), so the list
 // never points at a nail that is gone.
 #include "match/pieces/obstacles/ObsNail.h"
 
@@ -222,13 +222,13 @@ void ObsNail::SetCoveredSpritesShown(bool shown) {
     }
 }
 
+// A nail destroyed while enabled is disabled first, so this covers that too.
 void ObsNail::OnDisable() {
     PieceHost::Current().RemoveObsNail(this);
     ConnectedObstacle::OnDisable();
 }
 
 void ObsNail::OnDestroy() {
-    PieceHost::Current().RemoveObsNail(this);
     srLight.Reset();
     srSequin.Reset();
     ConnectedObstacle::OnDestroy();

@@ -65,9 +65,8 @@ public:
 
 protected:
     void Awake() override;
-    /// Leaves the controller's registry when it goes back to its pool.
+    /// Leaves the controller's registry (back to its pool, or destroyed).
     void OnDisable() override;
-    /// Leaves the controller's registry when destroyed from outside.
     void OnDestroy() override;
 
 private:
