@@ -49,6 +49,8 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         {24, "cup holders", false},
         {25, "carpet and rug", false},
         {26, "nails", false},
+        {45, "toy cars", false},
+        {46, "vinyl players", false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;
