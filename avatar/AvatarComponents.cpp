@@ -4,7 +4,10 @@
 
 #include "avatar/CharacterRotate.h"
 #include "avatar/DressPartEffects.h"
+#include "avatar/FixupEffect.h"
+#include "avatar/FixupSceneTween.h"
 #include "avatar/FurRenderFeature.h"
+#include "avatar/GuochangCtrl.h"
 #include "avatar/MaterialDrivers.h"
 #include "avatar/RoleAvatarControl.h"
 #include "avatar/RoleCtrl.h"
@@ -12,6 +15,7 @@
 #include "avatar/RolePartInfo.h"
 #include "avatar/RoleShaderParam.h"
 #include "avatar/RoleShaderTween.h"
+#include "avatar/SceneCtrl.h"
 #include "avatar/ShellControllerTest.h"
 #include "core/config/AvatarRenderHook.h"
 #include "engine/RenderPipeline.h"
@@ -45,6 +49,14 @@ void RegisterAvatarComponents() {
     SetDissolveOffset::Register();
     ShaderRenderQueue::Register();
     ShaderCtrl::Register();
+    SceneCtrl::Register();
+    SceneCtrlNew::Register();
+    FixupSceneTween::Register();
+    FixupEffect::Register();
+    DoTransformMove::Register();
+    GuochangCtrl::Register();
+    GuoChangEffectCtrl::Register();
+    SceneTransition::Register();
 }
 
 void InstallAvatarRenderHook() {

@@ -8,6 +8,9 @@ void RegisterAvatarLua(engine::lua::LuaState& lua) {
     RegisterCharacterRotateLua(lua);
     RegisterRoleAvatarControlLua(lua);
     RegisterDressPartEffectsLua(lua);
+    RegisterSceneCtrlLua(lua);
+    RegisterFixupSceneTweenLua(lua);
+    RegisterGuochangCtrlLua(lua);
 }
 
 }  // namespace game
