@@ -320,8 +320,8 @@ std::vector<BaseElement*> Square::GetBaseElems(const std::function<bool(BaseElem
     add(getAttackable ? GetAttackObstacle() : GetTopObstacle());
     if (includeAll) {
         if (isCollectionPort) add(bathtub);
-        add(obsPortalEnterance);
-        add(obsPortalExit);
+        add(PortalPieceOf(obsPortalEnterance));
+        add(PortalPieceOf(obsPortalExit));
     }
     return elems;
 }
@@ -613,8 +613,8 @@ void Square::OnDestroy() {
     for (BoardObstacle* p : placeholderObs) release(p);
     release(rug);
     release(bathtub);
-    release(obsPortalEnterance);
-    release(obsPortalExit);
+    release(PortalPieceOf(obsPortalEnterance));
+    release(PortalPieceOf(obsPortalExit));
     item_ = nullptr;
     rug = nullptr;
     obstacles.clear();
@@ -648,8 +648,8 @@ void Square::ForgetElement(BaseElement* element) {
     drop(placeholderObs);
     if (rug == element) rug = nullptr;
     if (bathtub == element) bathtub = nullptr;
-    if (obsPortalEnterance == element) obsPortalEnterance = nullptr;
-    if (obsPortalExit == element) obsPortalExit = nullptr;
+    if (element && PortalPieceOf(obsPortalEnterance) == element) obsPortalEnterance = nullptr;
+    if (element && PortalPieceOf(obsPortalExit) == element) obsPortalExit = nullptr;
 }
 
 }  // namespace game

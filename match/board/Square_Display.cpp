@@ -204,8 +204,8 @@ std::vector<BaseElement*> Square::LiftedPieces() const {
     for (BoardObstacle* p : placeholderObs)
         if (!p->attackable) add(p->belongToObs);
     if (isCollectionPort) add(bathtub);
-    add(obsPortalEnterance);
-    add(obsPortalExit);
+    add(PortalPieceOf(obsPortalEnterance));
+    add(PortalPieceOf(obsPortalExit));
     add(rug);
     return pieces;
 }

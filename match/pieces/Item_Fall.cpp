@@ -64,7 +64,9 @@ bool Item::CheckFallingDown(float delayTime) {
 }
 
 Square* Item::GetNextEmptySquare() {
-    if (destroying || !square) return nullptr;
+    // A piece its cell holds (under jeans, a cup holder) goes nowhere; its
+    // neighbours' matches must not wait for it.
+    if (destroying || !square || !square->CanGoOut()) return nullptr;
     Square* below = square->GetBottomSquareWithPortal();
     if (!below) return nullptr;
     if (below->IsEmpty()) return below;

@@ -106,6 +106,9 @@ struct PieceTuning : BoardTuning {
     /// A bonus-time trail's flight and the height of its curve.
     float BoonusTimeTrailTime = 0.3f;
     float BoonusTimeCtrlHeight = 1.0f;
+    /// A grown nail shows this long after it is placed, then fades in over `nailFadeInTime`.
+    float nailAppearDelayTime = 0.45f;
+    float nailFadeInTime = 0.2f;
 };
 
 /// What pieces ask of the level flow, which lives in a higher layer
@@ -321,6 +324,10 @@ public:
     virtual void RemoveObsNail(ObsNail* /*obs*/) {}
     /// Lets one nail, drawn at random, grow into a free neighbour.
     virtual void SpreadNail() {}
+    /// The nail generator's next non-negative draw; 0 in a level without one.
+    virtual int NextNailKey() { return 0; }
+    /// A nail was destroyed in this round.
+    virtual void SetDestroyedNailInRound(bool /*value*/) {}
 };
 
 }  // namespace game

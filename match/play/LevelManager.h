@@ -133,8 +133,6 @@ public:
     float rangeEffectDelayTime = 0.1f;
     float rangeEffectFlyTime = 0.05f;
     float rangeEffectFallDelayTime = 0.3f;
-    float nailAppearDelayTime = 0.45f;
-    float nailFadeInTime = 0.2f;
     std::vector<int> carpetBasePartIds{1, 1, 4, 14, 2, 17, 20, 0, 3, 3, 2, 19, 5, 11, 16, 0,
                                        6, 6, 7, 10, 4, 18, 13, 0, 8, 8, 5, 15, 7, 12, 9,  0};
     std::vector<int> carpetExtraPartIds{24, 23, 22, 21};

@@ -2,6 +2,7 @@
 // and the registries they join, answered by the controller and by the hint
 // engine and tutorial it drives.
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -195,6 +196,10 @@ public:
     void AddObsNail(ObsNail* obs) override { owner_.AddObsNail(obs); }
     void RemoveObsNail(ObsNail* obs) override { owner_.RemoveObsNail(obs); }
     void SpreadNail() override { owner_.SpreadNail(); }
+    int NextNailKey() override {
+        return owner_.nailRandom ? owner_.nailRandom->Next(0, std::numeric_limits<int>::max()) : 0;
+    }
+    void SetDestroyedNailInRound(bool value) override { owner_.destroyedNailInRound = value; }
 
 private:
     LevelManager& owner_;

@@ -62,6 +62,7 @@
 #include "match/pieces/obstacles/ObsBlindMach.h"
 #include "match/pieces/obstacles/ObsCarpet.h"
 #include "match/pieces/obstacles/ObsCotton.h"
+#include "match/pieces/obstacles/ObsCupHolder.h"
 #include "match/pieces/obstacles/ObsCurtain.h"
 #include "match/pieces/obstacles/ObsFan.h"
 #include "match/pieces/obstacles/ObsFishTank.h"
@@ -69,8 +70,10 @@
 #include "match/pieces/obstacles/ObsGiftBox.h"
 #include "match/pieces/obstacles/ObsIceFace.h"
 #include "match/pieces/obstacles/ObsLetter.h"
+#include "match/pieces/obstacles/ObsNail.h"
 #include "match/pieces/obstacles/ObsPiano.h"
 #include "match/pieces/obstacles/ObsPortal.h"
+#include "match/pieces/obstacles/ObsRug.h"
 #include "match/pieces/obstacles/ObsShredder.h"
 #include "match/pieces/obstacles/ObsToyCar.h"
 #include "match/pieces/obstacles/ObsVinylPlayer.h"
@@ -129,6 +132,9 @@ void RegisterMatchComponents() {
     ItemCushion::Register();
     FlowerExplosion::Register();
     ObsCarpet::Register();
+    ObsCupHolder::Register();
+    ObsRug::Register();
+    ObsNail::Register();
     ObsLetter_1::Register();
     ObsLetter_2::Register();
     ObsLetter_3::Register();

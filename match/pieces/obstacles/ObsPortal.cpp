@@ -5,6 +5,7 @@
 #include "core/log/LogCtrl.h"
 #include "core/pools/ObjectPooler.h"
 #include "core/pools/PoolObjName.h"
+#include "engine/CloneMap.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/SerializedObject.h"
@@ -13,6 +14,7 @@
 #include "match/board/BoardHost.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
+#include "match/level/ElementID.h"
 
 namespace game {
 
@@ -31,6 +33,15 @@ void ObsPortalExit::Register() {
     engine::ComponentRegistry::Register<ObsPortalExit>("Match.ObsPortalExit");
 }
 
+ObsPortalExit::ObsPortalExit() {
+    elementId = ElementID::Portal;
+}
+
+void ObsPortalExit::Awake() {
+    elementId = ElementID::Portal;
+    Obstacle::Awake();
+}
+
 void ObsPortalExit::SetPortalExit(Square* enter, Square* exit) {
     enterSquare = enter;
     square = exit;
@@ -41,12 +52,26 @@ void ObsPortalExit::SetPortalExit(Square* enter, Square* exit) {
 }
 
 void ObsPortalExit::Deserialize(const engine::SerializedObject& fields) {
-    BoardPortal::Deserialize(fields);
+    Obstacle::Deserialize(fields);
     exitMask = fields.ReadComponent<engine::SpriteMask>("exitMask");
+}
+
+void ObsPortalExit::OnCloned(const engine::CloneMap& map) {
+    Obstacle::OnCloned(map);
+    exitMask = map.Remap(exitMask);
 }
 
 void ObsPortalEnterance::Register() {
     engine::ComponentRegistry::Register<ObsPortalEnterance>("Match.ObsPortalEnterance");
+}
+
+ObsPortalEnterance::ObsPortalEnterance() {
+    elementId = ElementID::Portal;
+}
+
+void ObsPortalEnterance::Awake() {
+    elementId = ElementID::Portal;
+    Obstacle::Awake();
 }
 
 void ObsPortalEnterance::AddObstacleToSquare() {
@@ -75,8 +100,13 @@ void ObsPortalEnterance::AddObstacleToSquare() {
 }
 
 void ObsPortalEnterance::Deserialize(const engine::SerializedObject& fields) {
-    BoardPortal::Deserialize(fields);
+    Obstacle::Deserialize(fields);
     enterMask = fields.ReadComponent<engine::SpriteMask>("enterMask");
+}
+
+void ObsPortalEnterance::OnCloned(const engine::CloneMap& map) {
+    Obstacle::OnCloned(map);
+    enterMask = map.Remap(enterMask);
 }
 
 }  // namespace game

@@ -425,11 +425,11 @@ TEST(PoolSettingsContentTest, ShippedSettingsNameTemplatesThatExist) {
     for (const auto& entry : game::PoolObjName::All()) keys.insert(entry.value);
     // Pieces and obstacles are pooled under their element-table names.
     for (const std::string_view name :
-         {"Diamond",      "Coin",       "Lipstick", "Perfume",     "Watch",      "FaceMask",    "PortalEnterance",
-          "GiftBox",      "IceFace",    "Cotton",   "Piano",       "Bathtub",    "Bag",         "Shredder",
-          "BlindBoxMach", "BlindBox",   "Vase",     "Cushion",     "Coconut",    "CoconutHalf", "Carpet",
-          "Letter_1",     "Letter_2",   "Bikini",   "ShoeCabinet", "NailPolish", "Sculpture",   "WineCooler",
-          "ToyCar",       "VinylPlayer"})
+         {"Diamond",      "Coin",        "Lipstick",  "Perfume",     "Watch",      "FaceMask",    "PortalEnterance",
+          "GiftBox",      "IceFace",     "Cotton",    "Piano",       "Bathtub",    "Bag",         "Shredder",
+          "BlindBoxMach", "BlindBox",    "Vase",      "Cushion",     "Coconut",    "CoconutHalf", "Carpet",
+          "Letter_1",     "Letter_2",    "Bikini",    "ShoeCabinet", "NailPolish", "Sculpture",   "WineCooler",
+          "ToyCar",       "VinylPlayer", "CupHolder", "Rug",         "Nail"})
         keys.insert(name);
     for (const std::string_view name : {"Fan", "FishTank"}) keys.insert(name);
     keys.insert("Curtain");

@@ -309,14 +309,14 @@ TEST_F(SquareTest, PortalsLinkTheirCells) {
     });
     Square* entrance = board.At(0, 0);
     Square* exit = board.At(1, 2);
-    game::BoardPortal* out = test::LinkPortal(entrance, exit).exit;
+    test::BarePortal* out = test::LinkPortal(entrance, exit).exit;
     EXPECT_EQ(entrance->GetBottomSquareWithPortal(), exit);
     EXPECT_EQ(exit->GetTopSquareWithPortal(), entrance);
     EXPECT_EQ(board.At(1, 1)->GetBottomSquareWithPortal(), exit) << "other cells fall straight";
     EXPECT_EQ(board.At(1, 1)->GetTopSquareWithPortal(), board.At(1, 0));
     auto elems = exit->GetBaseElems(nullptr, false, true);
     ASSERT_EQ(elems.size(), 2u);
-    EXPECT_EQ(elems[1], out);
+    EXPECT_EQ(elems[1], static_cast<game::BaseElement*>(out));
 }
 
 TEST_F(SquareTest, DrawsFollowRulesLimitsAndTheSeed) {

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "match/board/BoardItem.h"
+#include "match/board/BoardObstacle.h"
 #include "match/board/BoardPortal.h"
 #include "match/board/FieldBoard.h"
 #include "match/board/Square.h"
@@ -111,16 +112,22 @@ public:
     game::FieldBoard* field = nullptr;
 };
 
+/// A bare portal end: an obstacle that is a portal and nothing more.
+class BarePortal : public game::BoardObstacle, public game::BoardPortal {
+public:
+    game::BoardObstacle* PortalPiece() override { return this; }
+};
+
 struct PortalEnds {
-    game::BoardPortal* entrance = nullptr;
-    game::BoardPortal* exit = nullptr;
+    BarePortal* entrance = nullptr;
+    BarePortal* exit = nullptr;
 };
 
 /// Ties `entrance` to `exit` as a portal's two ends do, with bare portal objects.
 inline PortalEnds LinkPortal(game::Square* entrance, game::Square* exit) {
     PortalEnds ends;
-    ends.entrance = engine::GameObject::Create("PortalEnterance")->AddComponent<game::BoardPortal>();
-    ends.exit = engine::GameObject::Create("PortalExit")->AddComponent<game::BoardPortal>();
+    ends.entrance = engine::GameObject::Create("PortalEnterance")->AddComponent<BarePortal>();
+    ends.exit = engine::GameObject::Create("PortalExit")->AddComponent<BarePortal>();
     ends.entrance->exitSquare = exit;
     ends.exit->enterSquare = entrance;
     entrance->isPortalEnterance = true;

@@ -1,10 +1,13 @@
 // Portals and kinds the board cannot make, on the shipped level 5: diamonds
 // in the top row (no diamond piece yet) and two portals over a hole.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/SpriteMask.h"
+#include "engine/Transform.h"
 #include "match/pieces/obstacles/ObsPortal.h"
 #include "tests/match/pieces/ItemBoard.h"
 
@@ -44,7 +47,22 @@ TEST_F(PortalTest, CellsWhosePieceCannotBeMadeAreRefilledAndPortalsCarryPiecesOv
         EXPECT_TRUE(out->isPortalExit) << exit;
         ASSERT_NE(out->obsPortalExit, nullptr);
         EXPECT_EQ(out->obsPortalExit->enterSquare, in);
-        EXPECT_EQ(out->obsPortalExit->transform()->position(), Pos(out));
+        EXPECT_EQ(game::PortalPieceOf(out->obsPortalExit)->transform()->position(), Pos(out));
+        // Both ends are obstacles, shown at the obstacles' scale, each sorting its own mask by its row.
+        auto* in_end = dynamic_cast<game::ObsPortalEnterance*>(in->obsPortalEnterance);
+        auto* out_end = dynamic_cast<game::ObsPortalExit*>(out->obsPortalExit);
+        ASSERT_NE(in_end, nullptr);
+        ASSERT_NE(out_end, nullptr);
+        EXPECT_FLOAT_EQ(in_end->transform()->localScale().x, 0.9174312f);
+        EXPECT_TRUE(in->obstacles.empty()) << "in no obstacle list";
+        for (const auto& [mask, end, row] :
+             {std::tuple{in_end->enterMask.Get(), static_cast<game::Obstacle*>(in_end), in->row},
+              std::tuple{out_end->exitMask.Get(), static_cast<game::Obstacle*>(out_end), out->row}}) {
+            ASSERT_NE(mask, nullptr);
+            EXPECT_EQ(mask->transform()->parent(), end->transform()) << "the copy's own mask";
+            EXPECT_EQ(mask->frontSortingOrder, 10 - 10 * row);
+            EXPECT_EQ(mask->backSortingOrder, -10 * row);
+        }
     }
 
     // The exit cell's piece goes; the only way in is through the portal.
