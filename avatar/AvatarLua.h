@@ -16,5 +16,6 @@ void RegisterRoleCtrlLua(engine::lua::LuaState& lua);
 void RegisterCharacterRotateLua(engine::lua::LuaState& lua);
 void RegisterRoleAvatarControlLua(engine::lua::LuaState& lua);
 void RegisterDressPartEffectsLua(engine::lua::LuaState& lua);
+void RegisterChangeEffectColorLua(engine::lua::LuaState& lua);
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/Component.h"
+#include "engine/GUIEvent.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -21,8 +22,8 @@ namespace game {
 
 /// A carousel of its children: items shrink with their distance from the
 /// current one and slide between fixed places on both sides of it, paged by
-/// the arrow buttons.
-class UIScroAni : public engine::Behaviour {
+/// the arrow buttons and by horizontal swipes.
+class UIScroAni : public engine::Behaviour, public engine::GUIHandler {
 public:
     /// A place: world position and local scale.
     using Place = std::pair<glm::vec3, glm::vec3>;
@@ -60,6 +61,9 @@ public:
 
     void Deserialize(const engine::SerializedObject& fields) override;
     void OnCloned(const engine::CloneMap& map) override;
+
+    /// Swipes: a release left of the press pages on, one right of it back.
+    void OnGUI() override;
 
 protected:
     void OnEnable() override;
