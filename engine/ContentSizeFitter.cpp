@@ -18,7 +18,7 @@ namespace {
 
 enum class Kind { Min, Preferred };
 
-float SizeOf(const RectTransform* rect, int axis, Kind kind);
+float SizeOf(const GameObject* go, int axis, Kind kind);
 
 float ElementValue(const LayoutElement& e, int axis, Kind kind) {
     if (kind == Kind::Min) return axis == 0 ? e.minWidth : e.minHeight;
@@ -38,7 +38,7 @@ float GroupSize(const HorizontalOrVerticalLayoutGroup& group, int axis, Kind kin
     for (int i = 0; i < t->childCount(); ++i) {
         GameObject* child = t->GetChild(i)->gameObject();
         if (!child->activeSelf()) continue;
-        const float s = SizeOf(child->GetComponent<RectTransform>(), axis, kind);
+        const float s = SizeOf(child, axis, kind);
         sum += s;
         largest = std::max(largest, s);
         ++count;
@@ -47,9 +47,8 @@ float GroupSize(const HorizontalOrVerticalLayoutGroup& group, int axis, Kind kin
     return size + largest;
 }
 
-float SizeOf(const RectTransform* rect, int axis, Kind kind) {
-    if (!rect || !rect->gameObject()) return 0.0f;
-    const GameObject* go = rect->gameObject();
+float SizeOf(const GameObject* go, int axis, Kind kind) {
+    if (!go) return 0.0f;
     if (const auto* e = go->GetComponent<LayoutElement>(); e && e->enabled()) {
         const float v = ElementValue(*e, axis, kind);
         if (v >= 0.0f) return v;
@@ -87,16 +86,16 @@ void ContentSizeFitter::SetLayout() {
     for (int axis = 0; axis < 2; ++axis) {
         if (modes[axis] == FitMode::Unconstrained) continue;
         const Kind kind = modes[axis] == FitMode::MinSize ? Kind::Min : Kind::Preferred;
-        SetSizeWithCurrentAnchors(*rect, axis, SizeOf(rect, axis, kind));
+        SetSizeWithCurrentAnchors(*rect, axis, SizeOf(gameObject(), axis, kind));
     }
 }
 
 float LayoutUtility::GetMinSize(const RectTransform* rect, int axis) {
-    return SizeOf(rect, axis, Kind::Min);
+    return SizeOf(rect ? rect->gameObject() : nullptr, axis, Kind::Min);
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform* rect, int axis) {
-    return SizeOf(rect, axis, Kind::Preferred);
+    return SizeOf(rect ? rect->gameObject() : nullptr, axis, Kind::Preferred);
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {

@@ -2,6 +2,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/ContentSizeFitter.h"
+#include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 
 namespace game {
@@ -11,7 +12,7 @@ void FitterSize::Register() {
 }
 
 void FitterSize::Awake() {
-    rect = GetComponent<engine::RectTransform>();
+    rect = engine::RectTransform::Of(gameObject());
     fitter = GetComponent<engine::ContentSizeFitter>();
 }
 
