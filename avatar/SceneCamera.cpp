@@ -25,7 +25,6 @@ void SceneCamera::Deserialize(const engine::SerializedObject& fields) {
 
 void SceneCamera::OnCloned(const engine::CloneMap& map) {
     image = map.Remap(image);
-    sceneCamera = map.Remap(sceneCamera);
 }
 
 void SceneCamera::Awake() {
@@ -48,6 +47,7 @@ void SceneCamera::Awake() {
                                                                          engine::RenderTextureFormat::Default,
                                                                          engine::RenderTextureReadWrite::Default, 2);
     texture->filterMode = engine::FilterMode::Bilinear;
+    taken_ = texture;
     camera->clearFlags = engine::CameraClearFlags::SolidColor;
     camera->targetTexture = texture;
     camera->SetPixelRect({0.0f, 0.0f, static_cast<float>(texture_width), static_cast<float>(texture_height)});
@@ -66,9 +66,10 @@ void SceneCamera::SetTexture(engine::RawImage* tex) const {
 void SceneCamera::OnDestroy() {
     if (engine::Camera* camera = sceneCamera.Get(); camera && camera->targetTexture) {
         engine::RenderTexture::ReleaseTemporary(camera->targetTexture.Get());
-        // The pool may lend the texture again: the camera must not keep drawing into it.
-        camera->targetTexture.Reset();
+        // The pool may lend its texture again: the camera must not keep drawing into it.
+        if (camera->targetTexture == taken_) camera->targetTexture.Reset();
     }
+    taken_.Reset();
     sceneCamera.Reset();
 }
 

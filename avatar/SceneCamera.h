@@ -6,6 +6,7 @@
 namespace engine {
 class Camera;
 class RawImage;
+class RenderTexture;
 }  // namespace engine
 
 namespace game {
@@ -15,7 +16,14 @@ namespace game {
 class SceneCamera : public engine::MonoBehaviour {
 public:
     SceneCamera() = default;
-    SceneCamera(const SceneCamera&) = default;
+    /// A copy keeps the settings; its own Awake takes its texture.
+    SceneCamera(const SceneCamera& other)
+        : engine::MonoBehaviour(other),
+          image(other.image),
+          renderScale(other.renderScale),
+          texture_width(other.texture_width),
+          texture_height(other.texture_height),
+          depthBuffer(other.depthBuffer) {}
 
     static void Register();
     void Deserialize(const engine::SerializedObject& fields) override;
@@ -34,6 +42,10 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+private:
+    /// The texture it took from the pool for the camera.
+    engine::Ref<engine::RenderTexture> taken_;
 };
 
 }  // namespace game

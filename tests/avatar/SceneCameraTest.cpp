@@ -140,6 +140,8 @@ TEST_F(SceneCameraTest, ACameraWithATextureKeepsItAndTheImageShowsIt) {
     EXPECT_EQ(image->texture.Get(), nullptr);
     Frames(1);
     EXPECT_EQ(image->texture.Get(), &own) << "the first frame shows the texture";
+    engine::DestroyImmediate(script);
+    EXPECT_EQ(camera->targetTexture.Get(), &own) << "a texture it did not take stays the camera's";
 }
 
 class SceneCameraMgrTest : public SceneCameraTest {
