@@ -30,7 +30,7 @@
 #include "sdk/App.h"
 #include "sdk/SDKMgr.h"
 #include "sdk/SdkLua.h"
-#include "tools/FPSShow.h"
+#include "tools/ToolComponents.h"
 #include "ui/DOLocalMoveTween.h"
 #include "ui/EventTriggerListener.h"
 #include "ui/TestGraphicRaycaster.h"
@@ -66,6 +66,7 @@ void RegisterPlayerTypes() {
     LuaManager::AddRegistration(&RegisterPlayLua);
     LuaManager::AddRegistration(&RegisterUiLua);
     LuaManager::AddRegistration(&RegisterAvatarLua);
+    LuaManager::AddRegistration(&RegisterToolsLua);
     InstallAvatarRenderHook();
     AddFurRenderFeature();
     InstallSdkServices();

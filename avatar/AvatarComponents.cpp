@@ -5,8 +5,11 @@
 #include "avatar/ChangeEffectColor.h"
 #include "avatar/CharacterRotate.h"
 #include "avatar/DressPartEffects.h"
+#include "avatar/FixupEffect.h"
+#include "avatar/FixupSceneTween.h"
 #include "avatar/FurRenderFeature.h"
 #include "avatar/ImageEffect_GaussianBlur.h"
+#include "avatar/GuochangCtrl.h"
 #include "avatar/MaterialDrivers.h"
 #include "avatar/QuadAspect.h"
 #include "avatar/RoleAvatarControl.h"
@@ -17,6 +20,7 @@
 #include "avatar/RoleShaderTween.h"
 #include "avatar/SceneCamera.h"
 #include "avatar/SceneCameraMgr.h"
+#include "avatar/SceneCtrl.h"
 #include "avatar/ShellControllerTest.h"
 #include "avatar/fx_shuajiemao.h"
 #include "core/config/AvatarRenderHook.h"
@@ -58,6 +62,14 @@ void RegisterAvatarComponents() {
     ChangeEffectColor::Register();
     SmallParticle::Register();
     fx_shuajiemao::Register();
+    SceneCtrl::Register();
+    SceneCtrlNew::Register();
+    FixupSceneTween::Register();
+    FixupEffect::Register();
+    DoTransformMove::Register();
+    GuochangCtrl::Register();
+    GuoChangEffectCtrl::Register();
+    SceneTransition::Register();
 }
 
 void InstallAvatarRenderHook() {

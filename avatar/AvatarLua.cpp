@@ -9,6 +9,9 @@ void RegisterAvatarLua(engine::lua::LuaState& lua) {
     RegisterRoleAvatarControlLua(lua);
     RegisterDressPartEffectsLua(lua);
     RegisterChangeEffectColorLua(lua);
+    RegisterSceneCtrlLua(lua);
+    RegisterFixupSceneTweenLua(lua);
+    RegisterGuochangCtrlLua(lua);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -279,12 +280,11 @@ void BM_FrameWithThreeFlyers(benchmark::State& state) {
 BENCHMARK(BM_FrameWithThreeFlyers)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 // A whole seeded playthrough of a content level to its result, at simulation
-// speed: level 1 (25 moves, seed 1001), level 2 (jeans, 30 moves, seed 2002),
-// level 3 (diamonds, seed 3003) and level 11 (gift boxes, seed 11011).
-void BM_Playthrough(benchmark::State& state) {
+// speed, with seed id × 1001 (level 1: 1001, level 11: 11011). One benchmark
+// per level of the content's level list.
+void BM_Playthrough(benchmark::State& state, int id) {
     BootedContent content;
     FrameClock::Get().Start();
-    const int id = static_cast<int>(state.range(0));
     const auto level = BootedContent::ContentLevel(id);
     if (!level) {
         state.SkipWithError("no level");
@@ -311,6 +311,23 @@ void BM_Playthrough(benchmark::State& state) {
     state.counters["moves"] = moves;
     frames.Report(state);
 }
-BENCHMARK(BM_Playthrough)->Arg(1)->Arg(2)->Arg(3)->Arg(11)->Unit(benchmark::kMillisecond);
+// The level ids of the content's level list; none (and a logged error) when it cannot be read.
+std::vector<int> ListedLevels() {
+    const fs::path file = fs::path(GAME_SOURCE_CONTENT) / "Resources" / "Modules" / "UI" / "LevelList.json";
+    try {
+        const nlohmann::json doc = nlohmann::json::parse(std::ifstream(file));
+        return doc.at("levels").get<std::vector<int>>();
+    } catch (const std::exception& e) {
+        engine::Debug::LogError("PlayBench: " + file.string() + ": " + e.what());
+        return {};
+    }
+}
+
+[[maybe_unused]] const bool kPlaythroughsRegistered = [] {
+    for (const int id : ListedLevels())
+        benchmark::RegisterBenchmark(("BM_Playthrough/level:" + std::to_string(id)).c_str(), BM_Playthrough, id)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 }  // namespace

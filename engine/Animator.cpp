@@ -277,6 +277,12 @@ int Animator::layerCount() const {
     return static_cast<int>(layers_.size());
 }
 
+int Animator::GetLayerIndex(const std::string& layerName) const {
+    for (std::size_t i = 0; i < controller_->layers.size(); ++i)
+        if (controller_->layers[i].name == layerName) return static_cast<int>(i);
+    return -1;
+}
+
 bool Animator::HasState(int layer, const std::string& stateName) const {
     if (layer < 0 || layer >= static_cast<int>(controller_->layers.size())) return false;
     return controller_->layers[static_cast<std::size_t>(layer)].FindState(stateName) >= 0;

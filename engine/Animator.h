@@ -67,6 +67,8 @@ public:
     /// The engine's hash of a state, tag or parameter name.
     static int StringToHash(const std::string& text);
     int layerCount() const;
+    /// The index of the layer called `layerName`, or -1.
+    int GetLayerIndex(const std::string& layerName) const;
     bool HasState(int layer, const std::string& stateName) const;
 
     /// The controller in use (never null; empty without a description).

@@ -18,6 +18,19 @@ bool Application::QuitRequested() {
 int Application::ExitCode() {
     return exitCode;
 }
+std::string ToString(const Resolution& resolution) {
+    return std::to_string(resolution.width) + " x " + std::to_string(resolution.height) + " @ " +
+           std::to_string(resolution.refreshRate) + "Hz";
+}
+
+void Screen::SetResolution(int w, int h, bool fullscreen) {
+    width = w;
+    height = h;
+    currentResolution.width = w;
+    currentResolution.height = h;
+    fullScreen = fullscreen;
+}
+
 void Application::ResetQuit() {
     quitRequested = false;
     exitCode = 0;

@@ -21,6 +21,10 @@ public:
     inline static std::string temporaryCachePath;
     inline static std::string version = "1.0.0";
     inline static std::string productName = "Game";
+    inline static std::string companyName = "DefaultCompany";
+    /// The engine's name and version (headless: the stand-in's).
+    inline static std::string engineName = "Headless";
+    inline static std::string engineVersion = "1.0";
     inline static std::string identifier = "com.example.game";
     inline static int targetFrameRate = -1;
     inline static bool runInBackground = false;
@@ -37,9 +41,23 @@ public:
     static void ResetQuit();
 };
 
+struct Resolution {
+    int width = 0;
+    int height = 0;
+    int refreshRate = 60;
+};
+
+/// "W x H @ RHz", as the engine writes a resolution.
+std::string ToString(const Resolution& resolution);
+
 /// Screen facts that tests and the player can set.
 class Screen {
 public:
+    inline static Resolution currentResolution{1920, 1080, 60};
+    inline static bool fullScreen = true;
+    /// Sets the screen size (width, height and currentResolution) and the full-screen mode.
+    static void SetResolution(int w, int h, bool fullscreen);
+
     inline static int width = 1920;
     inline static int height = 1080;
     inline static float dpi = 320.0f;
@@ -63,6 +81,18 @@ public:
     inline static int graphicsMemorySize = 2048;
     inline static int systemMemorySize = 4096;
     inline static int processorCount = 8;
+    inline static std::string processorType = "Headless CPU";
+    inline static std::string graphicsDeviceType = "Null";
+    inline static int graphicsDeviceID = 0;
+    inline static std::string graphicsDeviceVendor = "Headless";
+    inline static std::string deviceType = "Desktop";
+};
+
+/// The collector of memory nothing refers to (headless: counts the requests).
+class GC {
+public:
+    static void Collect() { ++collections; }
+    inline static int collections = 0;
 };
 
 }  // namespace engine

@@ -76,6 +76,9 @@ public:
     void SetEnabled(bool value);
     /// Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const { return enabled_ && ownerActive_; }
+    /// Its Start ran and it is not being destroyed (engine modules with a
+    /// pass of their own, such as the GUI's, check it).
+    bool HasStarted() const { return started_ && !destroyCalled_; }
 
     /// The per-frame hooks, as bits: the frame loop skips a behaviour whose
     /// class keeps the base's empty one.

@@ -1,5 +1,6 @@
 #include "engine/EngineComponents.h"
 
+#include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/AvatarParts.h"
@@ -40,6 +41,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     ComponentRegistry::Register<Collider>("Collider");
     ComponentRegistry::Register<Animator>("Animator");
+    ComponentRegistry::Register<Animation>("Animation");
     ComponentRegistry::Register<UniversalAdditionalCameraData>("UniversalAdditionalCameraData");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");

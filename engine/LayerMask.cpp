@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 // The layers the project defines; the rest of the 32 are unnamed.
-constexpr std::array<std::pair<int, std::string_view>, 7> kLayers{{
+constexpr std::array<std::pair<int, std::string_view>, 9> kLayers{{
     {0, "Default"},
     {1, "TransparentFX"},
     {2, "Ignore Raycast"},
@@ -16,6 +16,8 @@ constexpr std::array<std::pair<int, std::string_view>, 7> kLayers{{
     {5, "UI"},
     {8, "Item"},
     {9, "Scene"},
+    {10, "UnUI"},
+    {11, "guochang"},
 }};
 
 }  // namespace

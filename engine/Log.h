@@ -7,9 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Delegate.h"
+
 namespace engine {
 
-enum class LogType { Log, Warning, Error, Exception };
+enum class LogType { Log, Warning, Error, Exception, Assert };
+
+/// Hears each log message: its text, its stack trace (empty when the engine
+/// has none) and its type.
+using LogListener = Delegate<void(const std::string& message, const std::string& stackTrace, LogType type)>;
 
 struct LogEntry {
     LogType type = LogType::Log;
@@ -25,7 +31,16 @@ public:
     static void LogError(std::string_view message);
     static void LogException(std::string_view message);
     static void LogException(const std::exception& e);
+    static void LogAssertion(std::string_view message);
     static void Write(LogType type, std::string_view message);
+
+    /// The log-message event. Listeners are called on the main thread (the
+    /// one that added the first listener): a message written there reaches
+    /// them at once, one written on another thread at the start of the next
+    /// frame. A message logged by a listener reaches no listener. Adding the
+    /// same listener twice keeps it once.
+    static void AddLogListener(LogListener listener);
+    static void RemoveLogListener(const LogListener& listener);
 
     /// An outside value (a name from a file, a reply, a header) as it goes
     /// into a log line: cut after `max` bytes (at a UTF-8 boundary) with a

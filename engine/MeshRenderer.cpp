@@ -1,6 +1,7 @@
 #include "engine/MeshRenderer.h"
 
 #include "engine/CloneMap.h"
+#include "engine/Physics.h"
 #include "engine/SerializedObject.h"
 #include "engine/Transform.h"
 
@@ -26,8 +27,23 @@ void SkinnedMeshRenderer::OnCloned(const CloneMap& map) {
     for (Ref<Transform>& bone : bones) bone = map.Remap(bone);
 }
 
+Collider::Collider() {
+    Physics::Add(this);
+}
+
+Collider::Collider(const Collider& other)
+    : Component(other), enabled(other.enabled), center(other.center), size(other.size) {
+    Physics::Add(this);
+}
+
+Collider::~Collider() {
+    Physics::Remove(this);
+}
+
 void Collider::Deserialize(const SerializedObject& fields) {
     fields.Read("enabled", enabled);
+    fields.Read("center", center);
+    fields.Read("size", size);
 }
 
 }  // namespace engine

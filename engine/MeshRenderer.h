@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -43,14 +45,22 @@ public:
     void OnCloned(const CloneMap& map) override;
 };
 
-/// A 3D collider (headless: an enabled flag for pointer hits; no physics).
+/// A 3D collider: a box in its object's local space that rays can hit
+/// (Physics::Raycast); no other physics. Every collider alive is on a list
+/// of its own, so a ray never walks the world's objects.
 class Collider : public Component {
 public:
-    Collider() = default;
-    Collider(const Collider&) = default;
+    Collider();
+    Collider(const Collider& other);
+    Collider& operator=(const Collider&) = delete;
+    ~Collider() override;
 
     bool enabled = true;
+    /// The box's centre and size in local units.
+    glm::vec3 center{0.0f};
+    glm::vec3 size{1.0f};
 
+    /// Template fields: "enabled", "center", "size".
     void Deserialize(const SerializedObject& fields) override;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/Coroutine.h"
 #include "engine/Log.h"
@@ -85,6 +86,7 @@ void Player::Tick(float dt) {
     // The animation step, in this order (docs/engine-animation.md).
     Tween::Advance();
     Animator::AdvanceAll(Time::deltaTime());
+    Animation::AdvanceAll(Time::deltaTime());
     ParticleSystem::AdvanceAll(Time::deltaTime());
     TrailRenderer::AdvanceAll(Time::deltaTime());
     RunHooks(Phase::PostUpdate);

@@ -1,5 +1,7 @@
 #include "engine/QualitySettings.h"
 
+#include <algorithm>
+
 #include "engine/GraphicsSettings.h"
 #include "engine/Player.h"
 
@@ -10,6 +12,7 @@ struct State {
     ShadowQuality shadows = ShadowQuality::All;
     bool realtimeReflectionProbes = true;
     bool billboardsFaceCameraPosition = true;
+    int level = 5;
 };
 
 // The reset hook is registered on first use, so a run that never touches the
@@ -43,6 +46,19 @@ bool QualitySettings::billboardsFaceCameraPosition() {
 }
 void QualitySettings::SetBillboardsFaceCameraPosition(bool value) {
     Settings().billboardsFaceCameraPosition = value;
+}
+
+int QualitySettings::GetQualityLevel() {
+    return std::clamp(Settings().level, 0, std::max(static_cast<int>(names.size()) - 1, 0));
+}
+void QualitySettings::SetQualityLevel(int index) {
+    Settings().level = std::clamp(index, 0, std::max(static_cast<int>(names.size()) - 1, 0));
+}
+void QualitySettings::IncreaseLevel() {
+    SetQualityLevel(GetQualityLevel() + 1);
+}
+void QualitySettings::DecreaseLevel() {
+    SetQualityLevel(GetQualityLevel() - 1);
 }
 
 void QualitySettings::Reset() {

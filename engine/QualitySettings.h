@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace engine {
 
 enum class ShadowQuality { Disable = 0, HardOnly = 1, All = 2 };
@@ -15,6 +18,14 @@ public:
     /// Billboards turn towards the camera position (true) or its plane (false).
     static bool billboardsFaceCameraPosition();
     static void SetBillboardsFaceCameraPosition(bool value);
+
+    /// The quality levels by name, lowest first.
+    inline static std::vector<std::string> names{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
+    static int GetQualityLevel();
+    /// Sets the level (clamped to the levels there are).
+    static void SetQualityLevel(int index);
+    static void IncreaseLevel();
+    static void DecreaseLevel();
 
     /// Back to the start values, the active pipeline (GraphicsSettings) included.
     static void Reset();

@@ -26,6 +26,7 @@ void Forward(LogType type, std::string_view format, const std::vector<Value>* ar
             args ? Logger::LogError(format, *args) : Logger::LogError(format);
             break;
         case LogType::Exception:
+        case LogType::Assert:
             Logger::LogException(format);
             break;
     }

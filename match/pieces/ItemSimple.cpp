@@ -20,6 +20,7 @@
 #include "match/pieces/PieceHost.h"
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
 #include "match/pieces/obstacles/ObsCurtain.h"
+#include "match/pieces/obstacles/VinylTrigger.h"
 
 namespace game {
 
@@ -172,10 +173,15 @@ void ItemSimple::ShowVinylTriggerEffect() {
     withVinyl = false;
     if (srVinyl) srVinyl->enabled = false;
     engine::GameObject* fx = ObjectPooler::Ins()->GetPooledObject(PoolObjName::VinylTrigger);
-    if (!fx) return;
-    // The vinyl player's burst is not built yet: the effect is left out.
-    LogCtrl::EngineWarning("ShowVinylTriggerEffect: the vinyl burst is not available");
-    ObjectPooler::Ins()->PutBack(fx);
+    auto* burst = fx ? fx->GetComponent<VinylTrigger>() : nullptr;
+    if (!burst) {
+        LogCtrl::EngineError(std::string("ShowVinylTriggerEffect: pool ") + PoolObjName::VinylTrigger +
+                             " gives no vinyl burst");
+        if (fx) ObjectPooler::Ins()->PutBack(fx);
+        return;
+    }
+    fx->transform()->SetPosition(transform()->position());
+    burst->PlayEffect(square);
 }
 
 void ItemSimple::ShowDestroyParticle(bool isDouble) {

@@ -79,6 +79,11 @@ struct PieceTuning : BoardTuning {
     /// Seconds of a released piece's flight, and the spacing of one release's flights.
     float bagItemFlySpeed = 1.0f;
     float bagItemIntervalTime = 0.1f;
+    /// A toy car run's starting speed and its acceleration (units per second, per second²).
+    float toyCarMoveSpeed = 12.0f;
+    float toyCarAddSpeed = 12.0f;
+    /// Seconds a line effect stays at full length before it fades.
+    float lineBackDelay = 0.2f;
 };
 
 /// What pieces ask of the level flow, which lives in a higher layer

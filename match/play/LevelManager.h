@@ -139,11 +139,8 @@ public:
     float rangeEffectFallDelayTime = 0.3f;
     float lineEmitSpeed = 10.0f;
     float lineFadeOutTime = 0.5f;
-    float lineBackDelay = 0.2f;
     float nailAppearDelayTime = 0.45f;
     float nailFadeInTime = 0.2f;
-    float toyCarMoveSpeed = 12.0f;
-    float toyCarAddSpeed = 12.0f;
     std::vector<int> carpetBasePartIds{1, 1, 4, 14, 2, 17, 20, 0, 3, 3, 2, 19, 5, 11, 16, 0,
                                        6, 6, 7, 10, 4, 18, 13, 0, 8, 8, 5, 15, 7, 12, 9,  0};
     std::vector<int> carpetExtraPartIds{24, 23, 22, 21};

@@ -32,6 +32,7 @@
 #include "match/pieces/collectibles/ItemVase.h"
 #include "match/pieces/collectibles/ItemWatch.h"
 #include "match/pieces/effects/BaseParticle.h"
+#include "match/pieces/effects/Lightning.h"
 #include "match/pieces/effects/MultiBase.h"
 #include "match/pieces/effects/MultiMatParticle.h"
 #include "match/pieces/effects/MultiPSConfig.h"
@@ -40,11 +41,13 @@
 #include "match/pieces/effects/ParticleTexCtrl.h"
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
 #include "match/pieces/effects/SplashParticles.h"
+#include "match/pieces/effects/ToyCarPSCtrl.h"
 #include "match/pieces/obstacles/BagGenItem.h"
 #include "match/pieces/obstacles/BlindBoxGenItem.h"
 #include "match/pieces/obstacles/CarpetLayer.h"
 #include "match/pieces/obstacles/ConnectedObstacle.h"
 #include "match/pieces/obstacles/FurnitureObstacles.h"
+#include "match/pieces/obstacles/GenVinyl.h"
 #include "match/pieces/obstacles/MultiGridObstacle.h"
 #include "match/pieces/obstacles/ObsBag.h"
 #include "match/pieces/obstacles/ObsBathtub.h"
@@ -58,8 +61,12 @@
 #include "match/pieces/obstacles/ObsPiano.h"
 #include "match/pieces/obstacles/ObsPortal.h"
 #include "match/pieces/obstacles/ObsShredder.h"
+#include "match/pieces/obstacles/ObsToyCar.h"
+#include "match/pieces/obstacles/ObsVinylPlayer.h"
 #include "match/pieces/obstacles/Obstacle.h"
 #include "match/pieces/obstacles/PianoSymbol.h"
+#include "match/pieces/obstacles/ToyCarEffect.h"
+#include "match/pieces/obstacles/VinylTrigger.h"
 #include "match/play/AI.h"
 #include "match/play/GuideCtrl.h"
 #include "match/play/LevelManager.h"
@@ -143,6 +150,13 @@ void RegisterMatchComponents() {
     FlyFanItem::Register();
     TargetItem::Register();
     StripesEffect::Register();
+    ObsToyCar::Register();
+    ToyCarEffect::Register();
+    ToyCarPSCtrl::Register();
+    ObsVinylPlayer::Register();
+    GenVinyl::Register();
+    VinylTrigger::Register();
+    Lightning::Register();
 }
 
 }  // namespace game

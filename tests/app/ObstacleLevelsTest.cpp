@@ -46,6 +46,8 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         {21, "furniture", true},
         {22, "carpet", false},
         {23, "letters under carpet", false},
+        {45, "toy cars", false},
+        {46, "vinyl players", false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;

@@ -14,9 +14,10 @@ struct PlayerRun {
     std::string output;
 };
 
-/// Runs the player binary with `arguments` (already quoted for the shell).
-inline PlayerRun RunPlayer(const std::string& arguments) {
-    const std::string command = std::string(GAME_PLAYER) + " " + arguments + " 2>&1";
+/// Runs the player binary (or another of the player's tools) with
+/// `arguments` (already quoted for the shell).
+inline PlayerRun RunPlayer(const std::string& arguments, const char* binary = GAME_PLAYER) {
+    const std::string command = std::string(binary) + " " + arguments + " 2>&1";
     PlayerRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "avatar/CharacterRotate.h"
+#include "avatar/GuochangCtrl.h"
 #include "avatar/RoleCtrl.h"
+#include "avatar/SceneCtrl.h"
 #include "core/lua/LuaManager.h"
 #include "engine/Animator.h"
+#include "engine/Log.h"
 #include "engine/lua/LuaState.h"
 #include "tests/avatar/AvatarFixture.h"
 
@@ -120,6 +123,54 @@ TEST_F(AvatarLuaTest, AnimatorAndTurntableMembers) {
     EXPECT_EQ(turn->uiType, 1);
     EXPECT_NEAR(turn->transform()->localEulerAngles().y, 10.0f, 1e-3f);
     EXPECT_FALSE(role->GetComponent<engine::Collider>()->enabled);
+}
+
+}  // namespace
+
+namespace {
+
+// The room, renovation and cutscene classes as the scripts reach them.
+TEST_F(AvatarLuaTest, RoomAndCutsceneClassesAnswerThroughTheirOverrides) {
+    engine::GameObject* room = engine::GameObject::Create("Room");
+    room->AddComponent<game::SceneCtrlNew>();
+    engine::GameObject* old = engine::GameObject::Create("OldCut");
+    old->AddComponent<game::GuoChangEffectCtrl>();
+    engine::LogCapture log;
+    ASSERT_TRUE(Run(R"lua(
+        assert(FixupSceneTween.GetFixupSceneTween(nil) == nil)
+        local t = FixupSceneTween.GetFixupSceneTween(go.transform)
+        assert(t.tweenType == FixupSceneTween.TweenType.Pos and t.MoveTime == 0.5 and t.IsAnim)
+        t.tweenType = FixupSceneTween.TweenType.Delay
+        t:SetNodeActive(true, false)
+        assert(GuochangCtrl.Instance == nil)
+        GuochangCtrl.Init(7, function(step) end, true)
+    )lua"));
+    lua.DoString(R"lua(
+        function Room(go)
+            local c = go:GetComponent("SceneCtrl")
+            assert(c.CtrlType == 2, "the subclass answers")
+            c.IsNew = true
+            c:SetClickAnim(4)
+            c:SetClickAnim("door_a_5")
+            c:SetNewAnim(1, false)
+            c.SceneName = "R"
+        end
+        function Old(go)
+            local e = go:GetComponent("GuoChangEffectCtrl")
+            assert(e.newAlpha == 1 and not e.IsDone)
+            e.IsShowNew = true
+            e:SetDressAlpha(0.5)
+            e:PlaySceneAnim()
+        end
+    )lua");
+    EXPECT_TRUE(lua.CallFunction("Room", {engine::lua::Value(room)}).ok);
+    EXPECT_TRUE(lua.CallFunction("Old", {engine::lua::Value(old)}).ok);
+    EXPECT_TRUE(log.Contains("SetClickAnim4"));
+    EXPECT_TRUE(log.Contains("SetClickAnim22"));
+    EXPECT_EQ(room->GetComponent<game::SceneCtrlNew>()->SceneName, "R");
+    EXPECT_TRUE(old->GetComponent<game::GuoChangEffectCtrl>()->IsShowNew);
+    EXPECT_EQ(game::GuochangCtrl::map_id(), 7);
+    game::GuochangCtrl::Init(0, {}, false);
 }
 
 }  // namespace

@@ -60,11 +60,15 @@ void Obstacle::SetPlayAnimCount(int value) {
     PieceHost& host = PieceHost::Current();
     host.AddCollectingCount(value - playAnimCount);
     playAnimCount = value < 0 ? 0 : value;
-    if (playAnimCount != 0) return;
+    if (playAnimCount == 0) CheckAfterCollecting("obstacle");
+}
+
+void CheckAfterCollecting(const char* info) {
+    PieceHost& host = PieceHost::Current();
     if (!host.IsGameOver()) {
         host.CheckPossibleCombines(true);
     } else {
-        host.DelayFrameCall([] { PieceHost::Current().CheckWinLose("obstacle"); });
+        host.DelayFrameCall([info] { PieceHost::Current().CheckWinLose(info); });
         // Once the obstacles left after a win are cleared, only the settle
         // check starts bonus time (the win/lose check answers only while
         // playing): ask for it too.

@@ -425,10 +425,11 @@ TEST(PoolSettingsContentTest, ShippedSettingsNameTemplatesThatExist) {
     for (const auto& entry : game::PoolObjName::All()) keys.insert(entry.value);
     // Pieces and obstacles are pooled under their element-table names.
     for (const std::string_view name :
-         {"Diamond",      "Coin",     "Lipstick", "Perfume",     "Watch",      "FaceMask",    "PortalEnterance",
-          "GiftBox",      "IceFace",  "Cotton",   "Piano",       "Bathtub",    "Bag",         "Shredder",
-          "BlindBoxMach", "BlindBox", "Vase",     "Cushion",     "Coconut",    "CoconutHalf", "Carpet",
-          "Letter_1",     "Letter_2", "Bikini",   "ShoeCabinet", "NailPolish", "Sculpture",   "WineCooler"})
+         {"Diamond",      "Coin",       "Lipstick", "Perfume",     "Watch",      "FaceMask",    "PortalEnterance",
+          "GiftBox",      "IceFace",    "Cotton",   "Piano",       "Bathtub",    "Bag",         "Shredder",
+          "BlindBoxMach", "BlindBox",   "Vase",     "Cushion",     "Coconut",    "CoconutHalf", "Carpet",
+          "Letter_1",     "Letter_2",   "Bikini",   "ShoeCabinet", "NailPolish", "Sculpture",   "WineCooler",
+          "ToyCar",       "VinylPlayer"})
         keys.insert(name);
     // The piano's note fireworks are named by their number.
     for (const std::string_view name : {"yinfu_yanhua_01", "yinfu_yanhua_02", "yinfu_yanhua_03", "yinfu_yanhua_04"})
@@ -436,6 +437,8 @@ TEST(PoolSettingsContentTest, ShippedSettingsNameTemplatesThatExist) {
     // So are the blind box's break effects, by the layer broken.
     for (const std::string_view name : {"fx_BlindBox_sui_01", "fx_BlindBox_sui_02", "fx_BlindBox_sui_03"})
         keys.insert(name);
+    // And the toy car's debris, by the layers gone.
+    for (const std::string_view name : {"ToyCar_sui_1", "ToyCar_sui_2", "ToyCar_sui_3"}) keys.insert(name);
     for (const game::ObjectPoolItem* item : pooler.RegisteredPools()) {
         EXPECT_TRUE(keys.contains(item->poolName)) << item->poolName;
         EXPECT_NE(engine::Resources::TryLoad<GameObject>(item->objectPath), nullptr) << item->objectPath;

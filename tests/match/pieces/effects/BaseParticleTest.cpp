@@ -13,6 +13,7 @@
 #include "match/pieces/effects/ParticleTexCtrl.h"
 #include "match/pieces/effects/SimpleItemPSCtrl.h"
 #include "match/pieces/effects/SplashParticles.h"
+#include "match/pieces/effects/ToyCarPSCtrl.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -102,6 +103,20 @@ TEST_F(BaseParticleTest, TheBurstShowsTheFourFramesOfItsColour) {
     EXPECT_FLOAT_EQ(curve.constantMin, 20.0f / 36.0f);
     EXPECT_FLOAT_EQ(curve.constantMax, 24.0f / 36.0f);
     EXPECT_TRUE(burst->multiPs[0]->isPlaying());
+}
+
+TEST_F(BaseParticleTest, TheToyCarParticlesShowTheFourFramesOfTheCarsColour) {
+    engine::GameObject* root = Effect({{0.2f, 0.2f, false}, {0.3f, 0.3f, false}});
+    auto* fx = Start<game::ToyCarPSCtrl>(root);
+    fx->multiPs = fx->particleSystems;
+    fx->ShowParticle(2);
+    for (engine::ParticleSystem* ps : fx->multiPs) {
+        const engine::MinMaxCurve& curve = ps->textureSheetAnimation.frameOverTime;
+        EXPECT_EQ(curve.mode, engine::MinMaxCurve::Mode::TwoConstants);
+        EXPECT_FLOAT_EQ(curve.constantMin, 8.0f / 36.0f);
+        EXPECT_FLOAT_EQ(curve.constantMax, 12.0f / 36.0f);
+        EXPECT_TRUE(ps->isPlaying());
+    }
 }
 
 TEST_F(BaseParticleTest, TheTextureEffectPicksItsColourCellTopRowFirst) {
