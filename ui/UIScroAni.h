@@ -8,7 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/Component.h"
-#include "engine/GUIEvent.h"
+#include "engine/GUI.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -23,7 +23,7 @@ namespace game {
 /// A carousel of its children: items shrink with their distance from the
 /// current one and slide between fixed places on both sides of it, paged by
 /// the arrow buttons and by horizontal swipes.
-class UIScroAni : public engine::Behaviour, public engine::GUIHandler {
+class UIScroAni : public engine::GUIBehaviour {
 public:
     /// A place: world position and local scale.
     using Place = std::pair<glm::vec3, glm::vec3>;
@@ -62,10 +62,10 @@ public:
     void Deserialize(const engine::SerializedObject& fields) override;
     void OnCloned(const engine::CloneMap& map) override;
 
+protected:
     /// Swipes: a release left of the press pages on, one right of it back.
     void OnGUI() override;
 
-protected:
     void OnEnable() override;
     void OnDisable() override;
 

@@ -7,7 +7,7 @@
 #include "engine/Button.h"
 #include "engine/ContentSizeFitter.h"
 #include "engine/ExecuteEvents.h"
-#include "engine/GUIEvent.h"
+#include "engine/GUI.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
@@ -137,15 +137,22 @@ TEST_F(UiToolkitTest, AFitterSizesItsRectToTheLayoutOfItsChildren) {
     EXPECT_FLOAT_EQ(rect->sizeDelta.x, 160.0f - 400.0f);
 }
 
-class GuiRecorder : public engine::MonoBehaviour, public engine::GUIHandler {
+class GuiRecorder : public engine::GUIBehaviour {
 public:
     std::vector<std::pair<engine::GUIEvent::EventType, glm::vec2>> seen;
+    int repaints = 0;
+
+protected:
     void OnGUI() override {
-        seen.emplace_back(engine::GUIEvent::current()->type, engine::GUIEvent::current()->mousePosition);
+        const engine::GUIEvent* e = engine::GUIEvent::current();
+        if (e->type == engine::GUIEvent::EventType::Repaint)
+            ++repaints;
+        else
+            seen.emplace_back(e->type, e->mousePosition);
     }
 };
 
-TEST_F(UiToolkitTest, MousePressesAndReleasesReachGuiHandlersInGuiSpace) {
+TEST_F(UiToolkitTest, AGuiPassCarriesTheFramesMousePressOrReleaseInGuiSpace) {
     auto* recorder = engine::GameObject::Create("Gui")->AddComponent<GuiRecorder>();
     Frames(1);
     engine::Input::SetMousePosition({100.0f, 200.0f});
@@ -156,13 +163,15 @@ TEST_F(UiToolkitTest, MousePressesAndReleasesReachGuiHandlersInGuiSpace) {
     Frames(1);
     using Type = engine::GUIEvent::EventType;
     const float y = static_cast<float>(engine::Screen::height) - 200.0f;
-    ASSERT_EQ(recorder->seen.size(), 2u) << "one event per press and per release";
+    ASSERT_EQ(recorder->seen.size(), 2u) << "one press and one release";
     EXPECT_EQ(recorder->seen[0], std::make_pair(Type::MouseDown, glm::vec2(100.0f, y)));
     EXPECT_EQ(recorder->seen[1], std::make_pair(Type::MouseUp, glm::vec2(40.0f, y)));
-    EXPECT_EQ(engine::GUIEvent::current(), nullptr);
+    EXPECT_EQ(recorder->repaints, 2) << "the other passes repaint";
+    EXPECT_EQ(engine::GUIEvent::current(), nullptr) << "no event outside a pass";
     recorder->SetEnabled(false);
-    engine::GUIEvent::Dispatch({Type::MouseDown, {0.0f, 0.0f}, 0});
-    EXPECT_EQ(recorder->seen.size(), 2u) << "a disabled handler hears nothing";
+    engine::Input::SetMouseButton(0, true);
+    Frames(1);
+    EXPECT_EQ(recorder->seen.size(), 2u) << "a disabled behaviour hears nothing";
 }
 
 }  // namespace
