@@ -2,21 +2,27 @@
 
 #include <memory>
 
+#include "avatar/ChangeEffectColor.h"
 #include "avatar/CharacterRotate.h"
 #include "avatar/DressPartEffects.h"
 #include "avatar/FixupEffect.h"
 #include "avatar/FixupSceneTween.h"
 #include "avatar/FurRenderFeature.h"
 #include "avatar/GuochangCtrl.h"
+#include "avatar/ImageEffect_GaussianBlur.h"
 #include "avatar/MaterialDrivers.h"
+#include "avatar/QuadAspect.h"
 #include "avatar/RoleAvatarControl.h"
 #include "avatar/RoleCtrl.h"
 #include "avatar/RoleMaterialCtrl.h"
 #include "avatar/RolePartInfo.h"
 #include "avatar/RoleShaderParam.h"
 #include "avatar/RoleShaderTween.h"
+#include "avatar/SceneCamera.h"
+#include "avatar/SceneCameraMgr.h"
 #include "avatar/SceneCtrl.h"
 #include "avatar/ShellControllerTest.h"
+#include "avatar/fx_shuajiemao.h"
 #include "core/config/AvatarRenderHook.h"
 #include "engine/RenderPipeline.h"
 
@@ -49,6 +55,13 @@ void RegisterAvatarComponents() {
     SetDissolveOffset::Register();
     ShaderRenderQueue::Register();
     ShaderCtrl::Register();
+    SceneCameraMgr::Register();
+    SceneCamera::Register();
+    QuadAspect::Register();
+    ImageEffect_GaussianBlur::Register();
+    ChangeEffectColor::Register();
+    SmallParticle::Register();
+    fx_shuajiemao::Register();
     SceneCtrl::Register();
     SceneCtrlNew::Register();
     FixupSceneTween::Register();

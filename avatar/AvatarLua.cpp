@@ -8,6 +8,7 @@ void RegisterAvatarLua(engine::lua::LuaState& lua) {
     RegisterCharacterRotateLua(lua);
     RegisterRoleAvatarControlLua(lua);
     RegisterDressPartEffectsLua(lua);
+    RegisterChangeEffectColorLua(lua);
     RegisterSceneCtrlLua(lua);
     RegisterFixupSceneTweenLua(lua);
     RegisterGuochangCtrlLua(lua);

@@ -16,6 +16,7 @@ void RegisterRoleCtrlLua(engine::lua::LuaState& lua);
 void RegisterCharacterRotateLua(engine::lua::LuaState& lua);
 void RegisterRoleAvatarControlLua(engine::lua::LuaState& lua);
 void RegisterDressPartEffectsLua(engine::lua::LuaState& lua);
+void RegisterChangeEffectColorLua(engine::lua::LuaState& lua);
 void RegisterSceneCtrlLua(engine::lua::LuaState& lua);
 void RegisterFixupSceneTweenLua(engine::lua::LuaState& lua);
 void RegisterGuochangCtrlLua(engine::lua::LuaState& lua);

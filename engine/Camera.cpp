@@ -6,6 +6,7 @@
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/RenderTexture.h"
 #include "engine/SerializedObject.h"
 
 namespace engine {
@@ -55,14 +56,38 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
+namespace {
+
+int TargetWidth(const CameraSettings& c) {
+    if (const RenderTexture* t = c.targetTexture.Get()) return t->width();
+    return c.targetWidth > 0 ? c.targetWidth : Screen::width;
+}
+
+int TargetHeight(const CameraSettings& c) {
+    if (const RenderTexture* t = c.targetTexture.Get()) return t->height();
+    return c.targetHeight > 0 ? c.targetHeight : Screen::height;
+}
+
+}  // namespace
+
 int Camera::pixelWidth() const {
-    const int w = targetWidth > 0 ? targetWidth : Screen::width;
-    return std::max(1, static_cast<int>(static_cast<float>(w) * rect.width));
+    return std::max(1, static_cast<int>(static_cast<float>(TargetWidth(*this)) * rect.width));
 }
 
 int Camera::pixelHeight() const {
-    const int h = targetHeight > 0 ? targetHeight : Screen::height;
-    return std::max(1, static_cast<int>(static_cast<float>(h) * rect.height));
+    return std::max(1, static_cast<int>(static_cast<float>(TargetHeight(*this)) * rect.height));
+}
+
+Rect Camera::pixelRect() const {
+    const auto w = static_cast<float>(TargetWidth(*this));
+    const auto h = static_cast<float>(TargetHeight(*this));
+    return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
+}
+
+void Camera::SetPixelRect(const Rect& pixels) {
+    const auto w = static_cast<float>(std::max(1, TargetWidth(*this)));
+    const auto h = static_cast<float>(std::max(1, TargetHeight(*this)));
+    rect = {pixels.x / w, pixels.y / h, pixels.width / w, pixels.height / h};
 }
 
 float Camera::aspect() const {
@@ -117,15 +142,15 @@ glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
 }
 
 glm::vec3 Camera::ScreenToViewportPoint(const glm::vec3& screen) const {
-    const float x0 = rect.x * static_cast<float>(targetWidth > 0 ? targetWidth : Screen::width);
-    const float y0 = rect.y * static_cast<float>(targetHeight > 0 ? targetHeight : Screen::height);
+    const float x0 = rect.x * static_cast<float>(TargetWidth(*this));
+    const float y0 = rect.y * static_cast<float>(TargetHeight(*this));
     return {(screen.x - x0) / static_cast<float>(pixelWidth()), (screen.y - y0) / static_cast<float>(pixelHeight()),
             screen.z};
 }
 
 glm::vec3 Camera::ViewportToScreenPoint(const glm::vec3& viewport) const {
-    const float x0 = rect.x * static_cast<float>(targetWidth > 0 ? targetWidth : Screen::width);
-    const float y0 = rect.y * static_cast<float>(targetHeight > 0 ? targetHeight : Screen::height);
+    const float x0 = rect.x * static_cast<float>(TargetWidth(*this));
+    const float y0 = rect.y * static_cast<float>(TargetHeight(*this));
     return {x0 + viewport.x * static_cast<float>(pixelWidth()), y0 + viewport.y * static_cast<float>(pixelHeight()),
             viewport.z};
 }

@@ -5,11 +5,15 @@
 #include <glm/glm.hpp>
 
 #include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/Rect.h"
 
 namespace engine {
 
 class RenderTexture;
+
+/// What a camera clears its target to before drawing (the engine's numbers).
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 /// A camera's settings, copied with it.
 struct CameraSettings {
@@ -26,6 +30,9 @@ struct CameraSettings {
     /// When set, the camera renders into a texture of that size.
     int targetWidth = 0;
     int targetHeight = 0;
+    /// The texture it renders into (null: the screen); its size wins over targetWidth/targetHeight.
+    Ref<RenderTexture> targetTexture;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
 };
 
 /// A camera: projection, depth and viewport, and the point conversions the
@@ -46,6 +53,10 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
     float aspect() const;
+    /// The viewport in pixels of the target.
+    Rect pixelRect() const;
+    /// Sets the viewport in pixels of the target (stored normalised in `rect`).
+    void SetPixelRect(const Rect& pixels);
 
     glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
     glm::vec3 ViewportToWorldPoint(const glm::vec3& viewport) const;

@@ -58,6 +58,7 @@ void Canvas::Deserialize(const SerializedObject& fields) {
     fields.Read("overrideSorting", overrideSorting);
     fields.Read("sortingOrder", sortingOrder);
     fields.Read("sortingLayerName", sortingLayerName);
+    fields.Read("scaleFactor", scaleFactor);
     if (fields.Has("worldCamera")) worldCamera = fields.ReadComponent<Camera>("worldCamera");
 }
 

@@ -40,6 +40,8 @@ public:
     /// Extra vertex channels its graphics' meshes carry (`ShaderChannel` bits).
     int additionalShaderChannels = 0;
     std::string sortingLayerName = "Default";
+    /// Canvas units per screen pixel's worth of scaling (the canvas scaler's factor).
+    float scaleFactor = 1.0f;
 
     /// True when no canvas above it in the hierarchy.
     bool isRootCanvas() const;

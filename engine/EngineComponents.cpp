@@ -9,6 +9,7 @@
 #include "engine/CanvasGroup.h"
 #include "engine/Collider2D.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/ContentSizeFitter.h"
 #include "engine/EventSystem.h"
 #include "engine/EventTrigger.h"
 #include "engine/InputField.h"
@@ -60,6 +61,8 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<EventTrigger>("EventTrigger");
     ComponentRegistry::Register<TrailRenderer>("TrailRenderer");
     ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter");
+    ComponentRegistry::Register<LayoutElement>("LayoutElement");
     ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup");
     ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
     AudioClip::RegisterResourceLoaders();

@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "engine/Application.h"
+#include "engine/Input.h"
 #include "engine/LiveList.h"
 #include "engine/Player.h"
 #include "engine/World.h"
@@ -19,6 +21,8 @@ struct GuiState {
     // The window being drawn (-1: none) and where a drag moved it.
     int window = -1;
     std::optional<glm::vec2> dragged;
+    // The event of the running pass.
+    std::optional<GUIEvent> event;
 };
 
 GuiState& State() {
@@ -169,15 +173,34 @@ void GUI::DragWindowTo(int id, glm::vec2 position) {
     State().drags.emplace_back(id, position);
 }
 
+// The frame's press or release of the first mouse button, else a repaint.
+GUIEvent FrameEvent() {
+    const glm::vec3 p = Input::mousePosition();
+    GUIEvent e;
+    e.mousePosition = {p.x, static_cast<float>(Screen::height) - p.y};
+    if (Input::GetMouseButtonDown(0))
+        e.type = GUIEvent::EventType::MouseDown;
+    else if (Input::GetMouseButtonUp(0))
+        e.type = GUIEvent::EventType::MouseUp;
+    return e;
+}
+
+const GUIEvent* GUIEvent::current() {
+    const std::optional<GUIEvent>& event = State().event;
+    return event ? &*event : nullptr;
+}
+
 void GUI::RunPass() {
     GuiState& state = State();
     state.calls.clear();
     state.window = -1;
+    state.event = FrameEvent();
     Live().ForEach([](GUIBehaviour& b) {
         if (!b.HasStarted() || !b.isActiveAndEnabled()) return;
         World::SafeCall(b, "OnGUI", [&] { b.OnGUI(); });
         State().window = -1;
     });
+    State().event.reset();
 }
 
 void GUI::Reset() {

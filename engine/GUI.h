@@ -64,6 +64,20 @@ struct GUICall {
     int window = -1;
 };
 
+/// The event a GUI pass handles: the frame's press or release of the first
+/// mouse button, else a repaint (the engine's numbers).
+struct GUIEvent {
+    enum class EventType { MouseDown = 0, MouseUp = 1, MouseDrag = 3, Repaint = 7 };
+
+    EventType type = EventType::Repaint;
+    /// In GUI space: pixels from the screen's top-left corner.
+    glm::vec2 mousePosition{0.0f};
+    int button = 0;
+
+    /// The event of the running pass, or null outside one.
+    static const GUIEvent* current();
+};
+
 /// The immediate-mode GUI (headless: every call is recorded instead of drawn).
 /// A button answers true only when a test pressed it with PressButton; a
 /// toggle answers its value unless a test set it with SetToggle. Main thread
@@ -99,8 +113,8 @@ public:
     static void DragWindowTo(int id, glm::vec2 position);
 
     /// One GUI pass: the recorded calls are cleared, then OnGUI of every
-    /// started, active and enabled GUI behaviour runs. The frame loop runs it
-    /// as the frame closes.
+    /// started, active and enabled GUI behaviour runs, with the frame's event
+    /// in GUIEvent::current(). The frame loop runs it as the frame closes.
     static void RunPass();
     /// Forgets scripted answers, calls and colours (Player::Reset).
     static void Reset();

@@ -1,6 +1,7 @@
 #include "engine/Renderer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -160,7 +161,10 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       stopAction(other.stopAction),
       textureSheetAnimation(other.textureSheetAnimation),
       bursts(other.bursts),
-      shapeScale(other.shapeScale) {
+      shapeScale(other.shapeScale),
+      maxParticles(other.maxParticles),
+      simulationSpace(other.simulationSpace),
+      scalingMode(other.scalingMode) {
     Live().Add(this);
 }
 
@@ -182,6 +186,7 @@ void ParticleSystem::ForSystems(bool withChildren, F&& fn) {
 
 void ParticleSystem::Play(bool withChildren) {
     ForSystems(withChildren, [](ParticleSystem& ps) {
+        ps.paused_ = false;
         if (ps.playing_) return;
         ps.playing_ = true;
         ps.time_ = 0.0f;
@@ -202,7 +207,10 @@ void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    ForSystems(withChildren, [](ParticleSystem& ps) { ps.hasParticles_ = false; });
+    ForSystems(withChildren, [](ParticleSystem& ps) {
+        ps.hasParticles_ = false;
+        ps.particles_.clear();
+    });
 }
 
 bool ParticleSystem::isEmitting() const {
@@ -243,6 +251,15 @@ void ParticleSystem::Deserialize(const SerializedObject& fields) {
             bursts.push_back(burst);
         }
     }
+    fields.Read("maxParticles", maxParticles);
+    fields.Read("simulationSpace", simulationSpace);
+    fields.Read("scalingMode", scalingMode);
+    fields.Read("textureSheetEnabled", textureSheetAnimation.enabled);
+    fields.Read("numTilesX", textureSheetAnimation.numTilesX);
+    fields.Read("numTilesY", textureSheetAnimation.numTilesY);
+    fields.Read("sheetAnimation", textureSheetAnimation.animation);
+    fields.Read("sheetRowIndex", textureSheetAnimation.rowIndex);
+    fields.Read("sheetCycleCount", textureSheetAnimation.cycleCount);
 }
 
 void ParticleSystem::OnEnable() {
@@ -256,16 +273,18 @@ void ParticleSystem::OnDisable() {
     playing_ = false;
     hasParticles_ = false;
     time_ = 0.0f;
+    particles_.clear();
 }
 
 void ParticleSystem::AdvanceAll(float dt) {
     Live().ForEach([dt](ParticleSystem& ps) {
-        if (!ps.OwnerActive()) return;
+        if (!ps.OwnerActive() || ps.paused_) return;
         World::SafeCall(ps, "ParticleSystem", [&ps, dt] { ps.Advance(dt); });
     });
 }
 
 void ParticleSystem::Advance(float dt) {
+    AgeParticles(dt);
     const bool wasAlive = IsAliveSelf();
     if (!wasAlive) return;
     const bool emitting = isEmitting();
@@ -304,6 +323,40 @@ void ParticleSystem::Stopped() {
         World::SafeCall(*b, "OnParticleSystemStopped",
                         [b] { dynamic_cast<ParticleSystemStoppedHandler*>(b)->OnParticleSystemStopped(); });
     }
+}
+
+// The live-particle list: set from outside, aged by the frame step and by Simulate.
+
+int ParticleSystem::GetParticles(Particle* out, int size) const {
+    if (!out || size <= 0) return 0;
+    const int n = std::min(size, particleCount());
+    std::copy_n(particles_.begin(), n, out);
+    return n;
+}
+
+void ParticleSystem::SetParticles(const std::vector<Particle>& particles) {
+    const std::size_t keep = std::min(particles.size(), static_cast<std::size_t>(std::max(0, maxParticles)));
+    particles_.assign(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(keep));
+}
+
+void ParticleSystem::AgeParticles(float dt) {
+    for (Particle& p : particles_) {
+        p.remainingLifetime -= dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
+}
+
+void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
+    ForSystems(withChildren, [t, restart](ParticleSystem& ps) {
+        if (restart) {
+            ps.playing_ = false;
+            ps.particles_.clear();
+            ps.Play(false);
+        }
+        ps.Advance(t);
+        ps.paused_ = true;
+    });
 }
 
 }  // namespace engine

@@ -111,6 +111,7 @@ struct ParticleBurst {
     float repeatInterval = 0.01f;
     float probability = 1.0f;
 };
+enum class ParticleSystemAnimationType { WholeSheet = 0, SingleRow = 1 };
 
 /// The texture-sheet animation module: which frames of the sheet the particles show.
 struct TextureSheetAnimation {
@@ -118,6 +119,31 @@ struct TextureSheetAnimation {
     int numTilesX = 1;
     int numTilesY = 1;
     MinMaxCurve frameOverTime;
+    ParticleSystemAnimationType animation = ParticleSystemAnimationType::WholeSheet;
+    /// The row a single-row animation plays.
+    int rowIndex = 0;
+    /// How often the frames run through in a particle's life.
+    int cycleCount = 1;
+};
+
+enum class ParticleSystemSimulationSpace { Local = 0, World = 1, Custom = 2 };
+enum class ParticleSystemScalingMode { Hierarchy = 0, Local = 1, Shape = 2 };
+
+/// One live particle. Headless: no modules change it over its life, so its
+/// current size and colour are its start values.
+struct Particle {
+    /// In the system's simulation space.
+    glm::vec3 position{0.0f};
+    glm::vec3 velocity{0.0f};
+    /// Degrees about the view axis.
+    float rotation = 0.0f;
+    float startSize = 1.0f;
+    glm::vec4 startColor{1.0f};
+    float remainingLifetime = 1.0f;
+    float startLifetime = 1.0f;
+
+    float GetCurrentSize() const { return startSize; }
+    glm::vec4 GetCurrentColor() const { return startColor; }
 };
 
 enum class ParticleSystemStopBehavior { StopEmittingAndClear, StopEmitting };
@@ -160,6 +186,21 @@ public:
     std::vector<ParticleBurst> bursts;
     /// The scale of the shape module's emitter.
     glm::vec3 shapeScale{1.0f};
+    int maxParticles = 1000;
+    ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
+    ParticleSystemScalingMode scalingMode = ParticleSystemScalingMode::Local;
+
+    /// The live particles (tests and effects set them; the stand-in emits none).
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+    /// Copies up to `size` live particles into `out`; returns how many.
+    int GetParticles(Particle* out, int size) const;
+    /// Replaces the live particles (at most maxParticles are kept).
+    void SetParticles(const std::vector<Particle>& particles);
+    /// Advances by `t` seconds at once: the timeline and every particle's age
+    /// (dead ones go); `restart` starts from 0 and without particles first.
+    /// The system is paused afterwards (the frame step leaves it) until Play.
+    void Simulate(float t, bool withChildren = true, bool restart = true);
+    bool isPaused() const { return paused_; }
 
     /// Starts (or restarts when stopped) this system and, with `withChildren`, those of its active children.
     void Play(bool withChildren = true);
@@ -189,7 +230,11 @@ private:
     void ForSystems(bool withChildren, F&& fn);
     bool IsAliveSelf() const;
     void Advance(float dt);
+    void AgeParticles(float dt);
     void Stopped();
+
+    std::vector<Particle> particles_;
+    bool paused_ = false;
 
     bool playing_ = false;
     bool hasParticles_ = false;

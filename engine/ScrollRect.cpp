@@ -42,6 +42,7 @@ void ScrollRect::Deserialize(const SerializedObject& fields) {
     if (GameObject* go = fields.ReadObject("viewport")) viewport = RectTransform::Of(go);
     fields.Read("horizontal", horizontal);
     fields.Read("vertical", vertical);
+    fields.Read("movementType", movementType);
 }
 
 void ScrollRect::OnCloned(const CloneMap& map) {
@@ -67,8 +68,9 @@ void ScrollRect::OnDrag(PointerEventData& eventData) {
     if (!dragging || !c) return;
     const glm::vec2 range = Range();
     glm::vec2 p = c->anchoredPosition;
-    if (horizontal) p.x = std::clamp(p.x + eventData.delta.x, -range.x, 0.0f);
-    if (vertical) p.y = std::clamp(p.y + eventData.delta.y, 0.0f, range.y);
+    const bool clamped = movementType == MovementType::Clamped;
+    if (horizontal) p.x = clamped ? std::clamp(p.x + eventData.delta.x, -range.x, 0.0f) : p.x + eventData.delta.x;
+    if (vertical) p.y = clamped ? std::clamp(p.y + eventData.delta.y, 0.0f, range.y) : p.y + eventData.delta.y;
     if (p == c->anchoredPosition) return;
     MoveContentTo(p);
     onValueChanged.Invoke(normalizedPosition());

@@ -15,6 +15,10 @@ namespace engine {
 /// x 0 shows the content's left edge, y 1 shows its top (see docs/ui-toolkit.md).
 class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
+    /// How a drag may move the content: Unrestricted goes beyond the scroll
+    /// range, Clamped stays within it (the engine's numbers).
+    enum class MovementType { Unrestricted = 0, Clamped = 2 };
+
     ScrollRect() = default;
     /// A copy keeps the settings; listeners added at run time stay with the original.
     ScrollRect(const ScrollRect& other)
@@ -22,12 +26,14 @@ public:
           content(other.content),
           viewport(other.viewport),
           horizontal(other.horizontal),
-          vertical(other.vertical) {}
+          vertical(other.vertical),
+          movementType(other.movementType) {}
 
     Ref<RectTransform> content;
     Ref<RectTransform> viewport;
     bool horizontal = true;
     bool vertical = true;
+    MovementType movementType = MovementType::Clamped;
     /// Raised with the normalized position whenever the content moves.
     Event<glm::vec2> onValueChanged;
     /// A drag is going on.

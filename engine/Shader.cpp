@@ -63,7 +63,8 @@ Shader::Shader(const Shader& other)
       name(other.name),
       properties(other.properties),
       keywords(other.keywords),
-      renderQueue(other.renderQueue) {
+      renderQueue(other.renderQueue),
+      isSupported(other.isSupported) {
     Track(this);
 }
 

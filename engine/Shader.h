@@ -32,6 +32,8 @@ public:
     std::vector<Property> properties;
     std::vector<std::string> keywords;
     int renderQueue = 2000;
+    /// Whether the device can run it.
+    bool isSupported = true;
 
     /// The declared property of that name, or null.
     const Property* FindProperty(std::string_view propertyName) const;

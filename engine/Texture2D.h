@@ -57,6 +57,11 @@ public:
     /// Registers the ".png", ".jpg" and ".jpeg" resource loaders. Idempotent.
     static void RegisterResourceLoader();
 
+protected:
+    /// A texture of that size that keeps no pixels (render textures).
+    struct SizeOnly {};
+    Texture2D(SizeOnly, int w, int h) : width_(w > 0 ? w : 0), height_(h > 0 ? h : 0) {}
+
 private:
     int width_ = 0;
     int height_ = 0;

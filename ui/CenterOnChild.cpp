@@ -68,6 +68,8 @@ void CenterOnChild::Awake() {
     _content_recttsf = content;
     layoutGroup = content->GetComponent<engine::LayoutGroup>();
     if (!layoutGroup) engine::Debug::LogError("LayoutGroup component is null");
+    // The snap, not the scroll range, decides where the content rests.
+    scroll->movementType = engine::ScrollRect::MovementType::Unrestricted;
 }
 
 void CenterOnChild::Start() {

@@ -4,6 +4,7 @@
 #include "engine/CloneMap.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/SerializedObject.h"
 #include "engine/Toggle.h"
@@ -141,6 +142,24 @@ void UIScroAni::Right() {
     --currentItem_;
     ShowToggles();
     Slide();
+}
+
+void UIScroAni::OnGUI() {
+    const engine::GUIEvent* e = engine::GUIEvent::current();
+    if (!isCantouch || !e) return;
+    if (e->type == engine::GUIEvent::EventType::MouseDown) {
+        firstTouch = e->mousePosition;
+    } else if (e->type == engine::GUIEvent::EventType::MouseUp) {
+        secondTouch = e->mousePosition;
+        if (secondTouch.x < firstTouch.x) {
+            engine::Debug::Log("left");
+            Left();
+        } else if (secondTouch.x > firstTouch.x) {
+            engine::Debug::Log("right");
+            Right();
+        }
+        firstTouch = secondTouch;
+    }
 }
 
 void UIScroAni::Slide() {

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/Component.h"
+#include "engine/GUI.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -21,8 +22,8 @@ namespace game {
 
 /// A carousel of its children: items shrink with their distance from the
 /// current one and slide between fixed places on both sides of it, paged by
-/// the arrow buttons.
-class UIScroAni : public engine::Behaviour {
+/// the arrow buttons and by horizontal swipes.
+class UIScroAni : public engine::GUIBehaviour {
 public:
     /// A place: world position and local scale.
     using Place = std::pair<glm::vec3, glm::vec3>;
@@ -62,6 +63,9 @@ public:
     void OnCloned(const engine::CloneMap& map) override;
 
 protected:
+    /// Swipes: a release left of the press pages on, one right of it back.
+    void OnGUI() override;
+
     void OnEnable() override;
     void OnDisable() override;
 

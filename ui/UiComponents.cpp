@@ -9,11 +9,13 @@
 #include "ui/ButtonCD.h"
 #include "ui/CanvasGroupTween.h"
 #include "ui/CenterOnChild.h"
+#include "ui/ChatScrollView.h"
 #include "ui/EffectUIDepthAnchor.h"
 #include "ui/EventPermeate.h"
 #include "ui/EventTriggerListener.h"
 #include "ui/ExpandCircularScrollView.h"
 #include "ui/ExpandTipsCircularScrollView.h"
+#include "ui/FitterSize.h"
 #include "ui/FlipPageCircularScrollView.h"
 #include "ui/GradientEx.h"
 #include "ui/IgnoreRootSafeArea.h"
@@ -47,6 +49,7 @@
 #include "ui/UIEventTrigger.h"
 #include "ui/UIGray.h"
 #include "ui/UILoop.h"
+#include "ui/UIParticleSystem.h"
 #include "ui/UIScroAni.h"
 #include "ui/VerticalExpandScrollView.h"
 
@@ -109,6 +112,9 @@ void RegisterUiComponents() {
     engine::ComponentRegistry::Register<GradientEx>("GradientEx");
     engine::ComponentRegistry::Register<RichText>("RichText");
     engine::ComponentRegistry::Register<OutlineEx>("OutlineEx");
+    FitterSize::Register();
+    ChatScrollView::Register();
+    UIParticleSystem::Register();
 }
 
 }  // namespace game

@@ -17,6 +17,7 @@ void RegisterUiLua(engine::lua::LuaState& lua) {
     RegisterExpandListsLua(lua);
     RegisterAnimEventRelaysLua(lua);
     RegisterShopSlideCtrlLua(lua);
+    RegisterFitterSizeLua(lua);
 }
 
 }  // namespace game

@@ -22,5 +22,6 @@ void RegisterUICircularScrollViewLua(engine::lua::LuaState& lua);
 void RegisterExpandListsLua(engine::lua::LuaState& lua);
 void RegisterAnimEventRelaysLua(engine::lua::LuaState& lua);
 void RegisterShopSlideCtrlLua(engine::lua::LuaState& lua);
+void RegisterFitterSizeLua(engine::lua::LuaState& lua);
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
+#include "engine/Renderer.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/lua/Binding.h"
@@ -103,6 +104,7 @@ void RegisterObjects(LuaState& lua) {
 
     // Passed through to the game's conversions (board to UI positions).
     lua.Class<Camera>("Camera").Base<Behaviour>();
+    lua.Class<ParticleSystem>("ParticleSystem").Base<Behaviour>().Property("isPlaying", &ParticleSystem::isPlaying);
     lua.Class<RectTransform>("RectTransform").Base<Component>();
 }
 

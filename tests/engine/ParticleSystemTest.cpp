@@ -153,4 +153,40 @@ TEST_F(ParticleSystemTest, TemplateFieldsAreReadAndActivationReplaysOnlyWithPlay
     EXPECT_FALSE(go->activeSelf());
 }
 
+TEST_F(ParticleSystemTest, TheLiveListAgesWithTheFrameAndSimulatePausesTheSystem) {
+    GameObject* go = GameObject::Create("Fx");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->maxParticles = 2;
+    engine::Particle p;
+    p.velocity = {10.0f, 0.0f, 0.0f};
+    p.remainingLifetime = 0.5f;
+    engine::Particle longer = p;
+    longer.remainingLifetime = 2.0f;
+    ps->SetParticles({p, longer, longer});
+    EXPECT_EQ(ps->particleCount(), 2) << "capped at maxParticles";
+
+    Frames(1, 0.25f);
+    engine::Particle out[4];
+    ASSERT_EQ(ps->GetParticles(out, 4), 2);
+    EXPECT_FLOAT_EQ(out[0].remainingLifetime, 0.25f);
+    EXPECT_FLOAT_EQ(out[0].position.x, 2.5f);
+    Frames(1, 0.25f);
+    EXPECT_EQ(ps->particleCount(), 1) << "a particle whose life ran out goes";
+
+    ps->Simulate(0.5f, false, false);
+    EXPECT_TRUE(ps->isPaused());
+    ASSERT_EQ(ps->GetParticles(out, 1), 1);
+    EXPECT_FLOAT_EQ(out[0].remainingLifetime, 1.0f);
+    Frames(2, 0.25f);
+    ps->GetParticles(out, 1);
+    EXPECT_FLOAT_EQ(out[0].remainingLifetime, 1.0f) << "a paused system waits for the next Simulate";
+    ps->Play();
+    Frames(1, 0.25f);
+    ps->GetParticles(out, 1);
+    EXPECT_FLOAT_EQ(out[0].remainingLifetime, 0.75f);
+
+    ps->Clear();
+    EXPECT_EQ(ps->particleCount(), 0);
+}
+
 }  // namespace

@@ -1,9 +1,17 @@
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "engine/Application.h"
 #include "engine/Button.h"
+#include "engine/ContentSizeFitter.h"
 #include "engine/ExecuteEvents.h"
+#include "engine/GUI.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Input.h"
+#include "engine/LayoutGroup.h"
 #include "engine/RectTransform.h"
 #include "engine/ScrollRect.h"
 #include "tests/support/EngineFixture.h"
@@ -71,6 +79,99 @@ TEST_F(UiToolkitTest, ImageNativeSizeAndStretchedRect) {
     rect->sizeDelta = {-20, -10};
     EXPECT_EQ(rect->rect(), (engine::Rect{-190, -145, 380, 290}));
     EXPECT_EQ(engine::RectTransform::Of(go), rect);
+}
+
+TEST_F(UiToolkitTest, AnUnrestrictedScrollViewDragsBeyondItsRange) {
+    engine::GameObject* view = engine::GameObject::Create("View");
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    engine::RectTransform::Of(view)->sizeDelta = {100.0f, 100.0f};
+    engine::GameObject* content = engine::GameObject::Create("Content");
+    content->transform()->SetParent(view->transform());
+    scroll->content = engine::RectTransform::Of(content);
+    scroll->content->sizeDelta = {100.0f, 300.0f};
+    scroll->horizontal = false;
+    engine::PointerEventData drag;
+    drag.delta = {0.0f, -50.0f};
+    const struct {
+        engine::ScrollRect::MovementType type;
+        float y;
+    } cases[] = {{engine::ScrollRect::MovementType::Clamped, 0.0f},
+                 {engine::ScrollRect::MovementType::Unrestricted, -50.0f}};
+    for (const auto& c : cases) {
+        scroll->MoveContentTo({0.0f, 0.0f});
+        scroll->movementType = c.type;
+        scroll->OnBeginDrag(drag);
+        scroll->OnDrag(drag);
+        EXPECT_FLOAT_EQ(scroll->content->anchoredPosition.y, c.y);
+    }
+}
+
+TEST_F(UiToolkitTest, AFitterSizesItsRectToTheLayoutOfItsChildren) {
+    engine::GameObject* parent = engine::GameObject::Create("Parent");
+    engine::RectTransform::Of(parent)->sizeDelta = {400.0f, 400.0f};
+    engine::GameObject* list = engine::GameObject::Create("List");
+    list->transform()->SetParent(parent->transform());
+    auto* rect = engine::RectTransform::Of(list);
+    rect->anchorMin = {0.0f, 0.5f};
+    rect->anchorMax = {1.0f, 0.5f};  // stretched across: the size delta is relative
+    auto* group = list->AddComponent<engine::VerticalLayoutGroup>();
+    group->spacing = 10.0f;
+    group->padding = {5, 5, 20, 30};
+    auto* fitter = list->AddComponent<engine::ContentSizeFitter>();
+    fitter->horizontalFit = engine::ContentSizeFitter::FitMode::MinSize;
+    fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    const float heights[] = {40.0f, 60.0f, 999.0f};
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* row = engine::GameObject::Create("Row");
+        row->transform()->SetParent(list->transform());
+        auto* e = row->AddComponent<engine::LayoutElement>();
+        e->minWidth = 100.0f + static_cast<float>(i) * 50.0f;
+        e->preferredHeight = heights[i];
+        if (i == 2) row->SetActive(false);  // inactive rows take no room
+    }
+    EXPECT_FLOAT_EQ(engine::LayoutUtility::GetPreferredSize(rect, 1), 20.0f + 40.0f + 10.0f + 60.0f + 30.0f);
+    EXPECT_FLOAT_EQ(engine::LayoutUtility::GetMinSize(rect, 0), 5.0f + 150.0f + 5.0f);
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
+    EXPECT_FLOAT_EQ(rect->rect().height, 160.0f);
+    EXPECT_FLOAT_EQ(rect->rect().width, 160.0f);
+    EXPECT_FLOAT_EQ(rect->sizeDelta.x, 160.0f - 400.0f);
+}
+
+class GuiRecorder : public engine::GUIBehaviour {
+public:
+    std::vector<std::pair<engine::GUIEvent::EventType, glm::vec2>> seen;
+    int repaints = 0;
+
+protected:
+    void OnGUI() override {
+        const engine::GUIEvent* e = engine::GUIEvent::current();
+        if (e->type == engine::GUIEvent::EventType::Repaint)
+            ++repaints;
+        else
+            seen.emplace_back(e->type, e->mousePosition);
+    }
+};
+
+TEST_F(UiToolkitTest, AGuiPassCarriesTheFramesMousePressOrReleaseInGuiSpace) {
+    auto* recorder = engine::GameObject::Create("Gui")->AddComponent<GuiRecorder>();
+    Frames(1);
+    engine::Input::SetMousePosition({100.0f, 200.0f});
+    engine::Input::SetMouseButton(0, true);
+    Frames(2);
+    engine::Input::SetMousePosition({40.0f, 200.0f});
+    engine::Input::SetMouseButton(0, false);
+    Frames(1);
+    using Type = engine::GUIEvent::EventType;
+    const float y = static_cast<float>(engine::Screen::height) - 200.0f;
+    ASSERT_EQ(recorder->seen.size(), 2u) << "one press and one release";
+    EXPECT_EQ(recorder->seen[0], std::make_pair(Type::MouseDown, glm::vec2(100.0f, y)));
+    EXPECT_EQ(recorder->seen[1], std::make_pair(Type::MouseUp, glm::vec2(40.0f, y)));
+    EXPECT_EQ(recorder->repaints, 2) << "the other passes repaint";
+    EXPECT_EQ(engine::GUIEvent::current(), nullptr) << "no event outside a pass";
+    recorder->SetEnabled(false);
+    engine::Input::SetMouseButton(0, true);
+    Frames(1);
+    EXPECT_EQ(recorder->seen.size(), 2u) << "a disabled behaviour hears nothing";
 }
 
 }  // namespace

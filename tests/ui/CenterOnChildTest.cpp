@@ -75,6 +75,7 @@ protected:
 
 TEST_F(CenterOnChildTest, PositionsCentreEachChildAndArrowsGreyAtTheEnds) {
     Make();
+    EXPECT_EQ(center->_scrollView->movementType, engine::ScrollRect::MovementType::Unrestricted);
     center->InitValue(0);
     EXPECT_EQ(center->_childrenPos, (std::vector<float>{300.0f, -120.0f, -540.0f}));
     Frames(1);

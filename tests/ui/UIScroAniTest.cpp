@@ -97,4 +97,33 @@ TEST_F(UIScroAniTest, ItemsShrinkWithTheirPlaceAndSlideBetweenPlaces) {
     )");
 }
 
+TEST_F(UIScroAniTest, HorizontalSwipesPageTheCarousel) {
+    const struct {
+        float from, to;
+        int item;
+        const char* line;
+    } swipes[] = {
+        {600.0f, 300.0f, 1, "left"},                                 // a release left of the press: the next item
+        {600.0f, 100.0f, 2, "left"},  {600.0f, 100.0f, 2, nullptr},  // already the last
+        {300.0f, 900.0f, 1, "right"},                                // a release right of it: the previous item
+        {500.0f, 500.0f, 1, nullptr},                                // no sideways move, no page
+    };
+    for (const auto& s : swipes) {
+        SCOPED_TRACE(s.from - s.to);
+        log.Clear();
+        PointerDown({s.from, 400.0f});
+        PointerUp({s.to, 420.0f});
+        EXPECT_EQ(ani->CurrentItem(), s.item);
+        if (s.line) {
+            EXPECT_TRUE(log.Contains(s.line));
+        }
+        EXPECT_EQ(ani->secondTouch.x, s.to);
+        EXPECT_EQ(ani->firstTouch, ani->secondTouch) << "the release becomes the next press point";
+    }
+    ani->isCantouch = false;
+    PointerDown({600.0f, 400.0f});
+    PointerUp({100.0f, 400.0f});
+    EXPECT_EQ(ani->CurrentItem(), 1) << "no swipes while touch is off";
+}
+
 }  // namespace
