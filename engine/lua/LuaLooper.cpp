@@ -6,14 +6,18 @@
 
 namespace engine::lua {
 
+// The handler names, and each handler once found: a handler is looked up by
+// name until the script defines it, then called through its own reference.
 struct LuaLooper::Names {
     std::weak_ptr<VmToken> vm;
     int refs[kHandlers] = {LUA_NOREF, LUA_NOREF, LUA_NOREF};
+    int functions[kHandlers] = {LUA_NOREF, LUA_NOREF, LUA_NOREF};
 
     ~Names() {
         const std::shared_ptr<VmToken> token = vm.lock();
         if (!token || !token->L) return;
         for (const int ref : refs) luaL_unref(token->L, LUA_REGISTRYINDEX, ref);
+        for (const int ref : functions) luaL_unref(token->L, LUA_REGISTRYINDEX, ref);
     }
 };
 
@@ -34,12 +38,19 @@ void LuaLooper::Call(Handler handler, int nargs, const double* args) {
     std::shared_ptr<VmToken> token = vm_.lock();
     if (!token || !token->owner || !token->L || !names_) return;
     lua_State* L = token->L;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, names_->refs[handler]);
-    lua_rawget(L, LUA_GLOBALSINDEX);
-    // A script without this handler is fine: nothing to call, nothing to log.
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return;
+    int& function = names_->functions[handler];
+    if (function != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, function);
+    } else {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, names_->refs[handler]);
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        // A script without this handler is fine: nothing to call, nothing to log.
+        if (!lua_isfunction(L, -1)) {
+            lua_pop(L, 1);
+            return;
+        }
+        lua_pushvalue(L, -1);
+        function = luaL_ref(L, LUA_REGISTRYINDEX);
     }
     for (int i = 0; i < nargs; ++i) lua_pushnumber(L, args[i]);
     token->owner->PCall(nargs, 0);

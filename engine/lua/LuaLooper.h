@@ -30,7 +30,7 @@ private:
     void Call(Handler handler, int nargs, const double* args);
 
     std::weak_ptr<VmToken> vm_;
-    std::shared_ptr<const Names> names_;
+    std::shared_ptr<Names> names_;
 };
 
 }  // namespace engine::lua
