@@ -23,9 +23,9 @@ public:
 
 private:
     enum Handler { kUpdate, kLateUpdate, kFixedUpdate, kHandlers };
-    // Registry references of the handlers' names, made once and shared by
-    // copies: each frame reads the global under the interned name (a script
-    // may define or replace a handler at any time) without making the name.
+    // Registry references of the handlers' names and, once a script defines
+    // a handler, of the function itself, shared by copies: a handler is
+    // looked up by name until found, then called through its reference.
     struct Names;
     void Call(Handler handler, int nargs, const double* args);
 
