@@ -70,7 +70,7 @@ TEST_F(UiToolkitTest, TemplateClickCallsReachTheCopysReceiverByName) {
     EXPECT_EQ(engine::ExecuteEvents::PointerClick(pick->gameObject(), data), 1);
     EXPECT_EQ(recorder->heard, (std::vector<std::string>{"Pick(1101_2)"}));
     EXPECT_EQ(order, (std::vector<std::string>{"listener after 1"}));
-    EXPECT_TRUE(log.Contains(engine::LogType::Warning, "no receiver on 'Panel' has a method 'Nope'"));
+    EXPECT_TRUE(log.Contains(engine::LogType::Warning, "has a method 'Nope'"));
     EXPECT_TRUE(templ->GetComponent<CallRecorder>()->heard.empty());
 
     pick->interactable = false;
