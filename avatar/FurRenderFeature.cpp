@@ -19,7 +19,7 @@ void FurRenderFeature::FurRenderPass::Execute(engine::ScriptableRenderContext& c
         drawing.sorting = engine::SortingCriteria::CommonOpaque;
         for (int i = 1; i < settings.PassLayerNum; ++i) {
             cmd->Clear();
-            cmd->SetGlobalFloat("_LayerOffset", static_cast<float>(i) / static_cast<float>(settings.PassLayerNum));
+            cmd->SetGlobalFloat(layerOffsetId_, static_cast<float>(i) / static_cast<float>(settings.PassLayerNum));
             context.ExecuteCommandBuffer(*cmd);
             context.DrawRenderers(drawing, m_FilteringSettings);
         }

@@ -44,6 +44,9 @@ public:
         int overrideMaterialPassIndex = 0;
 
         void Execute(engine::ScriptableRenderContext& context, const engine::RenderingData& data) override;
+
+    private:
+        int layerOffsetId_ = engine::RenderPipeline::PropertyToID("_LayerOffset");
     };
 
     PassSettings settings;

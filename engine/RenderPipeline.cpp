@@ -1,7 +1,8 @@
 #include "engine/RenderPipeline.h"
 
 #include <algorithm>
-#include <map>
+#include <deque>
+#include <unordered_map>
 
 #include "engine/Camera.h"
 #include "engine/Player.h"
@@ -9,14 +10,41 @@
 namespace engine {
 namespace {
 
+// Texts that views point into for the life of the process: property names
+// (their index is the property id) and call tags.
+struct InternTable {
+    std::deque<std::string> texts;
+    std::unordered_map<std::string_view, int> ids;
+
+    int Id(std::string_view text) {
+        if (const auto it = ids.find(text); it != ids.end()) return it->second;
+        const int id = static_cast<int>(texts.size());
+        texts.emplace_back(text);
+        ids.emplace(texts.back(), id);
+        return id;
+    }
+    int Find(std::string_view text) const {
+        const auto it = ids.find(text);
+        return it != ids.end() ? it->second : -1;
+    }
+};
+
+InternTable& Interned() {
+    static InternTable table;
+    return table;
+}
+
 struct PipelineState {
     std::vector<std::shared_ptr<ScriptableRendererFeature>> features;
     std::vector<RenderCall> lastFrame;
-    std::map<std::string, float> globals;
+    // Indexed by property id; a property never set reads 0.
+    std::vector<float> globals;
     std::vector<std::unique_ptr<CommandBuffer>> free;
     int outstanding = 0;
     bool hooked = false;
 };
+
+void RenderInto(Camera* camera, ScriptableRenderContext& context);
 
 PipelineState& State() {
     static PipelineState state;
@@ -26,17 +54,38 @@ PipelineState& State() {
             PipelineState& s = State();
             s.lastFrame.clear();
             if (s.features.empty()) return;
-            for (Camera* camera : Camera::allCameras()) {
-                std::vector<RenderCall> calls = RenderPipeline::RenderCamera(camera);
-                s.lastFrame.insert(s.lastFrame.end(), calls.begin(), calls.end());
-            }
+            // One context for every camera: its calls are the frame's record.
+            ScriptableRenderContext context;
+            context.calls = std::move(s.lastFrame);
+            for (Camera* camera : Camera::allCameras()) RenderInto(camera, context);
+            s.lastFrame = std::move(context.calls);
         });
         Player::AddResetHook([] { RenderPipeline::Reset(); });
     }
     return state;
 }
 
+void RenderInto(Camera* camera, ScriptableRenderContext& context) {
+    ScriptableRenderer renderer;
+    RenderingData data{camera};
+    // A copy: a feature's pass may add or drop features.
+    const auto features = State().features;
+    for (const auto& feature : features) feature->AddRenderPasses(renderer, data);
+    renderer.Execute(context, data);
+}
+
+int LayerOffsetId() {
+    static const int id = RenderPipeline::PropertyToID("_LayerOffset");
+    return id;
+}
+
 }  // namespace
+
+ShaderTagId::ShaderTagId(std::string_view tag) : name(RenderPipeline::Intern(tag)) {}
+
+void CommandBuffer::SetGlobalFloat(std::string_view property, float value) {
+    SetGlobalFloat(RenderPipeline::PropertyToID(property), value);
+}
 
 CommandBuffer* CommandBufferPool::Get(const std::string& name) {
     PipelineState& s = State();
@@ -65,11 +114,17 @@ int CommandBufferPool::Outstanding() {
 }
 
 void ScriptableRenderContext::ExecuteCommandBuffer(const CommandBuffer& buffer) {
-    for (const CommandBuffer::Command& c : buffer.commands) State().globals[c.property] = c.value;
+    std::vector<float>& globals = State().globals;
+    for (const CommandBuffer::Command& c : buffer.commands) {
+        if (c.property < 0) continue;
+        const auto index = static_cast<std::size_t>(c.property);
+        if (index >= globals.size()) globals.resize(index + 1, 0.0f);
+        globals[index] = c.value;
+    }
     RenderCall call;
     call.kind = RenderCall::Kind::ExecuteCommandBuffer;
-    call.tag = buffer.name;
-    call.layerOffset = RenderPipeline::GetGlobalFloat("_LayerOffset");
+    call.tag = RenderPipeline::Intern(buffer.name);
+    call.layerOffset = RenderPipeline::GetGlobalFloat(LayerOffsetId());
     calls.push_back(call);
 }
 
@@ -80,7 +135,7 @@ void ScriptableRenderContext::DrawRenderers(const DrawingSettings& drawing, cons
     call.queueMin = filtering.renderQueueRange.lowerBound;
     call.queueMax = filtering.renderQueueRange.upperBound;
     call.layerMask = filtering.layerMask;
-    call.layerOffset = RenderPipeline::GetGlobalFloat("_LayerOffset");
+    call.layerOffset = RenderPipeline::GetGlobalFloat(LayerOffsetId());
     calls.push_back(call);
 }
 
@@ -112,13 +167,8 @@ const std::vector<std::shared_ptr<ScriptableRendererFeature>>& RenderPipeline::f
 }
 
 std::vector<RenderCall> RenderPipeline::RenderCamera(Camera* camera) {
-    ScriptableRenderer renderer;
-    RenderingData data{camera};
-    // A copy: a feature's pass may add or drop features.
-    const auto features = State().features;
-    for (const auto& feature : features) feature->AddRenderPasses(renderer, data);
     ScriptableRenderContext context;
-    renderer.Execute(context, data);
+    RenderInto(camera, context);
     return std::move(context.calls);
 }
 
@@ -126,10 +176,23 @@ const std::vector<RenderCall>& RenderPipeline::lastFrame() {
     return State().lastFrame;
 }
 
-float RenderPipeline::GetGlobalFloat(const std::string& property) {
-    const auto& globals = State().globals;
-    const auto it = globals.find(property);
-    return it != globals.end() ? it->second : 0.0f;
+float RenderPipeline::GetGlobalFloat(std::string_view property) {
+    return GetGlobalFloat(Interned().Find(property));
+}
+
+float RenderPipeline::GetGlobalFloat(int property) {
+    const std::vector<float>& globals = State().globals;
+    if (property < 0 || static_cast<std::size_t>(property) >= globals.size()) return 0.0f;
+    return globals[static_cast<std::size_t>(property)];
+}
+
+int RenderPipeline::PropertyToID(std::string_view property) {
+    return Interned().Id(property);
+}
+
+std::string_view RenderPipeline::Intern(std::string_view text) {
+    InternTable& table = Interned();
+    return table.texts[static_cast<std::size_t>(table.Id(text))];
 }
 
 // The features are the renderer data's settings and stay.

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -20,9 +21,12 @@ enum class RenderPassEvent {
     AfterRendering = 1000,
 };
 
-/// A shader pass tag ("LightMode" name).
+/// A shader pass tag ("LightMode" name), interned: the view stays valid for
+/// the life of the process.
 struct ShaderTagId {
-    std::string name;
+    ShaderTagId() = default;
+    ShaderTagId(std::string_view tag);  // implicit: a tag is its name
+    std::string_view name;
 };
 
 struct RenderQueueRange {
@@ -52,13 +56,15 @@ struct DrawingSettings {
 class CommandBuffer {
 public:
     struct Command {
-        std::string property;
+        int property = 0;
         float value = 0.0f;
     };
     std::string name;
     std::vector<Command> commands;
 
-    void SetGlobalFloat(const std::string& property, float value) { commands.push_back({property, value}); }
+    void SetGlobalFloat(std::string_view property, float value);
+    /// `property` from RenderPipeline::PropertyToID.
+    void SetGlobalFloat(int property, float value) { commands.push_back({property, value}); }
     void Clear() { commands.clear(); }
 };
 
@@ -75,8 +81,8 @@ public:
 struct RenderCall {
     enum class Kind { ExecuteCommandBuffer, DrawRenderers };
     Kind kind = Kind::DrawRenderers;
-    /// The command buffer's name, or the draw's shader pass tag.
-    std::string tag;
+    /// The command buffer's name, or the draw's shader pass tag (interned).
+    std::string_view tag;
     int queueMin = 0;
     int queueMax = 0;
     int layerMask = 0;
@@ -138,7 +144,12 @@ public:
     /// What the last frame's cameras recorded, camera by camera.
     static const std::vector<RenderCall>& lastFrame();
     /// The global floats set so far (through executed command buffers).
-    static float GetGlobalFloat(const std::string& property);
+    static float GetGlobalFloat(std::string_view property);
+    static float GetGlobalFloat(int property);
+    /// A stable id for a global property name (the same name, the same id).
+    static int PropertyToID(std::string_view property);
+    /// `text` kept for the life of the process; equal texts share one copy.
+    static std::string_view Intern(std::string_view text);
     /// Forgets the recorded frame and the global values (the features stay).
     static void Reset();
 };

@@ -250,6 +250,14 @@ void ObjectPooler::PutBack(engine::GameObject* obj) {
     if (obj) obj->SetActive(false);
 }
 
+bool ObjectPooler::PutBackHome(engine::GameObject* obj) {
+    const PoolBehaviour* marker = obj ? obj->GetComponent<PoolBehaviour>() : nullptr;
+    if (!marker) return false;
+    obj->SetActive(false);
+    obj->transform()->SetParent(GetParentPoolObject(marker->name)->transform(), false);
+    return true;
+}
+
 void ObjectPooler::PutBackAllObjects() {
     calledPools.clear();
     bool metDead = false;

@@ -59,6 +59,9 @@ public:
     engine::GameObject* GetPooledObject(const std::string& tag, bool active = true, bool canBeActive = false);
     /// Deactivates `obj` (nothing for null); its place in the scene is kept.
     void PutBack(engine::GameObject* obj);
+    /// Gives back a member that a caller parented elsewhere: it goes back under
+    /// its pool's object, inactive. False (nothing done) for an object of no pool.
+    bool PutBackHome(engine::GameObject* obj);
     /// Gives back every member and forgets which pools were used.
     void PutBackAllObjects();
     /// Destroys the members beyond each pool's `maxKeepCount`, free or not.

@@ -96,9 +96,10 @@ struct ClassInfo {
 struct Box {
     const void* tag = nullptr;  // marks the userdata as a Box
     ClassInfo* cls = nullptr;
-    void* ptr = nullptr;  // a `cls` pointer; engine objects: valid while `id` resolves
-    ObjectId id;          // engine objects: checked on every access
-    bool owned = false;   // Lua owns it and deletes it when collected
+    void* ptr = nullptr;         // a `cls` pointer; engine objects: valid while `id` resolves
+    ObjectId id;                 // engine objects: checked on every access
+    bool owned = false;          // Lua owns it and deletes it when collected
+    std::shared_ptr<void> keep;  // shared ownership of `ptr`, given up when collected
 };
 
 /// The per-VM class table: ClassInfo by C++ type.

@@ -171,6 +171,7 @@ int InstanceToString(lua_State* L) {
 int InstanceGc(lua_State* L) {
     StackCheck check(L, "__gc");
     Box* box = ToBox(L, 1);
+    if (box) box->keep.reset();
     if (box && box->owned && box->ptr && box->cls->destroy) {
         void* ptr = box->ptr;
         box->ptr = nullptr;

@@ -7,6 +7,7 @@
 // the VM closed logs a warning and does nothing.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -119,7 +120,12 @@ Delegate<R(A...)> MakeDelegate(lua_State* L, int index) {
     if (!state || lua_type(L, index) != LUA_TFUNCTION) return {};
     LuaRef function = LuaRef::FromStack(L, index);
     std::weak_ptr<VmToken> token = state->Token();
-    DelegateKey key = DelegateKey::Of(state->L(), lua_topointer(L, index));
+    // Keyed on the VM's serial too: a function of a closed VM never equals one
+    // of a new VM that happens to sit at the same addresses.
+    const std::shared_ptr<VmToken> owner = state->Token();
+    const std::array<std::uintptr_t, 2> identity{reinterpret_cast<std::uintptr_t>(lua_topointer(L, index)),
+                                                 static_cast<std::uintptr_t>(owner ? owner->serial : 0)};
+    DelegateKey key = DelegateKey::Of(state->L(), identity);
     return Delegate<R(A...)>(
         [function, token](A... args) -> R {
             bool wantsResult = !std::is_void_v<R>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 struct lua_State;
@@ -11,6 +12,8 @@ namespace engine::lua {
 struct VmToken {
     lua_State* L = nullptr;
     class LuaState* owner = nullptr;
+    /// Unique per VM in the process (a new VM may reuse a closed one's addresses).
+    std::uint64_t serial = 0;
 };
 
 /// A strong reference to one Lua value, held in the VM's registry. Copies share

@@ -1,5 +1,6 @@
 #include "engine/lua/LuaState.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -98,7 +99,8 @@ LuaState::LuaState() {
         Debug::LogError("Lua: cannot create the VM");
         return;
     }
-    token_ = std::make_shared<VmToken>(VmToken{L_, this});
+    static std::atomic<std::uint64_t> nextSerial{1};
+    token_ = std::make_shared<VmToken>(VmToken{L_, this, nextSerial++});
     luaL_openlibs(L_);
     lua_pushlightuserdata(L_, detail::ToLight(&detail::kStateKey));
     lua_pushlightuserdata(L_, this);

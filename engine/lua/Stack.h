@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -36,6 +37,8 @@ template <class T>
 struct HasOwnStack : std::false_type {};
 template <class T>
 struct HasOwnStack<Ref<T>> : std::true_type {};
+template <class T>
+struct HasOwnStack<std::shared_ptr<T>> : std::true_type {};
 template <class T>
 struct HasOwnStack<std::vector<T>> : std::true_type {};
 template <>
@@ -205,6 +208,28 @@ struct Stack<T*, std::enable_if_t<IsBoundClass<std::remove_const_t<T>>>> {
     static T* Get(lua_State* L, int i) { return detail::GetObjectPointer<std::remove_const_t<T>>(L, i); }
     static void Push(lua_State* L, T* value) { detail::PushObjectPointer<std::remove_const_t<T>>(L, value); }
     static std::string Name(lua_State* L) { return detail::ClassOf<std::remove_const_t<T>>(L).name; }
+};
+
+// Shared records (not engine objects): the userdata shares ownership, so the
+// record lives while a script holds it, whoever else lets it go.
+template <class T>
+struct Stack<std::shared_ptr<T>, std::enable_if_t<IsBoundClass<std::remove_const_t<T>> &&
+                                                  !std::is_base_of_v<Object, std::remove_const_t<T>>>> {
+    using U = std::remove_const_t<T>;
+    static int Match(lua_State* L, int i) { return detail::MatchObject<U>(L, i, true); }
+    /// The holder's share when the value came from C++ as a shared record, else empty.
+    static std::shared_ptr<T> Get(lua_State* L, int i) {
+        Box* box = detail::ToBox(L, i);
+        U* object = detail::GetObjectPointer<U>(L, i);
+        if (!box || !object || !box->keep) return {};
+        return std::shared_ptr<T>(box->keep, object);
+    }
+    static void Push(lua_State* L, const std::shared_ptr<T>& value) {
+        detail::PushObjectPointer<U>(L, value.get());
+        if (Box* box = value ? detail::ToBox(L, -1) : nullptr; box && !box->owned)
+            box->keep = std::const_pointer_cast<U>(value);
+    }
+    static std::string Name(lua_State* L) { return detail::ClassOf<U>(L).name; }
 };
 
 template <class T>

@@ -26,6 +26,7 @@
 #include "match/level/Utils.h"
 #include "match/pieces/IFlyItem.h"
 #include "match/pieces/PieceHost.h"
+#include "match/pieces/obstacles/ObsFishTank.h"
 #include "match/pieces/obstacles/Obstacle.h"
 
 namespace game {
@@ -169,7 +170,19 @@ Square* IFindTarget::FindAttackTarget() {
         }
     }
     if (!attackableElementDic.empty()) {
-        // Fish tanks have no piece kind of their own yet, so their fall-back never applies.
+        if (TargetLeft(Eid(ElementID::FishTank)) > 0) {
+            // Only tanks on the board: a pooled one keeps the cell it stood on.
+            std::vector<ObsFishTank*> empty;
+            for (ObsFishTank* tank : ObsFishTank::TanksOnBoard())
+                if (tank->IsEmptyTarget()) empty.push_back(tank);
+            if (!empty.empty()) {
+                ObsFishTank* tank = empty[static_cast<std::size_t>(Rnd().Next(0, static_cast<int>(empty.size())))];
+                targetData.selectTarget = tank;
+                targetData.isAnyElemTarget = false;
+                targetData.selectSquare = tank->square;
+                return tank->square;
+            }
+        }
         IntMap<std::vector<BaseElement*>> rest;
         for (auto& [id, list] : attackableElementDic)
             if (!IsSpecialId(id)) rest.Set(id, list);

@@ -25,6 +25,7 @@ namespace game {
 class BaseElement;
 class BoardItem;
 class Combine;
+class SeededRandom;
 class ObsCupHolder;
 class ObsCurtain;
 class ObsLetter;
@@ -167,6 +168,12 @@ public:
     virtual void CollectBoonusItem(BaseElement* /*element*/, float /*delayTime*/, bool /*needRotate*/) {}
     /// Pieces being collected (collect animations running); the level end waits while above 0.
     virtual void AddCollectingCount(int /*delta*/) {}
+    /// Counts `item` as a pending level target and sends the display object
+    /// `other` flying from `startPos` to its target cell, where it is destroyed;
+    /// true when it flies (the board count is not changed).
+    virtual bool CheckSpecialTarget(BaseElement* /*item*/, engine::Transform* /*other*/, glm::vec3 /*startPos*/) {
+        return false;
+    }
     /// Counts an obstacle that an element unlocks before it goes; true when it counted.
     virtual bool CheckUnlockBeforeTarget(BaseElement* /*item*/) { return false; }
     /// Counts a cleared piece for the daily activity (`isTrigger`: `center` fired it).
@@ -192,6 +199,11 @@ public:
     virtual void SetIncubateLeftCount(int /*count*/) {}
     /// A move was used since the board was last stable (blind boxes then redraw their prize).
     virtual bool AttackBlindBox() const { return false; }
+
+    // ---- fish tanks ---------------------------------------------------------
+    /// The fish generator, made when the board is built for a level with a
+    /// fish target; null otherwise. Valid while the level runs.
+    virtual SeededRandom* FishRandom() { return nullptr; }
 
     // ---- delayed calls ----------------------------------------------------
     /// Runs `callback` after `delay` seconds, with the level's other delayed

@@ -316,6 +316,8 @@ void LevelManager::ResetGameData() {
     // A pending condition check was stopped with the last level's routines.
     isCheckingCondition = false;
     incubateLeftCount = 0;
+    // Made again by the board of a level with a fish target.
+    fishRnd.reset();
     prevLevelProps.clear();
     hasPrevLevelProps = false;
     waitStepToAddProp = false;

@@ -75,6 +75,9 @@ public:
         owner_.CollectBoonusItem(element, delayTime, needRotate);
     }
     void AddCollectingCount(int delta) override { owner_.collectingItemCount += delta; }
+    bool CheckSpecialTarget(BaseElement* item, engine::Transform* other, glm::vec3 startPos) override {
+        return owner_.CheckSpecialTarget(item, other, startPos);
+    }
     bool CheckUnlockBeforeTarget(BaseElement* item) override { return owner_.CheckUnlockBeforeTarget(item); }
     void AddCleanNum(BoardItem* item, bool isTrigger, BoardItem* center) override {
         owner_.AddCleanNum(item, isTrigger, center);
@@ -97,6 +100,7 @@ public:
     int IncubateLeftCount() const override { return owner_.incubateLeftCount; }
     void SetIncubateLeftCount(int count) override { owner_.incubateLeftCount = count; }
     bool AttackBlindBox() const override { return owner_.attackBlindBox; }
+    SeededRandom* FishRandom() override { return owner_.fishRnd ? &*owner_.fishRnd : nullptr; }
 
     void DelayCall(float delay, Callback callback) override { owner_.DelayCall(delay, std::move(callback)); }
     void DelayCall(float delay, Callback callback, vp_Timer::Handle& handle) override {

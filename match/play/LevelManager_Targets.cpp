@@ -159,12 +159,22 @@ bool LevelManager::CheckSpecialTarget(BaseElement* item, engine::Transform* othe
         return false;
     }
     icon->skipDrift = item->skipDrift;
+    const int ownLayer = other->gameObject()->layer;
     SetLayerRecursively(other, engine::LayerMask::NameToLayer("UI"));
     engine::Ref<engine::GameObject> carried(other->gameObject());
     icon->SetOtherTarget(
         other, cell->second->position(),
-        [carried] {
-            if (engine::GameObject* go = carried.Get()) engine::Destroy(go);
+        [carried, ownLayer] {
+            engine::GameObject* go = carried.Get();
+            if (!go) return;
+            // A pool member goes home: destroyed, it would leave a dead member in its pool.
+            ObjectPooler* pooler = ObjectPooler::Ins();
+            if (pooler && go->GetComponent<PoolBehaviour>()) {
+                SetLayerRecursively(go->transform(), ownLayer);
+                pooler->PutBackHome(go);
+            } else {
+                engine::Destroy(go);
+            }
         },
         id);
     item->SetUIIconTransform(*icon);

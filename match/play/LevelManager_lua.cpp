@@ -140,7 +140,7 @@ void RegisterLevelManagerLua(engine::lua::LuaState& lua) {
         .Field("selectPropId", &LevelManager::selectPropId)
         .Field("isBoardReady", &LevelManager::isBoardReady)
         .Field("mousePos", &LevelManager::mousePos)
-        .Property("levelData", [](const LevelManager& self) { return self.levelData.get(); })
+        .Property("levelData", [](const LevelManager& self) { return self.levelData; })
         .Property(
             "levelTargets",
             [](const LevelManager& self) {

@@ -46,6 +46,7 @@
 #include "match/pieces/obstacles/BlindBoxGenItem.h"
 #include "match/pieces/obstacles/CarpetLayer.h"
 #include "match/pieces/obstacles/ConnectedObstacle.h"
+#include "match/pieces/obstacles/FishJump.h"
 #include "match/pieces/obstacles/FurnitureObstacles.h"
 #include "match/pieces/obstacles/GenVinyl.h"
 #include "match/pieces/obstacles/MultiGridObstacle.h"
@@ -54,6 +55,8 @@
 #include "match/pieces/obstacles/ObsBlindMach.h"
 #include "match/pieces/obstacles/ObsCarpet.h"
 #include "match/pieces/obstacles/ObsCotton.h"
+#include "match/pieces/obstacles/ObsFan.h"
+#include "match/pieces/obstacles/ObsFishTank.h"
 #include "match/pieces/obstacles/ObsFrozen.h"
 #include "match/pieces/obstacles/ObsGiftBox.h"
 #include "match/pieces/obstacles/ObsIceFace.h"
@@ -107,6 +110,9 @@ void RegisterMatchComponents() {
     ObsShredder::Register();
     ObsBlindMach::Register();
     BlindBoxGenItem::Register();
+    ObsFan::Register();
+    ObsFishTank::Register();
+    FishJump::Register();
     ItemBlindBox::Register();
     ItemVase::Register();
     ItemCoconut::Register();

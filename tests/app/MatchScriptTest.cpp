@@ -49,7 +49,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
 TEST_F(MatchScriptTest, AScriptOfThePlayerReachesTheLevelThroughTheSharedRecords) {
     const test::PlayerRun run = Play("");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* check : {"event record", "kept record", "level data", "stored props"})
+    for (const char* check : {"event record", "kept record", "level data", "stored props", "kept level data"})
         EXPECT_NE(run.output.find(std::string("check ") + check + " ok"), std::string::npos) << check << "\n"
                                                                                              << run.output;
     EXPECT_EQ(run.output.find("failed:"), std::string::npos) << run.output;

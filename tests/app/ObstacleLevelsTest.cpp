@@ -48,6 +48,8 @@ TEST_F(ObstacleLevelsTest, EachLevelReachesAResultAndASeedRepeatsIt) {
         {23, "letters under carpet", false},
         {45, "toy cars", false},
         {46, "vinyl players", false},
+        {51, "fans", false},
+        {52, "fish tanks", false},
     };
     std::ostringstream out;
     game::AutoPlayer::Settings settings;

@@ -431,6 +431,7 @@ TEST(PoolSettingsContentTest, ShippedSettingsNameTemplatesThatExist) {
           "Letter_1",     "Letter_2",   "Bikini",   "ShoeCabinet", "NailPolish", "Sculpture",   "WineCooler",
           "ToyCar",       "VinylPlayer"})
         keys.insert(name);
+    for (const std::string_view name : {"Fan", "FishTank"}) keys.insert(name);
     // The piano's note fireworks are named by their number.
     for (const std::string_view name : {"yinfu_yanhua_01", "yinfu_yanhua_02", "yinfu_yanhua_03", "yinfu_yanhua_04"})
         keys.insert(name);

@@ -41,6 +41,22 @@ TEST(LuaFunctionTest, WrappersOfTheSameFunctionCompareEqual) {
     EXPECT_EQ(g(4), 4);
 }
 
+// A VM opened after another closed may sit at its addresses: a function of
+// the closed VM must not stand for the new one's ("added twice is kept once").
+TEST(LuaFunctionTest, FunctionsOfAClosedAndANewVmNeverCompareEqual) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        Delegate<int(int)> old;
+        {
+            LuaState lua;
+            ASSERT_TRUE(lua.DoString("function f(x) return x end"));
+            old = GlobalDelegate(lua, "f");
+        }
+        LuaState lua;
+        ASSERT_TRUE(lua.DoString("function f(x) return x end"));
+        EXPECT_FALSE(old == GlobalDelegate(lua, "f"));
+    }
+}
+
 TEST(LuaFunctionTest, ReferenceIsReleasedWithTheLastCopy) {
     LuaState lua;
     ASSERT_TRUE(lua.DoString(R"(
