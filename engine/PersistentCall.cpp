@@ -18,7 +18,8 @@ void PersistentCalls::Deserialize(const SerializedObject& fields, const std::str
         record.Read("method", call.methodName);
         record.Read("argument", call.argument);
         if (!call.target || call.methodName.empty()) {
-            Debug::LogError(fields.Source() + ": field '" + key + "' has a call without a target or a method; left out");
+            Debug::LogError(fields.Source() + ": field '" + key +
+                            "' has a call without a target or a method; left out");
             continue;
         }
         read.push_back(std::move(call));

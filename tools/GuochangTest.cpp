@@ -39,14 +39,13 @@ void GuochangTest::Start() {
     Show(pet.Get(), false);
     // The cutscene keeps the callback past this driver: it reaches it by handle.
     const engine::Ref<GuochangTest> self(this);
-    GuochangCtrl::Init(
-        kTestMap,
-        GuochangCtrl::StepCallback(
-            [self](int step) {
-                if (GuochangTest* driver = self.Get()) driver->OnStep(step);
-            },
-            engine::DelegateKey::Of(this, &GuochangTest::OnStep)),
-        true);
+    GuochangCtrl::Init(kTestMap,
+                       GuochangCtrl::StepCallback(
+                           [self](int step) {
+                               if (GuochangTest* driver = self.Get()) driver->OnStep(step);
+                           },
+                           engine::DelegateKey::Of(this, &GuochangTest::OnStep)),
+                       true);
 }
 
 void GuochangTest::OnStep(int step) {
