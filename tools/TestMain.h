@@ -6,6 +6,7 @@
 
 #include "engine/MonoBehaviour.h"
 #include "engine/Object.h"
+#include "engine/PersistentCall.h"
 
 namespace engine {
 class Button;
@@ -27,7 +28,7 @@ class BaseMsg;
 /// and an element a tap turns a board piece into. Shown only in test mode
 /// (GameConfig::UseTestModel). While the spot-the-difference screen is open,
 /// level jumps go to the scripts ("GoToFindLevel", "SkipFindLevel").
-class TestMain : public engine::MonoBehaviour {
+class TestMain : public engine::MonoBehaviour, public engine::PersistentCallReceiver {
 public:
     TestMain() = default;
     TestMain(const TestMain&) = default;
@@ -68,6 +69,10 @@ public:
     /// Calls the handler of that name (what the scene's buttons name); false
     /// for a name that is none of them.
     bool CallHandler(const std::string& method, const std::string& argument);
+    /// The template's button calls: the handlers by name (CallHandler).
+    bool OnPersistentCall(const std::string& method, const std::string& argument) override {
+        return CallHandler(method, argument);
+    }
 
     /// Each value of an enumeration with `count` values from 0, with its name.
     template <class E, std::size_t N>

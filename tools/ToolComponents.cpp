@@ -5,6 +5,7 @@
 #include "tools/DebuggerComponent.h"
 #include "tools/ExportSkinnedMeshRendererInfo.h"
 #include "tools/FPSShow.h"
+#include "tools/GuochangTest.h"
 #include "tools/LoadTest.h"
 #include "tools/PocoManager.h"
 #include "tools/RenameChildByIndex.h"
@@ -28,6 +29,7 @@ void RegisterToolComponents() {
     ComponentRegistry::Register<RoleAnimTest>("RoleAnimTest");
     ComponentRegistry::Register<TestAnimation>("TestAnimation");
     ComponentRegistry::Register<TestClick>("TestClick");
+    ComponentRegistry::Register<GuochangTest>("GuochangTest");
 }
 
 void RegisterToolsLua(engine::lua::LuaState& lua) {

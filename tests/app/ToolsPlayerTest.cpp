@@ -1,14 +1,27 @@
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/AutoPlay.h"
 #include "core/config/GameConfig.h"
+#include "core/events/MessageCenter.h"
+#include "core/record/LocalDataManager.h"
+#include "engine/Button.h"
+#include "engine/EventSystem.h"
 #include "engine/GUI.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Input.h"
 #include "engine/InputField.h"
+#include "engine/Renderer.h"
 #include "engine/SceneManager.h"
+#include "engine/Text.h"
+#include "engine/Transform.h"
+#include "match/level/LevelData.h"
+#include "match/play/LevelManager.h"
 #include "tests/app/PlayerFixture.h"
 #include "tests/app/PlayerProcess.h"
 #include "tests/support/TestSupport.h"
@@ -112,6 +125,66 @@ TEST_F(ToolsPlayerTest, TheTestPanelHandsLevelJumpsToTheScriptsWhileTheFindScree
     EXPECT_TRUE(log.Contains("find level 1"));
     EXPECT_TRUE(log.Contains("find level skipped"));
     EXPECT_FALSE(log.Contains("Lua error"));
+}
+
+// The match screen of the shipped content carries the test panel: nothing
+// of it takes a press in normal play; with the test switch on, its buttons'
+// template calls reach the panel's handlers by name.
+TEST_F(ToolsPlayerTest, TheMatchScreensTestPanelAnswersItsButtonsInTestMode) {
+    engine::Application::internetReachability = engine::NetworkReachability::NotReachable;
+    ASSERT_TRUE(Boot(""));
+    std::string error;
+    const auto level = game::ReadPlayableLevel({1, ""}, error);
+    ASSERT_NE(level, nullptr) << error;
+    std::ostringstream out;
+    game::AutoPlayer::Settings settings;
+    settings.printBoards = false;
+    game::AutoPlayer player(out, settings);
+    player.Play(*level, 1, false, "level 1");
+    game::LevelManager* lm = game::LevelManager::Ins();
+    ASSERT_NE(lm, nullptr);
+    ASSERT_EQ(lm->levelData->id, 1);
+
+    auto* panel = engine::FindObjectOfType<game::TestMain>();
+    ASSERT_NE(panel, nullptr) << "the match screen carries the panel";
+    engine::Transform* root = panel->transform();
+    const auto at = [root](const char* path) { return glm::vec2(root->Find(path)->position()); };
+    const auto tap = [](glm::vec2 point) {
+        for (const bool down : {true, false}) {
+            engine::Input::SetMousePosition(point);
+            engine::Input::SetMouseButton(0, down);
+            TickWeb();
+        }
+    };
+    const char* const buttons[] = {"BtnConfig", "GmRoot/BtnGM", "GmRoot/SettingRoot/BtnMask",
+                                   "GmRoot/GMRoot/GmPanel/BtnNext"};
+    for (const char* path : buttons)
+        EXPECT_TRUE(engine::EventSystem::RaycastAll(at(path)).empty()) << path << " is hidden in normal play";
+
+    // What a developer script does when it switches test mode on.
+    game::GameConfig::Instance()->UseTestModel = true;
+    game::MessageCenter::Dispatch("TestModelChange", engine::lua::ValueArray{});
+    EXPECT_TRUE(panel->btnConfig->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(panel->gmPanel->activeSelf());
+    tap(at("GmRoot/BtnGM"));
+    EXPECT_TRUE(panel->GMOn);
+    EXPECT_TRUE(panel->gmPanel->activeSelf());
+
+    tap(at("GmRoot/GMRoot/GmPanel/BtnNext"));
+    EXPECT_EQ(game::LocalDataManager::instance()->UserInfo()->Level(), 2);
+    ASSERT_NE(lm->levelData, nullptr);
+    EXPECT_EQ(lm->levelData->id, 2);
+    EXPECT_EQ(panel->ifLevelChange->text(), "2");
+
+    tap(at("GmRoot/GMRoot/GmPanel/Items/Item2"));
+    EXPECT_EQ(lm->ChooseId, 1103);
+    EXPECT_EQ(panel->imgSelect->transform()->parent(), root->Find("GmRoot/GMRoot/GmPanel/Items/Item2"));
+    tap(at("GmRoot/SettingRoot/BtnMask"));
+    EXPECT_FALSE(lm->srMask->enabled);
+    EXPECT_EQ(panel->txtBtn1->text, "开启遮罩");
+    game::GameConfig::Instance()->UseTestModel = false;
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
+    EXPECT_FALSE(log.Contains("has a method"));
 }
 
 }  // namespace

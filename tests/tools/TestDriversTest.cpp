@@ -1,21 +1,30 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "avatar/AvatarComponents.h"
+#include "avatar/GuochangCtrl.h"
+#include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/EngineComponents.h"
 #include "engine/GUI.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/ObjectBuilder.h"
 #include "engine/RectTransform.h"
 #include "engine/Transform.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestSupport.h"
+#include "tools/GuochangTest.h"
 #include "tools/LoadTest.h"
 #include "tools/RoleAnimTest.h"
 #include "tools/TestClick.h"
 #include "tools/TestEnum.h"
+#include "tools/ToolComponents.h"
 
 namespace {
 
@@ -109,6 +118,74 @@ TEST_F(TestDriversTest, TestClickLogsTheFirstInterfaceObjectUnderTheFirstTouch) 
     engine::Input::SetMouseButton(0, true);  // a mouse press looks at (0, 0): nothing there
     Frames(1);
     EXPECT_FALSE(log_.Contains("click obj"));
+}
+
+// The avatar and the pet of the cutscene's test scene: each an animator
+// with its idle state and the cutscene's own.
+const char* kCutsceneStage = R"({
+  "name": "Stage",
+  "components": [{"type": "GuochangTest", "fields": {"role": {"ref": "Stage/Role"}, "pet": {"ref": "Stage/Pet"}}}],
+  "children": [
+    {"name": "Role", "position": [5, 0, 0], "components": [{"type": "Animator", "fields": {"defaultState": "idle01",
+      "states": [{"name": "idle01", "length": 2, "loop": true}, {"name": "guochang_new", "length": 4}]}}]},
+    {"name": "Pet", "position": [6, 0, 0], "components": [{"type": "Animator", "fields": {"defaultState": "idle",
+      "states": [{"name": "idle", "length": 2, "loop": true}, {"name": "guochang_new", "length": 4}]}}]}
+  ]
+})";
+
+// The driver with the shipped cutscene: both characters hidden and a test run
+// of map 2002 asked for before the cutscene exists; shown and placed at the
+// old-outfit step, the cutscene state from its start at the new-outfit step,
+// idle states at the end.
+TEST_F(TestDriversTest, GuochangTestRunsTheShippedCutsceneWithItsCharacters) {
+    engine::RegisterEngineComponents();
+    game::RegisterAvatarComponents();
+    game::RegisterToolComponents();
+    engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>()->gameObject()->SetTag("MainCamera");
+    const auto build = [](const std::string& json, const char* source) {
+        return engine::Instantiate(engine::ObjectBuilder::BuildTemplate(nlohmann::json::parse(json), source));
+    };
+    engine::GameObject* stage = build(kCutsceneStage, "Stage.prefab");
+    engine::Transform* role = stage->transform()->Find("Role");
+    engine::Transform* pet = stage->transform()->Find("Pet");
+    const auto state = [](engine::Transform* t) {
+        return t->gameObject()->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0);
+    };
+    constexpr float kDt = 1.0f / 64.0f;
+    Frames(1, kDt);
+    EXPECT_FALSE(role->gameObject()->activeSelf());
+    EXPECT_FALSE(pet->gameObject()->activeSelf());
+    EXPECT_EQ(game::GuochangCtrl::map_id(), 2002);
+    EXPECT_TRUE(game::GuochangCtrl::bTest());
+    ASSERT_TRUE(game::GuochangCtrl::HasStepCallback());
+
+    engine::GameObject* cut =
+        build(test::ReadFile(test::ContentDir() / "Resources/Guochang/Guochang.prefab"), "Guochang.prefab");
+    game::GuochangCtrl* ctrl = game::GuochangCtrl::Instance();
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_TRUE(ctrl->bInit());
+    EXPECT_TRUE(ctrl->texName().empty());  // test mode: no picture
+    Frames(40, kDt);                       // past the old-outfit shot (0.5 s)
+    EXPECT_TRUE(role->gameObject()->activeSelf());
+    EXPECT_TRUE(pet->gameObject()->activeSelf());
+    EXPECT_EQ(ctrl->player.Get(), role);
+    EXPECT_EQ(ctrl->pet.Get(), pet);
+    const glm::vec3 anchor = cut->transform()->Find("OldRole")->position();
+    EXPECT_NEAR(role->position().x, anchor.x, 1e-4f);
+    EXPECT_EQ(state(role).name, "idle01");
+
+    Frames(44, kDt);  // past the new-outfit shot (1.2 s)
+    EXPECT_EQ(state(role).name, "guochang_new");
+    EXPECT_EQ(state(pet).name, "guochang_new");
+    EXPECT_LT(state(role).normalizedTime, 0.05f);  // from its start
+
+    Frames(120, kDt);  // past the end (3 s)
+    EXPECT_EQ(state(role).name, "idle01");
+    EXPECT_EQ(state(pet).name, "idle");
+    EXPECT_FALSE(ctrl->bInit());
+    EXPECT_FALSE(game::GuochangCtrl::HasStepCallback());
+    engine::DestroyImmediate(cut);
+    game::GuochangCtrl::Init(0, {}, false);  // forgets the stored run
 }
 
 }  // namespace
