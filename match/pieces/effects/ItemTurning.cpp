@@ -92,7 +92,22 @@ void ItemTurning::DestroyTurnedItems() {
                 if (r) r->enabled = true;
     }
     const bool withRug = spreadable || (cell->IsExistRug() && cell->CanSpreadRug());
+    engine::Ref<Item> piece(item);
     cell->DestroyItem(false, item->elementIntId, withRug);
+    // An obstacle that shields the piece (a nail) takes the hit instead: the
+    // piece stays on the board as it is, free again.
+    item = piece.Get();
+    if (item && item->gameObject()->activeInHierarchy() && !item->destroying && !item->triggered) Release(*item);
+}
+
+void ItemTurning::Release(Item& item) {
+    item.SetTurning(false);
+    item.ResetOrder();
+    item.ShowSprite();
+    released_ = true;
+    if (listening_) MessageCenter::Remove(kTurnOver, listener_);
+    listening_ = false;
+    engine::Destroy(this);
 }
 
 void ItemTurning::ReleaseOverlay() {

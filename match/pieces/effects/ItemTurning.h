@@ -39,7 +39,8 @@ public:
     void SetParam(int id, float time, bool withRug);
     /// The listener of "MutilColorTurnOver": fires when the value is `multiBombId`.
     void MutilColorTurnOver(BaseMsg& msg);
-    /// Releases the overlay and hits the piece's cell.
+    /// Releases the overlay and hits the piece's cell; a piece the hit leaves
+    /// in place is released.
     void DestroyTurnedItems();
 
 protected:
@@ -50,6 +51,8 @@ protected:
 
 private:
     void ReleaseOverlay();
+    /// Gives a piece the hit did not take back to the board and drops the marker.
+    void Release(Item& item);
     MsgListener listener_;
     bool listening_ = false;
     bool released_ = false;
