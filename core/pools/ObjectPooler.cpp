@@ -35,8 +35,15 @@ void ReleaseTemplateCopy(engine::GameObject* go) {
     if (go) LuaFramework::ResManager::OnDestroy(go, true);
 }
 
-void DestroyMember(const engine::Ref<PoolBehaviour>& member) {
-    if (PoolBehaviour* marker = member.Get()) engine::Destroy(marker->gameObject());
+// Members of other pools parked under this one (an effect left on a piece)
+// go home first, so that they do not die with it.
+void DestroyMember(ObjectPooler& pooler, const engine::Ref<PoolBehaviour>& member) {
+    PoolBehaviour* marker = member.Get();
+    if (!marker) return;
+    engine::GameObject* go = marker->gameObject();
+    for (PoolBehaviour* inner : go->GetComponentsInChildren<PoolBehaviour>(true))
+        if (inner->gameObject() != go) pooler.PutBackHome(inner->gameObject());
+    engine::Destroy(go);
 }
 
 bool IsDead(const engine::Ref<PoolBehaviour>& member) {
@@ -288,7 +295,7 @@ void ObjectPooler::RemoveOverloadItems() {
         if (!item) continue;
         const auto keep = static_cast<std::size_t>(std::max(item->maxKeepCount, 0));
         while (members.size() > keep) {
-            DestroyMember(members.back());
+            DestroyMember(*this, members.back());
             members.pop_back();
         }
     }
@@ -313,7 +320,7 @@ void ObjectPooler::ClearPool(std::vector<ObjectPoolItem>& list) {
         if (IsCalled(item.poolName)) continue;
         auto found = pooledObjects.find(item.poolName);
         if (found == pooledObjects.end()) continue;
-        for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) DestroyMember(*it);
+        for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) DestroyMember(*this, *it);
         ReleaseTemplate(item);
         pooledObjects.erase(found);
     }
@@ -321,7 +328,7 @@ void ObjectPooler::ClearPool(std::vector<ObjectPoolItem>& list) {
 
 void ObjectPooler::UnloadPoolObject() {
     for (auto& [poolName, members] : pooledObjects)
-        for (const engine::Ref<PoolBehaviour>& member : members) DestroyMember(member);
+        for (const engine::Ref<PoolBehaviour>& member : members) DestroyMember(*this, member);
     pooledObjects.clear();
     for (ObjectPoolItem* item : registered_) ReleaseTemplate(*item);
 }

@@ -276,6 +276,31 @@ TEST_F(ObjectPoolerTest, TrimDestroysMembersBeyondTheKeepCount) {
     for (std::size_t i = 0; i < 14; ++i) EXPECT_EQ(static_cast<bool>(members[i]), i < 10) << i;
 }
 
+TEST_F(ObjectPoolerTest, TrimSendsOtherPoolsMembersParkedOnADroppedMemberHome) {
+    Settings(R"({
+        "dropItems": [{"poolName": "NORMAL", "amountToPool": 0, "maxKeepCount": 0}],
+        "others": [{"poolName": "jichu_lizi", "objectPath": "Effects/jichu_lizi", "amountToPool": 0}]
+    })");
+    Template(std::string(kDrop) + "NORMAL", "Piece");
+    Template("Effects/jichu_lizi", "Burst");
+    GameObject* piece = Pooler().GetPooledObject("NORMAL");
+    GameObject* fx = Pooler().GetPooledObject("jichu_lizi");
+    ASSERT_NE(piece, nullptr);
+    ASSERT_NE(fx, nullptr);
+    fx->transform()->SetParent(piece->transform(), true);  // an effect left on the piece
+    const Ref<GameObject> pieceRef(piece), fxRef(fx);
+
+    Pooler().RemoveOverloadItems();
+    Frames(1);
+    EXPECT_FALSE(pieceRef);
+    ASSERT_TRUE(fxRef) << "the effect does not die with the piece";
+    EXPECT_FALSE(fx->activeSelf());
+    LogCapture log;
+    Pooler().PutBackAllObjects();
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+    EXPECT_EQ(Pooler().GetPooledObject("jichu_lizi"), fx);
+}
+
 TEST_F(ObjectPoolerTest, ClearUselessPoolDropsUnusedPoolsThatRebuildOnDemand) {
     Settings(R"({
         "dropItems": [{"poolName": "NORMAL", "amountToPool": 0}, {"poolName": "PACKAGE", "amountToPool": 0}],
