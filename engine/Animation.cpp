@@ -158,16 +158,8 @@ void Animation::Advance(float dt) {
 void Animation::Dispatch(const AnimationEvent& event) {
     GameObject* go = gameObject();
     if (!go) return;
-    std::vector<Ref<Behaviour>> receivers;
-    for (Behaviour* b : go->GetComponents<Behaviour>())
-        if (dynamic_cast<AnimationEventReceiver*>(b)) receivers.emplace_back(b);
-    bool handled = false;
-    for (const Ref<Behaviour>& ref : receivers) {
-        Behaviour* b = ref.Get();
-        if (!b) continue;
-        auto* receiver = dynamic_cast<AnimationEventReceiver*>(b);
-        World::SafeCall(*b, "AnimationEvent", [&] { handled = receiver->OnAnimationEvent(event) || handled; });
-    }
+    const bool handled = World::CallReceivers<AnimationEventReceiver>(
+        *go, "AnimationEvent", [&](AnimationEventReceiver& r) { return r.OnAnimationEvent(event); });
     if (handled || std::find(warned_.begin(), warned_.end(), event.functionName) != warned_.end()) return;
     warned_.push_back(event.functionName);
     Debug::LogWarning("Animation: event '" + Debug::Clip(event.functionName) + "' on '" + Debug::Clip(name()) +

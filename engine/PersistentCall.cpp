@@ -41,17 +41,9 @@ void PersistentCalls::Invoke(const std::string& owner) const {
                               "' is gone");
             continue;
         }
-        std::vector<Ref<Behaviour>> receivers;
-        for (Behaviour* b : target->GetComponents<Behaviour>())
-            if (dynamic_cast<PersistentCallReceiver*>(b)) receivers.emplace_back(b);
-        bool handled = false;
-        for (const Ref<Behaviour>& ref : receivers) {
-            Behaviour* b = ref.Get();
-            if (!b) continue;
-            auto* receiver = dynamic_cast<PersistentCallReceiver*>(b);
-            World::SafeCall(*b, "PersistentCall",
-                            [&] { handled = receiver->OnPersistentCall(call.methodName, call.argument) || handled; });
-        }
+        const bool handled = World::CallReceivers<PersistentCallReceiver>(
+            *target, "PersistentCall",
+            [&](PersistentCallReceiver& r) { return r.OnPersistentCall(call.methodName, call.argument); });
         if (!handled)
             Debug::LogWarning("'" + Debug::Clip(owner) + "': no receiver on '" + Debug::Clip(target->name) +
                               "' has a method '" + Debug::Clip(call.methodName) + "'");

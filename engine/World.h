@@ -105,6 +105,23 @@ public:
     }
     /// The one line a failed callback logs (`detail` null when unknown).
     static void LogFailure(Behaviour& b, const char* what, const char* detail);
+    /// Calls `call(receiver)` on every behaviour of `go` that is a `Receiver`,
+    /// from a snapshot (a call may add or remove components), each through
+    /// SafeCall; true when any call answered true.
+    template <class Receiver, class F>
+    static bool CallReceivers(GameObject& go, const char* what, F&& call) {
+        std::vector<Ref<Behaviour>> receivers;
+        for (Behaviour* b : go.GetComponents<Behaviour>())
+            if (dynamic_cast<Receiver*>(b)) receivers.emplace_back(b);
+        bool handled = false;
+        for (const Ref<Behaviour>& ref : receivers) {
+            Behaviour* b = ref.Get();
+            if (!b) continue;
+            auto* receiver = dynamic_cast<Receiver*>(b);
+            SafeCall(*b, what, [&] { handled = call(*receiver) || handled; });
+        }
+        return handled;
+    }
 
     Coroutines& Routines() { return *routines_; }
 
